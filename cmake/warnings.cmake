@@ -1,0 +1,11 @@
+# Every target of the project links rokal_options: one place for warnings and Qt definitions.
+add_library(rokal_options INTERFACE)
+target_compile_options(rokal_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wold-style-cast -Wnon-virtual-dtor)
+target_compile_definitions(rokal_options INTERFACE
+  QT_NO_KEYWORDS
+  QT_NO_FOREACH)
+if(ROKAL_SANITIZE)
+  target_compile_options(rokal_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(rokal_options INTERFACE -fsanitize=address,undefined)
+endif()

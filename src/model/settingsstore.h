@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// The per-user store of text values addressed by section and key. There is no delete:
+// the program never needs one.
+class SettingsStore
+{
+public:
+    virtual ~SettingsStore() = default;
+    virtual QString read(const QString &section, const QString &key, const QString &defaultValue) const = 0;
+    virtual void save(const QString &section, const QString &key, const QString &value) = 0;
+};
+
+// The store as an INI file in the user's configuration folder: rokal/rokal.ini.
+class IniSettingsStore : public SettingsStore
+{
+public:
+    IniSettingsStore();
+    ~IniSettingsStore() override;
+
+    QString read(const QString &section, const QString &key, const QString &defaultValue) const override;
+    void save(const QString &section, const QString &key, const QString &value) override;
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};

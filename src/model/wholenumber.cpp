@@ -1,0 +1,94 @@
+#include "model/wholenumber.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+template<typename Int>
+std::optional<Int> roundInto(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    // nearbyint rounds in the default mode, to nearest with halves to even.
+    const double rounded = std::nearbyint(value);
+    if (rounded < std::numeric_limits<Int>::min() || rounded > std::numeric_limits<Int>::max())
+        return std::nullopt;
+    return static_cast<Int>(rounded);
+}
+
+} // namespace
+
+std::optional<double> parseStoredNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double leadingNumber(const QString &text)
+{
+    QString compact = text;
+    compact.remove(QLatin1Char(' '));
+    qsizetype at = 0;
+    const auto skipSign = [&] {
+        if (at < compact.size() && (compact[at] == QLatin1Char('+') || compact[at] == QLatin1Char('-')))
+            ++at;
+    };
+    const auto skipDigits = [&] {
+        const qsizetype from = at;
+        while (at < compact.size() && compact[at] >= QLatin1Char('0') && compact[at] <= QLatin1Char('9'))
+            ++at;
+        return at > from;
+    };
+
+    // The longest prefix of the form [sign] digits [. digits] [e [sign] digits].
+    skipSign();
+    bool mantissa = skipDigits();
+    if (at < compact.size() && compact[at] == QLatin1Char('.')) {
+        ++at;
+        mantissa = skipDigits() || mantissa;
+    }
+    if (!mantissa)
+        return 0;
+    qsizetype end = at;
+    if (at < compact.size() && (compact[at] == QLatin1Char('e') || compact[at] == QLatin1Char('E'))) {
+        ++at;
+        skipSign();
+        if (skipDigits())
+            end = at;
+    }
+    // An exponent too large for a double reads as an infinity, which callers clamp.
+    return compact.left(end).toDouble();
+}
+
+std::optional<qint32> roundToInt32(double value)
+{
+    return roundInto<qint32>(value);
+}
+
+std::optional<qint16> roundToInt16(double value)
+{
+    return roundInto<qint16>(value);
+}
+
+qint32 roundToInt32Clamped(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(value);
+    if (rounded <= std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    if (rounded >= std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    return static_cast<qint32>(rounded);
+}
+
+QString decimalText(double value)
+{
+    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Conversions between text and numbers as the stored settings and the time-out boxes use them.
+// A fraction becomes a whole number by rounding to the nearest, a half going to the even neighbour.
+
+// A stored number: the whole text, blanks around it allowed, "." as the decimal point.
+// Anything else is not a number.
+std::optional<double> parseStoredNumber(const QString &text);
+
+// The number at the start of the text, blanks anywhere ignored, "." as the decimal point;
+// reading stops at the first character that cannot continue the number; no number gives 0.
+double leadingNumber(const QString &text);
+
+// Half to even; empty when the result lies outside the width.
+std::optional<qint32> roundToInt32(double value);
+std::optional<qint16> roundToInt16(double value);
+
+// Half to even, clamped into the 32-bit range (not a number gives 0).
+qint32 roundToInt32Clamped(double value);
+
+// Plain decimal text of a number that may carry a fraction: 15, 7.5, 0.125.
+QString decimalText(double value);

@@ -1,0 +1,3 @@
+#include "ui/frmrokal.h"
+
+frmRokal::frmRokal(QWidget *parent) : QWidget(parent) {}
