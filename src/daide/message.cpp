@@ -1,0 +1,44 @@
+#include "daide/message.h"
+
+#include "daide/tokens.h"
+
+namespace {
+
+QByteArray header(quint8 type)
+{
+    QByteArray bytes(daide::HeaderSize, '\0');
+    bytes[daide::TypeOffset] = static_cast<char>(type);
+    return bytes;
+}
+
+void appendWord(QByteArray &bytes, quint8 high, quint8 low)
+{
+    bytes.append(static_cast<char>(high));
+    bytes.append(static_cast<char>(low));
+}
+
+} // namespace
+
+QByteArray makeInitialMessage()
+{
+    QByteArray bytes = header(daide::InitialMessage);
+    appendWord(bytes, daide::ProtocolVersion >> 8, daide::ProtocolVersion & 0xFF);
+    appendWord(bytes, daide::MagicNumber >> 8, daide::MagicNumber & 0xFF);
+    return bytes;
+}
+
+QByteArray makeObserveMessage()
+{
+    QByteArray bytes = header(daide::DiplomacyMessage);
+    appendWord(bytes, daide::Command, daide::OBS);
+    return bytes;
+}
+
+QByteArray withBodyLength(QByteArray message)
+{
+    if (message.size() < daide::HeaderSize)
+        return message;
+    // Only the low byte is set: byte 2 keeps what the builder put there.
+    message[daide::LengthLowOffset] = static_cast<char>((message.size() - daide::HeaderSize) & 0xFF);
+    return message;
+}

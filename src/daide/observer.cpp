@@ -1,0 +1,135 @@
+#include "daide/observer.h"
+
+#include "daide/message.h"
+#include "daide/tokens.h"
+
+#include <QTcpSocket>
+
+namespace {
+
+constexpr int RetryIntervalMs = 100;
+
+} // namespace
+
+Observer::Observer(QTcpSocket &socket, QObject *parent) : QObject(parent), m_socket(socket)
+{
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(RetryIntervalMs);
+    connect(&m_retry, &QTimer::timeout, this, &Observer::attempt);
+    connect(&m_socket, &QTcpSocket::connected, this, &Observer::onConnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &Observer::onFailed);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &Observer::onReadyRead);
+}
+
+void Observer::Connect(const QString &host, const QString &port)
+{
+    Close();
+    bool ok = false;
+    const uint number = port.trimmed().toUInt(&ok);
+    if (!ok || number < 1 || number > 65535)
+        return;
+    m_host = host.trimmed();
+    m_port = static_cast<quint16>(number);
+    m_connecting = true;
+    attempt();
+}
+
+void Observer::Close()
+{
+    m_connecting = false;
+    m_retry.stop();
+    ++m_generation;
+    if (m_socket.state() != QAbstractSocket::UnconnectedState) {
+        // abort rather than close: close may linger in the closing state with unsent bytes, and the next
+        // game's Connect can follow straight away.
+        m_socket.flush();
+        m_socket.abort();
+    }
+    m_buffer.clear();
+}
+
+void Observer::SendBytes(const QByteArray &message)
+{
+    m_socket.write(withBodyLength(message));
+}
+
+void Observer::attempt()
+{
+    if (!m_connecting)
+        return;
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.abort();
+    m_socket.connectToHost(m_host, m_port);
+}
+
+void Observer::onConnected()
+{
+    if (!m_connecting)
+        return;
+    m_connecting = false;
+    m_retry.stop();
+    m_buffer.clear();
+    SendBytes(makeInitialMessage());
+}
+
+void Observer::onFailed()
+{
+    // Once connected, a server that drops the line is not answered: the watchdog ends the game.
+    if (m_connecting && !m_retry.isActive())
+        m_retry.start();
+}
+
+void Observer::onReadyRead()
+{
+    const quint64 generation = m_generation;
+    m_buffer.append(m_socket.readAll());
+    // Each message leaves the buffer before it is dispatched and the buffer is read afresh after it,
+    // because a handler may process events and so take in further arrivals itself.
+    //
+    // A handler that closes the connection (the summary ends the game) ends this loop, deliberately:
+    // whatever followed on that connection belongs to a finished game and must never reach the next one,
+    // even when the handler has already connected again for it.
+    while (generation == m_generation) {
+        std::optional<QByteArray> message = m_buffer.takeMessage();
+        if (!message) {
+            // The socket does not signal new bytes again while this slot is running, so bytes that came
+            // in during a handler are collected here.
+            if (m_socket.bytesAvailable() <= 0)
+                break;
+            m_buffer.append(m_socket.readAll());
+            continue;
+        }
+        dispatch(*message);
+    }
+    // A connection made for the next game from inside a handler may already hold bytes, and the socket
+    // would not announce them while this slot was running.
+    if (generation != m_generation && m_socket.bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &Observer::onReadyRead, Qt::QueuedConnection);
+}
+
+void Observer::dispatch(const QByteArray &message)
+{
+    const auto type = static_cast<quint8>(message[daide::TypeOffset]);
+    if (type == daide::RepresentationMessage) {
+        SendBytes(makeObserveMessage());
+        Q_EMIT representationReceived();
+        return;
+    }
+    if (type != daide::DiplomacyMessage || message.size() < daide::FirstTokenOffset + daide::TokenSize)
+        return;
+    if (static_cast<quint8>(message[daide::FirstTokenOffset]) != daide::Command)
+        return;
+    switch (static_cast<quint8>(message[daide::FirstTokenOffset + 1])) {
+    case daide::NOW:
+        Q_EMIT turnReportReceived(message);
+        break;
+    case daide::SCO:
+        Q_EMIT centreReportReceived(message);
+        break;
+    case daide::SMR:
+        Q_EMIT summaryReceived(message);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "daide/receivebuffer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QTcpSocket;
+
+// The observer's side of one game server connection at a time, over a socket its owner keeps. It
+// introduces itself with the IM, answers every RM with OBS, cuts the byte stream into messages and
+// reports the three that the tournament follows. Everything else the server sends is dropped.
+//
+// The signals are delivered directly, so a handler runs before the next message is looked at. Handlers
+// may process events, and may Close() and Connect() again for the next game from inside a signal.
+class Observer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Observer(QTcpSocket &socket, QObject *parent = nullptr);
+
+    // Starts connecting and returns at once; the socket is expected to be closed. A server just started
+    // may not listen yet, so a refused or failed attempt is tried again about every 100 ms until the
+    // connection is made or Close() is called. A port that is not a number 1 to 65535 never connects.
+    void Connect(const QString &host, const QString &port);
+
+    // Ends the connection or the attempts at one, and forgets the bytes received on it. Harmless when
+    // nothing is connected.
+    void Close();
+
+    // Fills in the body length and hands the whole message to the socket in one write.
+    void SendBytes(const QByteArray &message);
+
+    // Bytes received that do not yet form a whole message.
+    qsizetype pendingBytes() const { return m_buffer.size(); }
+
+Q_SIGNALS:
+    void representationReceived();
+    void turnReportReceived(const QByteArray &message);
+    void centreReportReceived(const QByteArray &message);
+    void summaryReceived(const QByteArray &message);
+
+private:
+    void attempt();
+    void onConnected();
+    void onFailed();
+    void onReadyRead();
+    void dispatch(const QByteArray &message);
+
+    QTcpSocket &m_socket;
+    ReceiveBuffer m_buffer;
+    QTimer m_retry;
+    QString m_host;
+    quint16 m_port = 0;
+    bool m_connecting = false;
+    // Counts the connections given up; a dispatch loop that sees it change stops reading.
+    quint64 m_generation = 0;
+};

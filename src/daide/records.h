@@ -1,0 +1,31 @@
+#pragma once
+
+#include "daide/reports.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The lines the reports turn into, without the line ending (the writer adds CR LF), and the status texts
+// they show. Record files are plain comma-separated bytes with no header, quotes or blanks.
+
+// centers.txt: round,game,attempt,year,owner,province, e.g. "1,2,1,1901,3,12".
+QByteArray centreRecordLine(int round, int game, int attempt, const QString &year,
+                            const CentreOwnership &centre);
+
+// results.txt: round,game,attempt,summary year,power,name,version,centres,elimination year, e.g.
+// "1,2,1,1910,3,Alpha,1.0,7," for a survivor and "1,2,1,1910,2,Beta,2,0,1905" for an eliminated power.
+// Names and versions go out byte for byte, commas included, except that a byte below 32 becomes "?": a
+// line break inside a name would otherwise split the record in two.
+QByteArray resultRecordLine(int round, int game, int attempt, int summaryYear, const PowerResult &result);
+
+// debug.txt: every byte of the message as three decimal digits and a blank, "002 000 000 060 ".
+QByteArray debugRecordLine(const QByteArray &message);
+
+// "Game  2 of  5": each number is written with a blank where a minus sign would go.
+QString gameStatusText(int game, int games);
+
+// "Spring  1901": the season name ends with a blank and one more separates it from the year.
+QString turnStatusText(const TurnReport &report);
+
+// " - Spring 1901": the log line's text after its date and time.
+QString turnLogText(const TurnReport &report);
