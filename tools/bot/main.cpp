@@ -1,0 +1,101 @@
+// rokal-practice-bot: a DAIDE client that joins a game and waits for its end.
+#include "practicebot.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned kOrphanSeconds = 600;
+
+// Some real bots leave a helper behind when they exit; this child is that helper. It
+// stays in the bot's process group, so whoever stops the group stops it too.
+void leaveOrphan()
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return;
+    for (unsigned left = kOrphanSeconds; left > 0;)
+        left = ::sleep(left);
+    ::_exit(0);
+}
+
+QString text(const QCommandLineParser &parser, const char *name)
+{
+    return parser.value(QString::fromLatin1(name));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Practice DAIDE bot for Rokal's tests and demo."));
+    parser.addHelpOption();
+    BotOptions options;
+    parser.addOptions({
+        {QStringLiteral("host"), QStringLiteral("Server host (default 127.0.0.1)."), QStringLiteral("host")},
+        {QStringLiteral("port"), QStringLiteral("Server port (default 16713)."), QStringLiteral("port")},
+        {QStringLiteral("name"), QStringLiteral("Name sent in NME (default PracticeBot)."),
+         QStringLiteral("text")},
+        {QStringLiteral("version"), QStringLiteral("Version sent in NME (default 1.0)."),
+         QStringLiteral("text")},
+        {QStringLiteral("connect-timeout"),
+         QStringLiteral("Milliseconds to keep retrying the connection (default 5000)."),
+         QStringLiteral("ms")},
+        {QStringLiteral("linger"), QStringLiteral("Keep running after the server closes the connection.")},
+        {QStringLiteral("spin"), QStringLiteral("Use a whole processor while running.")},
+        {QStringLiteral("crash-after-join"), QStringLiteral("Abort as soon as the server accepts the name.")},
+        {QStringLiteral("ignore-term"), QStringLiteral("Ignore SIGTERM.")},
+        {QStringLiteral("orphan-child"), QStringLiteral("Start a child process that outlives the bot.")},
+        {QStringLiteral("exit-at-once"), QStringLiteral("Exit with 0 straight away.")},
+        {QStringLiteral("never-connect"), QStringLiteral("Run without ever connecting.")},
+        {QStringLiteral("verbose"), QStringLiteral("Report what happens on stderr.")},
+    });
+    parser.process(app);
+
+    if (parser.isSet(QStringLiteral("exit-at-once")))
+        return 0;
+    if (parser.isSet(QStringLiteral("host")))
+        options.host = text(parser, "host");
+    if (parser.isSet(QStringLiteral("port"))) {
+        bool ok = false;
+        const uint port = text(parser, "port").toUInt(&ok);
+        if (!ok || port > 65535) {
+            std::fprintf(stderr, "rokal-practice-bot: --port wants a number from 0 to 65535\n");
+            return 2;
+        }
+        options.port = quint16(port);
+    }
+    if (parser.isSet(QStringLiteral("connect-timeout"))) {
+        bool ok = false;
+        options.connectTimeoutMs = text(parser, "connect-timeout").toInt(&ok);
+        if (!ok || options.connectTimeoutMs < 0) {
+            std::fprintf(stderr, "rokal-practice-bot: --connect-timeout wants a number of milliseconds\n");
+            return 2;
+        }
+    }
+    if (parser.isSet(QStringLiteral("name")))
+        options.name = text(parser, "name").toLatin1();
+    if (parser.isSet(QStringLiteral("version")))
+        options.version = text(parser, "version").toLatin1();
+    options.linger = parser.isSet(QStringLiteral("linger"));
+    options.spin = parser.isSet(QStringLiteral("spin"));
+    options.crashAfterJoin = parser.isSet(QStringLiteral("crash-after-join"));
+    options.verbose = parser.isSet(QStringLiteral("verbose"));
+
+    if (parser.isSet(QStringLiteral("ignore-term")))
+        std::signal(SIGTERM, SIG_IGN);
+    if (parser.isSet(QStringLiteral("orphan-child")))
+        leaveOrphan();
+
+    options.neverConnect = parser.isSet(QStringLiteral("never-connect"));
+    PracticeBot bot(options);
+    bot.start();
+    return app.exec();
+}

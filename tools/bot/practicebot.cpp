@@ -1,0 +1,119 @@
+#include "practicebot.h"
+
+#include "common/wire.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace wire;
+
+namespace {
+
+constexpr int kRetryMs = 100;
+constexpr int kSpinSliceMs = 50;
+
+} // namespace
+
+PracticeBot::PracticeBot(const BotOptions &options, QObject *parent) : QObject(parent), m_options(options)
+{
+    connect(&m_socket, &QTcpSocket::connected, this, &PracticeBot::onConnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &PracticeBot::onError);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &PracticeBot::onReadyRead);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &PracticeBot::onDisconnected);
+}
+
+void PracticeBot::start()
+{
+    m_sinceStart.start();
+    if (m_options.spin)
+        QTimer::singleShot(0, this, &PracticeBot::spinOnce);
+    if (!m_options.neverConnect)
+        tryConnect();
+}
+
+void PracticeBot::tryConnect()
+{
+    m_socket.abort();
+    m_socket.connectToHost(m_options.host, m_options.port);
+}
+
+void PracticeBot::onConnected()
+{
+    m_connected = true;
+    note(QStringLiteral("connected"));
+    m_socket.write(initialMessage());
+}
+
+void PracticeBot::onError(QAbstractSocket::SocketError error)
+{
+    if (m_connected)
+        return; // a lost connection ends the bot through onDisconnected
+    Q_UNUSED(error);
+    // The server is usually started just before its bots, so early refusals are expected.
+    if (m_sinceStart.elapsed() < m_options.connectTimeoutMs) {
+        QTimer::singleShot(kRetryMs, this, &PracticeBot::tryConnect);
+        return;
+    }
+    std::fprintf(stderr, "rokal-practice-bot: cannot connect to %s:%u: %s\n", qPrintable(m_options.host),
+                 unsigned(m_options.port), qPrintable(m_socket.errorString()));
+    QCoreApplication::exit(1);
+}
+
+void PracticeBot::onReadyRead()
+{
+    m_buffer += m_socket.readAll();
+    while (const std::optional<QByteArray> message = takeMessage(m_buffer))
+        handle(*message);
+}
+
+void PracticeBot::handle(const QByteArray &message)
+{
+    if (typeOf(message) == RM) {
+        m_socket.write(diplomacy(Tokens{NME} + group(text(m_options.name)) + group(text(m_options.version))));
+        return;
+    }
+    if (typeOf(message) != DM)
+        return;
+    const Tokens tokens = tokensOf(message);
+    if (tokens.size() < 3 || tokens.at(2) != NME)
+        return;
+    if (tokens.first() == YES) {
+        note(QStringLiteral("joined as %1 %2")
+                 .arg(QString::fromLatin1(m_options.name), QString::fromLatin1(m_options.version)));
+        if (m_options.crashAfterJoin)
+            std::abort();
+    } else if (tokens.first() == REJ) {
+        note(QStringLiteral("refused a seat"));
+    }
+}
+
+void PracticeBot::onDisconnected()
+{
+    if (m_options.linger) {
+        note(QStringLiteral("server closed the connection; staying"));
+        return;
+    }
+    note(QStringLiteral("server closed the connection; exiting"));
+    QCoreApplication::exit(0);
+}
+
+// Burns the processor in slices, so that the bot still follows its connection while it
+// looks, to anyone watching, like a bot stuck in a search.
+void PracticeBot::spinOnce()
+{
+    QElapsedTimer slice;
+    slice.start();
+    volatile quint64 sink = 0;
+    while (slice.elapsed() < kSpinSliceMs)
+        sink = sink + 1;
+    QTimer::singleShot(0, this, &PracticeBot::spinOnce);
+}
+
+void PracticeBot::note(const QString &text) const
+{
+    if (m_options.verbose)
+        std::fprintf(stderr, "rokal-practice-bot %s: %s\n", m_options.name.constData(), qPrintable(text));
+}

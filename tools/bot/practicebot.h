@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+
+struct BotOptions
+{
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 16713;
+    QByteArray name = "PracticeBot";
+    QByteArray version = "1.0";
+    int connectTimeoutMs = 5000;
+    bool linger = false;
+    bool spin = false;
+    bool crashAfterJoin = false;
+    bool neverConnect = false;
+    bool verbose = false;
+};
+
+// A DAIDE client that joins a game by name and then only listens, until the server
+// closes the connection. It plays no orders: for a tournament director a bot is a
+// process that joins, stays and leaves, and that is all this one does.
+class PracticeBot : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PracticeBot(const BotOptions &options, QObject *parent = nullptr);
+
+    void start();
+
+private:
+    void tryConnect();
+    void onConnected();
+    void onError(QAbstractSocket::SocketError error);
+    void onReadyRead();
+    void onDisconnected();
+    void handle(const QByteArray &message);
+    void spinOnce();
+    void note(const QString &text) const;
+
+    const BotOptions m_options;
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    QElapsedTimer m_sinceStart;
+    bool m_connected = false;
+};

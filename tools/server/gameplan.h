@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/wire.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <array>
+
+// What a practice game sends to everyone watching it, decided in full when the game starts.
+// The result is faked but plausible: a seeded shuffle of centres in which one power loses a
+// share of its centres every Fall and is eliminated in the last one, so that every summary
+// carries both a surviving and an eliminated entry.
+struct Seat
+{
+    QByteArray name;
+    QByteArray version;
+};
+
+struct GameSettings
+{
+    int years = 3;
+    quint32 seed = 1;
+    bool scoEveryTurn = false;
+    bool emptyGroups = false;
+    bool noise = false;
+};
+
+struct Step
+{
+    QByteArray bytes;
+    bool turn = false; // a NOW: the unit in which stalls and crashes are counted
+};
+
+QList<Step> planGame(const GameSettings &settings, const std::array<Seat, wire::kPowers> &seats);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "gameplan.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+struct ServerOptions
+{
+    QHostAddress address{QHostAddress::Any};
+    quint16 port = 16713;
+    int players = 7;
+    int paceMs = 20;
+    int listenDelayMs = 0;
+    bool neverStart = false;
+    int stallAfter = -1; // turns sent before falling silent; negative: never
+    int crashAfter = -1; // turns sent before dying; negative: never
+    bool fragment = false;
+    bool coalesce = false;
+    bool linger = false;
+    int exitDelayMs = 0;
+    bool verbose = false;
+    GameSettings game;
+};
+
+// A DAIDE server that seats players and observers and then plays out a planned game to
+// all of them. The misbehaviours an operator meets in real servers are switched on by
+// the options; by default it ends the game, closes every connection and quits with 0.
+class PracticeServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PracticeServer(const ServerOptions &options, QObject *parent = nullptr);
+
+    void start();
+
+private:
+    struct Client
+    {
+        QTcpSocket *socket = nullptr;
+        QByteArray buffer;
+        bool joined = false;   // accepted as a player or observer
+        bool watching = false; // receives the game, from a message boundary on
+        int seat = -1;
+    };
+
+    // One write to every watcher; with fragments or coalescing, writes and messages differ.
+    struct Write
+    {
+        QByteArray bytes;
+        int delayMs = 0;
+        bool startsMessage = true;
+        int turnsAfter = 0;
+    };
+
+    void listenNow();
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void onDisconnected(QTcpSocket *socket);
+    void handle(Client &client, const QByteArray &message);
+    void handleName(Client &client, const wire::Tokens &tokens);
+    void startGame();
+    void sendHello(Client &client);
+    void scheduleNext();
+    void sendNext();
+    void finish();
+    void quitWhenClosed();
+    void send(Client &client, const QByteArray &bytes);
+    void note(const QString &text) const;
+    Client *find(QTcpSocket *socket);
+
+    const ServerOptions m_options;
+    QTcpServer m_server;
+    QList<Client> m_clients;
+    std::array<Seat, wire::kPowers> m_seats;
+    int m_seated = 0;
+    bool m_started = false;
+    bool m_finished = false;
+    bool m_quitting = false;
+    QList<Write> m_writes;
+    qsizetype m_next = 0;
+    int m_turnsSent = 0;
+};
