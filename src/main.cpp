@@ -1,3 +1,4 @@
+#include "model/settingsstore.h"
 #include "ui/frmrokal.h"
 
 #include <QApplication>
@@ -5,7 +6,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    frmRokal window;
+    IniSettingsStore store;
+    frmRokal window(store);
     window.show();
     return app.exec();
 }

@@ -1,3 +1,160 @@
 #include "ui/frmrokal.h"
 
-frmRokal::frmRokal(QWidget *parent) : QWidget(parent) {}
+#include "daide/localip.h"
+#include "model/settingsstore.h"
+#include "ui/palette.h"
+#include "ui/roundspage.h"
+#include "ui/statuspanels.h"
+#include "ui/tabcontrol.h"
+#include "ui/updown.h"
+#include "ui/wholenumberbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The window's inner size: the outer 585 pixels less the border, and tall enough that the
+// status bar lies under the buttons.
+constexpr QSize kClientSize{579, 424};
+
+template<typename Widget>
+Widget *place(Widget *widget, const char *name, const QRect &geometry)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+} // namespace
+
+frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+{
+    setWindowTitle(QStringLiteral("Rokal - Vambrel"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kClientSize);
+    Colours::fillBackground(this, Colours::kWindow);
+    // The places and sizes of the controls were made for a small dialog font.
+    QFont compact = font();
+    compact.setPixelSize(11);
+    setFont(compact);
+    buildControls();
+    load();
+}
+
+frmRokal::~frmRokal() = default;
+
+void frmRokal::buildControls()
+{
+    SSTab1 = place(new TabControl(this), "SSTab1", QRect(48, 8, 491, 353));
+    buildGeneralPage(SSTab1->addPage(QStringLiteral("General"), QStringLiteral("General")));
+    QWidget *roundsPage = SSTab1->addPage(QStringLiteral("Rounds"), QStringLiteral("Rounds"));
+    m_rounds = new RoundsPage(m_setup, bLoading, roundsPage);
+    m_rounds->setGeometry(0, 0, 491, 353);
+    SSTab1->setCurrentIndex(0);
+
+    cmdRun = place(new QPushButton(QStringLiteral("Run"), this), "cmdRun", QRect(152, 368, 81, 25));
+    cmdRun->setEnabled(false);
+    cmdConfigure =
+        place(new QPushButton(QStringLiteral("Configuration"), this), "cmdConfigure", QRect(344, 368, 81, 25));
+
+    sb = place(new StatusPanels(this), "sb",
+               QRect(0, kClientSize.height() - StatusPanels::kHeight, kClientSize.width(), StatusPanels::kHeight));
+    Colours::fillBackground(sb, Colours::face());
+    sb->setText(1, QStringLiteral("Idle"));
+    sb->setText(2, QStringLiteral("No Game In Progress"));
+
+    connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
+    connect(txtRounds, &QLineEdit::textChanged, this, &frmRokal::txtRoundsChanged);
+}
+
+void frmRokal::buildGeneralPage(QWidget *page)
+{
+    const auto label = [page](const char *name, const QString &caption, const QRect &geometry) {
+        place(new QLabel(caption, page), name, geometry);
+    };
+    const auto textBox = [page](const char *name, const QRect &geometry) {
+        auto *box = place(new QLineEdit(page), name, geometry);
+        Colours::fillEntry(box, Colours::kEntry);
+        return box;
+    };
+    label("Label4", QStringLiteral("Tournament Name"), QRect(80, 80, 97, 21));
+    txtName = textBox("txtName", QRect(224, 80, 137, 21));
+    label("Label2", QStringLiteral("Server IP Address"), QRect(80, 112, 105, 21));
+    txtIP = textBox("txtIP", QRect(224, 112, 137, 21));
+    label("Label3", QStringLiteral("Server Port"), QRect(80, 144, 81, 21));
+    txtPort = textBox("txtPort", QRect(224, 144, 137, 21));
+    txtPort->setText(QStringLiteral("16713"));
+    label("Label5", QStringLiteral("Number of Rounds"), QRect(88, 192, 97, 17));
+
+    txtRounds = place(new WholeNumberBox(page), "txtRounds", QRect(224, 192, 105, 19));
+    txtRounds->setText(QStringLiteral("1"));
+    Colours::fillEntry(txtRounds, Colours::kEntry);
+    udRounds = place(new UpDown(1, 100, page), "udRounds", QRect(329, 192, 16, 19));
+    udRounds->attach(txtRounds);
+
+    Frame1 = place(new QGroupBox(QStringLiteral("Logging"), page), "Frame1", QRect(128, 232, 225, 97));
+    Colours::fillBackground(Frame1, Colours::kPanel);
+    chkCenters = place(new QCheckBox(QStringLiteral("Log Center Ownership"), Frame1), "chkCenters",
+                       QRect(40, 24, 145, 17));
+    chkMoves = place(new QCheckBox(QStringLiteral("Log Movement Results"), Frame1), "chkMoves",
+                     QRect(40, 56, 145, 17));
+}
+
+void frmRokal::load()
+{
+    bLoading = true;
+    setStatus(5, QStringLiteral("Version %1.%2.%3").arg(ROKAL_VERSION_MAJOR).arg(ROKAL_VERSION_MINOR).arg(ROKAL_VERSION_PATCH));
+    m_setup.lNumGames.fill(1);
+    bRunning = false;
+    txtIP->setText(LocalIP());
+    txtRoundsChanged();
+    bLoading = false;
+    LoadSettings();
+    m_rounds->enterCell();
+}
+
+void frmRokal::LoadSettings()
+{
+    readStoredSettings(m_store, m_setup);
+    m_rounds->setUpGrid();
+    m_rounds->FillRoundsGrid();
+}
+
+void frmRokal::EnableControls(bool bEnabled)
+{
+    const QList<QWidget *> controls = {txtName,         txtIP,          txtPort,           txtRounds,
+                                       udRounds,        chkCenters,     chkMoves,          m_rounds->txtMin,
+                                       m_rounds->udMin, m_rounds->txtMax, m_rounds->udMax, m_rounds->txtNumGames,
+                                       m_rounds->udNumGames, m_rounds->cmbRound, cmdConfigure};
+    for (QWidget *control : controls)
+        control->setEnabled(bEnabled);
+}
+
+void frmRokal::setStatus(int panel, const QString &text)
+{
+    sb->setText(panel, text);
+}
+
+QString frmRokal::status(int panel) const
+{
+    return sb->text(panel);
+}
+
+void frmRokal::txtNameChanged()
+{
+    cmdRun->setEnabled(!txtName->text().trimmed().isEmpty());
+}
+
+void frmRokal::txtRoundsChanged()
+{
+    const int remembered = m_rounds->cmbRound->currentIndex();
+    txtRounds->correct();
+    const int count = static_cast<int>(txtRounds->number());
+    m_rounds->fillRoundList(count, remembered > count - 1 || remembered < 0 ? 0 : remembered);
+}

@@ -1,0 +1,27 @@
+#include "ui/palette.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+QColor Colours::face()
+{
+    return QApplication::palette().color(QPalette::Window);
+}
+
+void Colours::fillBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void Colours::fillEntry(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
