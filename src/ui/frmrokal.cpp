@@ -1,6 +1,7 @@
 #include "ui/frmrokal.h"
 
 #include "daide/localip.h"
+#include "ui/configurationroundtrip.h"
 #include "model/settingsstore.h"
 #include "ui/palette.h"
 #include "ui/roundspage.h"
@@ -69,6 +70,7 @@ void frmRokal::buildControls()
     sb->setText(1, QStringLiteral("Idle"));
     sb->setText(2, QStringLiteral("No Game In Progress"));
 
+    connect(cmdConfigure, &QPushButton::clicked, this, &frmRokal::cmdConfigureClick);
     connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
     connect(txtRounds, &QLineEdit::textChanged, this, &frmRokal::txtRoundsChanged);
 }
@@ -157,4 +159,10 @@ void frmRokal::txtRoundsChanged()
     txtRounds->correct();
     const int count = static_cast<int>(txtRounds->number());
     m_rounds->fillRoundList(count, remembered > count - 1 || remembered < 0 ? 0 : remembered);
+}
+
+void frmRokal::cmdConfigureClick()
+{
+    if (runConfigurationRoundTrip(this, m_setup, m_store))
+        m_rounds->FillRoundsGrid();
 }

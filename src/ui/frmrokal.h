@@ -36,6 +36,7 @@ private:
     void buildGeneralPage(QWidget *page);
     void load();
     void LoadSettings();
+    void cmdConfigureClick();
     void txtNameChanged();
     void txtRoundsChanged();
 

@@ -1,0 +1,6 @@
+#include "ui/configurationroundtrip.h"
+
+bool runConfigurationRoundTrip(QWidget *, Setup &, SettingsStore &)
+{
+    return false;
+}
