@@ -12,6 +12,17 @@ namespace {
 
 constexpr unsigned kOrphanSeconds = 600;
 
+volatile std::sig_atomic_t g_verbose = 0;
+
+// Ignores the request to stop, but says so when asked to be verbose, so that a watcher can
+// tell a refused SIGTERM from one that has not arrived yet.
+extern "C" void refuseTerm(int)
+{
+    static const char said[] = "rokal-practice-bot: ignoring SIGTERM\n";
+    if (g_verbose) [[maybe_unused]]
+        const ssize_t written = ::write(STDERR_FILENO, said, sizeof said - 1);
+}
+
 // Some real bots leave a helper behind when they exit; this child is that helper. It
 // stays in the bot's process group, so whoever stops the group stops it too.
 void leaveOrphan()
@@ -59,8 +70,6 @@ int main(int argc, char *argv[])
     });
     parser.process(app);
 
-    if (parser.isSet(QStringLiteral("exit-at-once")))
-        return 0;
     if (parser.isSet(QStringLiteral("host")))
         options.host = text(parser, "host");
     if (parser.isSet(QStringLiteral("port"))) {
@@ -89,10 +98,14 @@ int main(int argc, char *argv[])
     options.crashAfterJoin = parser.isSet(QStringLiteral("crash-after-join"));
     options.verbose = parser.isSet(QStringLiteral("verbose"));
 
+    g_verbose = options.verbose ? 1 : 0;
     if (parser.isSet(QStringLiteral("ignore-term")))
-        std::signal(SIGTERM, SIG_IGN);
+        std::signal(SIGTERM, refuseTerm);
     if (parser.isSet(QStringLiteral("orphan-child")))
         leaveOrphan();
+    // After the fork, so that a bot can leave its child behind and be gone at once.
+    if (parser.isSet(QStringLiteral("exit-at-once")))
+        return 0;
 
     options.neverConnect = parser.isSet(QStringLiteral("never-connect"));
     PracticeBot bot(options);

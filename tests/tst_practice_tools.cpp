@@ -1,0 +1,381 @@
+// The practice server and bot are the partners of every end-to-end test, so their own
+// behaviour is checked here from the outside, as an observer sees it.
+#include "support/practicetools.h"
+#include "support/processfixture.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+using Tokens = QList<quint16>;
+
+quint16 token(const QByteArray &message, qsizetype index)
+{
+    const qsizetype at = 4 + 2 * index;
+    return quint16(quint8(message.at(at)) << 8 | quint8(message.at(at + 1)));
+}
+
+Tokens tokensOf(const QByteArray &message)
+{
+    Tokens tokens;
+    for (qsizetype i = 0; 4 + 2 * i + 1 < message.size(); ++i)
+        tokens.append(token(message, i));
+    return tokens;
+}
+
+bool isCommand(const QByteArray &message, quint16 command)
+{
+    return message.size() >= 6 && message.at(0) == 2 && token(message, 0) == command;
+}
+
+constexpr quint16 kOpen = 0x4000, kClose = 0x4001;
+constexpr quint16 kHLO = 0x4804, kNOW = 0x480E, kOBS = 0x480F, kORD = 0x4811, kSCO = 0x4815, kTME = 0x481B,
+                  kYES = 0x481C, kSMR = 0x481E, kUNO = 0x490B, kWIN = 0x4704;
+
+struct Entry
+{
+    int power = 0;
+    QByteArray name;
+    QByteArray version;
+    int centres = 0;
+    int eliminated = 0; // 0 when the power survived
+};
+
+// The summary read token by token: SMR (season year) then (power (name) (version) centres [year]).
+QList<Entry> readSummary(const QByteArray &message)
+{
+    const Tokens t = tokensOf(message);
+    QList<Entry> entries;
+    qsizetype i = 5;
+    const auto text = [&t, &i] {
+        QByteArray characters;
+        for (++i; i < t.size() && t.at(i) != kClose; ++i)
+            characters.append(char(t.at(i) & 0xFF));
+        ++i;
+        return characters;
+    };
+    while (i < t.size() && t.at(i) == kOpen) {
+        Entry entry;
+        entry.power = t.value(++i) & 0xFF;
+        ++i;
+        entry.name = text();
+        entry.version = text();
+        entry.centres = t.value(i++);
+        if (t.value(i) != kClose)
+            entry.eliminated = t.value(i++);
+        ++i;
+        entries.append(entry);
+    }
+    return entries;
+}
+
+bool hasEmptyGroup(const QByteArray &sco)
+{
+    const Tokens t = tokensOf(sco);
+    for (qsizetype i = 2; i < t.size(); ++i)
+        if (t.at(i) == kClose && t.at(i - 2) == kOpen)
+            return true;
+    return false;
+}
+
+// The test's side of an observer connection: IM on connecting, OBS on every RM, and every
+// whole message kept in order of arrival. Refused connections are retried, as Rokal's
+// watchdog would in effect do, since the server is started just before.
+class Observer : public QObject
+{
+public:
+    explicit Observer(quint16 port) : m_port(port)
+    {
+        connect(&m_socket, &QTcpSocket::connected, this, [this] {
+            m_connected = true;
+            m_socket.write(QByteArray::fromHex("000000040001DA10"));
+        });
+        connect(&m_socket, &QTcpSocket::readyRead, this, &Observer::onReadyRead);
+        connect(&m_socket, &QTcpSocket::disconnected, this, [this] { m_closed = true; });
+        connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {
+            if (!m_connected)
+                QTimer::singleShot(100, this, &Observer::open);
+        });
+        open();
+    }
+
+    QList<QByteArray> messages;
+    bool connected() const { return m_connected && !m_closed; }
+    bool closed() const { return m_closed; }
+
+    QList<QByteArray> commands(quint16 command) const
+    {
+        QList<QByteArray> found;
+        for (const QByteArray &message : messages)
+            if (isCommand(message, command))
+                found.append(message);
+        return found;
+    }
+
+private:
+    void open()
+    {
+        m_socket.abort();
+        m_socket.connectToHost(QHostAddress::LocalHost, m_port);
+    }
+
+    void onReadyRead()
+    {
+        m_buffer += m_socket.readAll();
+        while (m_buffer.size() >= 4) {
+            const qsizetype length = 4 + (quint8(m_buffer.at(2)) << 8 | quint8(m_buffer.at(3)));
+            if (m_buffer.size() < length)
+                break;
+            const QByteArray message = m_buffer.left(length);
+            m_buffer.remove(0, length);
+            messages.append(message);
+            if (message.at(0) == 1)
+                m_socket.write(QByteArray::fromHex("02000002480F"));
+        }
+    }
+
+    const quint16 m_port;
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    bool m_connected = false;
+    bool m_closed = false;
+};
+
+QStringList serverArguments(quint16 port, const QStringList &more)
+{
+    return QStringList{"--address", "127.0.0.1", "--port", QString::number(port)} + more;
+}
+
+std::unique_ptr<ChildProcess> startBot(quint16 port, const QString &name, const QString &version,
+                                       const QStringList &more = {})
+{
+    auto bot = std::make_unique<ChildProcess>(
+        practiceBotPath(),
+        QStringList{"--port", QString::number(port), "--name", name, "--version", version} + more);
+    return bot->start() ? std::move(bot) : nullptr;
+}
+
+} // namespace
+
+class TestPracticeTools : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void full_game_reaches_the_observer_and_everyone_exits_cleanly_data();
+    void full_game_reaches_the_observer_and_everyone_exits_cleanly();
+    void game_without_players_starts_at_once();
+    void listen_delay_refuses_early_connections();
+    void never_start_holds_a_full_table();
+    void linger_keeps_connections_open_after_the_summary();
+    void bot_misbehaviours_show_from_outside();
+};
+
+void TestPracticeTools::full_game_reaches_the_observer_and_everyone_exits_cleanly_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("scoEveryTurn");
+    QTest::addColumn<bool>("emptyGroups");
+    QTest::addColumn<bool>("noise");
+
+    QTest::newRow("as real servers behave") << QStringList{} << false << false << false;
+    QTest::newRow("every message in pieces") << QStringList{"--fragment"} << false << false << false;
+    QTest::newRow("several messages per write") << QStringList{"--coalesce"} << false << false << false;
+    QTest::newRow("noise and an EM") << QStringList{"--noise"} << false << false << true;
+    QTest::newRow("SCO before every NOW") << QStringList{"--sco-every-turn"} << true << false << false;
+    QTest::newRow("empty SCO groups") << QStringList{"--empty-groups"} << false << true << false;
+}
+
+void TestPracticeTools::full_game_reaches_the_observer_and_everyone_exits_cleanly()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, scoEveryTurn);
+    QFETCH(bool, emptyGroups);
+    QFETCH(bool, noise);
+
+    const quint16 port = freeLoopbackPort();
+    ChildProcess server(practiceServerPath(), serverArguments(port, QStringList{"--pace", "1"} + options));
+    QVERIFY(server.start());
+    Observer observer(port);
+    QTRY_VERIFY_WITH_TIMEOUT(!observer.commands(kYES).isEmpty(), kWaitMs);
+
+    std::vector<std::unique_ptr<ChildProcess>> bots;
+    QSet<QByteArray> players;
+    for (int i = 1; i <= 7; ++i) {
+        bots.push_back(startBot(port, QStringLiteral("Bot %1").arg(i), QStringLiteral("v%1").arg(i)));
+        QVERIFY(bots.back());
+        players.insert(QStringLiteral("Bot %1/v%1").arg(i).toLatin1());
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(observer.closed(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(server.finished(), kWaitMs);
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 0);
+    for (const auto &bot : bots) {
+        QTRY_VERIFY_WITH_TIMEOUT(bot->finished(), kWaitMs);
+        QCOMPARE(bot->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(bot->exitCode(), 0);
+    }
+
+    // The handshake: a full representation (82 entries of 6 bytes), then YES (OBS), then HLO (UNO).
+    const QList<QByteArray> &got = observer.messages;
+    QVERIFY(got.size() > 3);
+    QCOMPARE(got.at(0).at(0), char(1));
+    QCOMPARE(got.at(0).size(), 4 + 82 * 6);
+    QCOMPARE(tokensOf(got.at(1)), (Tokens{kYES, kOpen, kOBS, kClose}));
+    QVERIFY(isCommand(got.at(2), kHLO));
+    QCOMPARE(token(got.at(2), 2), kUNO);
+
+    // Three years: spring, fall and winter, but no winter after the last fall.
+    const QList<QByteArray> turns = observer.commands(kNOW);
+    QCOMPARE(turns.size(), 8);
+    QVERIFY(!observer.commands(kTME).isEmpty());
+    QVERIFY(!observer.commands(kORD).isEmpty());
+    bool sawError = false;
+    for (const QByteArray &message : got)
+        sawError = sawError || message.at(0) == 4;
+    QCOMPARE(sawError, noise);
+
+    const QList<QByteArray> scos = observer.commands(kSCO);
+    if (scoEveryTurn) {
+        QCOMPARE(scos.size(), turns.size());
+    } else {
+        // The opening position, then one after each fall, each one followed by a winter or the end.
+        QCOMPARE(scos.size(), 4);
+        for (qsizetype i = got.indexOf(scos.at(1)) + 1; i < got.size(); ++i) {
+            if (isCommand(got.at(i), kNOW)) {
+                QCOMPARE(token(got.at(i), 2), kWIN);
+                break;
+            }
+        }
+    }
+    QCOMPARE(hasEmptyGroup(scos.last()), emptyGroups);
+
+    // One summary, the last message, naming every player with its centres.
+    QCOMPARE(observer.commands(kSMR).size(), 1);
+    QVERIFY(isCommand(got.last(), kSMR));
+    const QList<Entry> entries = readSummary(got.last());
+    QCOMPARE(entries.size(), 7);
+    QSet<QByteArray> named;
+    int eliminated = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Entry &entry = entries.at(i);
+        QCOMPARE(entry.power, int(i));
+        named.insert(entry.name + '/' + entry.version);
+        if (entry.centres == 0) {
+            QCOMPARE(entry.eliminated, 1903);
+            ++eliminated;
+        } else {
+            QCOMPARE(entry.eliminated, 0);
+        }
+    }
+    QCOMPARE(named, players);
+    QVERIFY(eliminated >= 1);
+}
+
+void TestPracticeTools::game_without_players_starts_at_once()
+{
+    ChildProcess server(practiceServerPath(),
+                        serverArguments(freeLoopbackPort(), {"--players", "0", "--pace", "0"}));
+    QVERIFY(server.start());
+    QTRY_VERIFY_WITH_TIMEOUT(server.finished(), kWaitMs);
+    QCOMPARE(server.exitCode(), 0);
+}
+
+void TestPracticeTools::listen_delay_refuses_early_connections()
+{
+    const quint16 port = freeLoopbackPort();
+    ChildProcess server(practiceServerPath(), serverArguments(port, {"--listen-delay", "2000"}));
+    QVERIFY(server.start());
+
+    QTcpSocket early;
+    bool refused = false;
+    connect(&early, &QTcpSocket::errorOccurred, this, [&refused](QAbstractSocket::SocketError error) {
+        refused = error == QAbstractSocket::ConnectionRefusedError;
+    });
+    early.connectToHost(QHostAddress::LocalHost, port);
+    QTRY_VERIFY_WITH_TIMEOUT(refused, kWaitMs);
+
+    Observer observer(port);
+    QTRY_VERIFY_WITH_TIMEOUT(!observer.commands(kYES).isEmpty(), kWaitMs);
+}
+
+void TestPracticeTools::never_start_holds_a_full_table()
+{
+    const quint16 port = freeLoopbackPort();
+    ChildProcess server(practiceServerPath(), serverArguments(port, {"--players", "1", "--pace", "0",
+                                                                     "--never-start", "--verbose"}));
+    QVERIFY(server.start());
+    Observer observer(port);
+    QTRY_VERIFY_WITH_TIMEOUT(!observer.commands(kYES).isEmpty(), kWaitMs);
+    const auto bot = startBot(port, "Alpha", "1");
+    QVERIFY(bot);
+
+    QTRY_VERIFY_WITH_TIMEOUT(server.errorOutput().contains("holding the game back"), kWaitMs);
+    QCoreApplication::processEvents();
+    QVERIFY(observer.commands(kHLO).isEmpty());
+    QVERIFY(observer.commands(kNOW).isEmpty());
+    QVERIFY(server.running());
+    QVERIFY(observer.connected());
+}
+
+void TestPracticeTools::linger_keeps_connections_open_after_the_summary()
+{
+    const quint16 port = freeLoopbackPort();
+    ChildProcess server(practiceServerPath(),
+                        serverArguments(port, {"--players", "1", "--pace", "0", "--linger", "--verbose"}));
+    QVERIFY(server.start());
+    Observer observer(port);
+    QTRY_VERIFY_WITH_TIMEOUT(!observer.commands(kYES).isEmpty(), kWaitMs);
+    const auto bot = startBot(port, "Alpha", "1");
+    QVERIFY(bot);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!observer.commands(kSMR).isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(server.errorOutput().contains("lingering"), kWaitMs);
+    QCoreApplication::processEvents();
+    QVERIFY(observer.connected());
+    QVERIFY(server.running());
+    QVERIFY(bot->running());
+}
+
+void TestPracticeTools::bot_misbehaviours_show_from_outside()
+{
+    const quint16 port = freeLoopbackPort();
+    ChildProcess server(practiceServerPath(), serverArguments(port, {"--never-start"}));
+    QVERIFY(server.start());
+
+    // Aborts once the server has taken its name.
+    const auto crasher = startBot(port, "Crash", "1", {"--crash-after-join"});
+    QVERIFY(crasher);
+    QTRY_VERIFY_WITH_TIMEOUT(crasher->finished(), kWaitMs);
+    QCOMPARE(crasher->exitStatus(), QProcess::CrashExit);
+
+    // Leaves a child behind in its process group, which the fixture must then take down.
+    const auto leaver = startBot(port, "Leave", "1", {"--orphan-child", "--exit-at-once"});
+    QVERIFY(leaver);
+    const pid_t group = pid_t(leaver->processId());
+    QTRY_VERIFY_WITH_TIMEOUT(leaver->finished(), kWaitMs);
+    QCOMPARE(leaver->exitCode(), 0);
+    QVERIFY(groupHasLiveMember(group));
+    leaver->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!groupHasLiveMember(group), kWaitMs);
+
+    // Shrugs off a polite request to stop, and only a kill ends it.
+    const auto stubborn = startBot(port, "Stay", "1", {"--ignore-term", "--verbose"});
+    QVERIFY(stubborn);
+    QTRY_VERIFY_WITH_TIMEOUT(stubborn->errorOutput().contains("joined"), kWaitMs);
+    stubborn->process().terminate();
+    QTRY_VERIFY_WITH_TIMEOUT(stubborn->errorOutput().contains("ignoring SIGTERM"), kWaitMs);
+    QVERIFY(stubborn->running());
+}
+
+QTEST_GUILESS_MAIN(TestPracticeTools)
+#include "tst_practice_tools.moc"
