@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <vector>
+
 using daidetest::Entry;
 using daidetest::Tokens;
 
@@ -21,9 +23,12 @@ Centres pairs(const QList<CentreOwnership> &centres)
     return result;
 }
 
-// Every reader over the same bytes; a reader that stepped outside them would trip the sanitizers.
-void readEverything(const QByteArray &message)
+// Every reader over the same bytes. The bytes sit in a buffer of exactly their size, without the spare
+// terminator a QByteArray carries, so a reader that stepped outside them trips the address sanitizer.
+void readEverything(const QByteArray &bytes)
 {
+    const std::vector<char> exact(bytes.begin(), bytes.end());
+    const QByteArray message = QByteArray::fromRawData(exact.data(), qsizetype(exact.size()));
     (void)readTurnReport(message);
     (void)readCentres(message);
     (void)readSummary(message);
