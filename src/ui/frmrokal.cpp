@@ -3,6 +3,7 @@
 #include "daide/localip.h"
 #include "ui/configurationroundtrip.h"
 #include "model/settingsstore.h"
+#include "runner/tournament.h"
 #include "ui/palette.h"
 #include "ui/roundspage.h"
 #include "ui/statuspanels.h"
@@ -11,11 +12,13 @@
 #include "ui/wholenumberbox.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpSocket>
 
 namespace {
 
@@ -45,10 +48,22 @@ frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_s
     compact.setPixelSize(11);
     setFont(compact);
     buildControls();
+    ws = new QTcpSocket(this);
+    TournamentView &view = *this;
+    m_tournament = std::make_unique<Tournament>(m_setup, view, *ws);
+    connect(cmdRun, &QPushButton::clicked, m_tournament.get(), &Tournament::cmdRunClick);
     load();
 }
 
 frmRokal::~frmRokal() = default;
+
+void frmRokal::closeEvent(QCloseEvent *event)
+{
+    // Closing the window ends a running tournament: its processes are stopped and its
+    // files closed.
+    m_tournament->abandon();
+    QWidget::closeEvent(event);
+}
 
 void frmRokal::buildControls()
 {
@@ -165,4 +180,49 @@ void frmRokal::cmdConfigureClick()
 {
     if (runConfigurationRoundTrip(this, m_setup, m_store))
         m_rounds->FillRoundsGrid();
+}
+
+QString frmRokal::tournamentName() const
+{
+    return txtName->text();
+}
+
+QString frmRokal::roundsText() const
+{
+    return txtRounds->text();
+}
+
+QString frmRokal::serverHost() const
+{
+    return txtIP->text();
+}
+
+QString frmRokal::serverPort() const
+{
+    return txtPort->text();
+}
+
+bool frmRokal::logCentresTicked() const
+{
+    return chkCenters->checkState() == Qt::Checked;
+}
+
+bool frmRokal::logMovesTicked() const
+{
+    return chkMoves->checkState() == Qt::Checked;
+}
+
+QString frmRokal::firstRowBotId() const
+{
+    return m_rounds->firstRowBotId();
+}
+
+void frmRokal::setRunCaption(const QString &caption)
+{
+    cmdRun->setText(caption);
+}
+
+void frmRokal::setRunEnabled(bool enabled)
+{
+    cmdRun->setEnabled(enabled);
 }

@@ -1,35 +1,45 @@
 #pragma once
 
 #include "model/setup.h"
+#include "runner/tournamentview.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QTcpSocket;
 class RoundsPage;
 class SettingsStore;
 class StatusPanels;
 class TabControl;
+class Tournament;
 class UpDown;
 class WholeNumberBox;
 
 // The main window: the tournament set-up on the General and Rounds pages, the Run and
 // Configuration buttons, and the status bar through which a running tournament reports.
-class frmRokal : public QWidget
+class frmRokal : public QWidget, private TournamentView
 {
     Q_OBJECT
 public:
     explicit frmRokal(SettingsStore &store, QWidget *parent = nullptr);
     ~frmRokal() override;
 
-    void EnableControls(bool bEnabled);
-    void setStatus(int panel, const QString &text);
+    void EnableControls(bool bEnabled) override;
+    void setStatus(int panel, const QString &text) override;
     QString status(int panel) const;
 
     const Setup &setup() const { return m_setup; }
+    Setup &setup() { return m_setup; }
     RoundsPage *roundsPage() const { return m_rounds; }
+    Tournament &tournament() const { return *m_tournament; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
@@ -39,6 +49,16 @@ private:
     void cmdConfigureClick();
     void txtNameChanged();
     void txtRoundsChanged();
+
+    QString tournamentName() const override;
+    QString roundsText() const override;
+    QString serverHost() const override;
+    QString serverPort() const override;
+    bool logCentresTicked() const override;
+    bool logMovesTicked() const override;
+    QString firstRowBotId() const override;
+    void setRunCaption(const QString &caption) override;
+    void setRunEnabled(bool enabled) override;
 
     SettingsStore &m_store;
     Setup m_setup;
@@ -58,4 +78,6 @@ private:
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdConfigure = nullptr;
     StatusPanels *sb = nullptr;
+    QTcpSocket *ws = nullptr;
+    std::unique_ptr<Tournament> m_tournament;
 };

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Whether a tournament name can serve as the name of one folder: not empty, no "/" or NUL
+// character, and neither "." nor "..". Anything else would let the name choose another place.
+bool isPlainFolderName(const QString &name);
+
+// The folder for a tournament inside base: the name itself, or when a folder of that name
+// exists, the name followed by 000, 001, ... whichever is free first.
+QString chooseTournamentFolder(const QString &base, const QString &name);
+
+// The start of every log line: the local short date, one blank and the long time.
+QString logPrefix(const QDateTime &when);
+
+// The open record files of one tournament. Every line ends with CR LF and is handed to the
+// operating system as it is written, so a crash loses nothing written before it.
+class TournamentFiles
+{
+public:
+    // Creates the folder (its last level only) and the files; on failure nothing stays open
+    // and *error says what could not be created.
+    bool open(const QString &folder, bool withCentres, bool withMoves, QString *error);
+    void close();
+    bool isOpen() const { return m_log != nullptr; }
+
+    // A log line: the date and time, then text, which begins with " - ".
+    void log(const QString &text);
+    void logEmptyLines(int count);
+    void writeResult(const QByteArray &line) { writeLine(m_results.get(), line); }
+    void writeDebug(const QByteArray &line) { writeLine(m_debug.get(), line); }
+    void writeCentre(const QByteArray &line) { writeLine(m_centres.get(), line); }
+
+private:
+    static std::unique_ptr<QFile> create(const QString &path, QString *error);
+    static void writeLine(QFile *file, const QByteArray &line);
+
+    std::unique_ptr<QFile> m_log;
+    std::unique_ptr<QFile> m_results;
+    std::unique_ptr<QFile> m_debug;
+    std::unique_ptr<QFile> m_centres;
+    std::unique_ptr<QFile> m_moves;
+};

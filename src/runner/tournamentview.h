@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// What the tournament reads from and shows on the main window.
+class TournamentView
+{
+public:
+    virtual ~TournamentView() = default;
+
+    virtual QString tournamentName() const = 0;
+    virtual QString roundsText() const = 0;
+    virtual QString serverHost() const = 0;
+    virtual QString serverPort() const = 0;
+    virtual bool logCentresTicked() const = 0;
+    virtual bool logMovesTicked() const = 0;
+    // The ID in the first row of the rounds grid: the bot with Ordinal 1; empty without bots.
+    virtual QString firstRowBotId() const = 0;
+
+    virtual void setStatus(int panel, const QString &text) = 0;
+    virtual void setRunCaption(const QString &caption) = 0;
+    virtual void setRunEnabled(bool enabled) = 0;
+    virtual void EnableControls(bool bEnabled) = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/settingsstore.h"
+#include "support/settingssandbox.h"
+#include "ui/frmrokal.h"
+
+#include <QTest>
+
+#include <memory>
+
+// A main window over a temporary settings store, with helpers to find its controls by name.
+class WindowFixture
+{
+public:
+    WindowFixture() : m_store(std::make_unique<IniSettingsStore>()), window(std::make_unique<frmRokal>(*m_store))
+    {
+        window->show();
+    }
+
+    template<typename T>
+    T *child(const char *name) const
+    {
+        T *widget = window->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+private:
+    SettingsSandbox m_sandbox;
+    std::unique_ptr<IniSettingsStore> m_store;
+
+public:
+    std::unique_ptr<frmRokal> window;
+};

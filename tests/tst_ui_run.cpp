@@ -1,0 +1,291 @@
+#include "runner/tournament.h"
+#include "support/windowfixture.h"
+#include "ui/roundspage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+// A summary with the turn only: it ends the game and records nothing but its dump.
+const QByteArray kSummary = QByteArray::fromHex("0200000a481e40004700076d4001");
+
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<cannot open %1>").arg(path)};
+    const QByteArray bytes = file.readAll();
+    if (!bytes.endsWith("\r\n"))
+        return {QStringLiteral("<last line without CR LF>")};
+    QStringList lines = QString::fromLocal8Bit(bytes).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+// The log with each line's date and time taken off; empty lines stay empty.
+QStringList logTexts(const QString &folder)
+{
+    static const QRegularExpression prefix(QStringLiteral("^\\S.*\\S(?= - )"));
+    QStringList texts;
+    for (const QString &line : readLines(folder + QStringLiteral("/log.txt"))) {
+        const QRegularExpressionMatch match = prefix.match(line);
+        texts << (line.isEmpty() ? line : match.hasMatch() ? line.mid(match.capturedLength()) : QStringLiteral("<no prefix: %1>").arg(line));
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestRun : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<QTemporaryDir> m_programDir;
+    int m_launches = 0;
+
+    frmRokal &window() const { return *m_fixture->window; }
+    Tournament &tournament() const { return window().tournament(); }
+    QPushButton *run() const { return m_fixture->child<QPushButton>("cmdRun"); }
+    QString base() const { return m_programDir->path() + QStringLiteral("/program"); }
+
+    void setUp(const QString &name, int rounds, const QList<int> &games = {})
+    {
+        m_fixture->child<QLineEdit>("txtName")->setText(name);
+        m_fixture->child<QLineEdit>("txtRounds")->setText(QString::number(rounds));
+        for (int i = 0; i < games.size(); ++i)
+            window().setup().lNumGames[static_cast<size_t>(i)] = games[i];
+    }
+    // Ends the game that runs now, as the server's summary does.
+    void endGame()
+    {
+        tournament().HandleSMR(kSummary);
+        tournament().EndGame();
+    }
+    void playToTheEnd()
+    {
+        for (int guard = 0; tournament().running() && guard < 100; ++guard)
+            endGame();
+        QVERIFY(!tournament().running());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<WindowFixture>();
+        m_programDir = std::make_unique<QTemporaryDir>();
+        QDir().mkpath(base());
+        tournament().setOutputBase(base());
+        window().setup().lEOGTO = 0;
+        m_launches = 0;
+        tournament().setLaunchSeam([this] { ++m_launches; });
+    }
+    void cleanup()
+    {
+        m_fixture.reset();
+        m_programDir.reset();
+    }
+
+    void repeated_names_take_the_next_free_counter()
+    {
+        setUp(QStringLiteral("  Cup  "), 1);
+        QStringList folders;
+        for (int i = 0; i < 3; ++i) {
+            run()->click();
+            folders << QFileInfo(tournament().outputFolder()).fileName();
+            playToTheEnd();
+        }
+        QCOMPARE(folders, QStringList({"Cup", "Cup000", "Cup001"}));
+    }
+
+    void logging_boxes_choose_the_files_data()
+    {
+        QTest::addColumn<bool>("centres");
+        QTest::addColumn<bool>("moves");
+        QTest::addColumn<QStringList>("files");
+        const QStringList always = {"debug.txt", "log.txt", "results.txt"};
+        QTest::newRow("neither") << false << false << always;
+        QTest::newRow("centres") << true << false << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt"});
+        QTest::newRow("moves") << false << true << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt"});
+        QTest::newRow("both") << true << true
+                              << QStringList({"centers.txt", "debug.txt", "log.txt", "moves.txt", "results.txt"});
+    }
+    void logging_boxes_choose_the_files()
+    {
+        QFETCH(bool, centres);
+        QFETCH(bool, moves);
+        QFETCH(QStringList, files);
+        setUp(QStringLiteral("Files"), 1);
+        m_fixture->child<QCheckBox>("chkCenters")->setChecked(centres);
+        m_fixture->child<QCheckBox>("chkMoves")->setChecked(moves);
+        run()->click();
+        playToTheEnd();
+        const QDir folder(tournament().outputFolder());
+        QCOMPARE(folder.entryList(QDir::Files, QDir::Name), files);
+        if (moves)
+            QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("moves.txt"))).size(), 0);
+        QCOMPARE(readLines(folder.filePath(QStringLiteral("debug.txt"))),
+                 QStringList({"002 000 000 010 072 030 064 000 071 000 007 109 064 001 "}));
+    }
+
+    void two_rounds_of_one_game_are_logged_in_order()
+    {
+        setUp(QStringLiteral("Log"), 2);
+        run()->click();
+        playToTheEnd();
+        QCOMPARE(logTexts(tournament().outputFolder()),
+                 QStringList({" - Tournament Starting", "",
+                              " - Starting Round 1 of 2", "",
+                              " - Starting Round 1 Game 1 of 1 Try 1",
+                              " - Ending Round 1 Game 1 of 1 Try 1", "", "",
+                              " - Ending Round 1 of 2", "",
+                              " - Starting Round 2 of 2", "",
+                              " - Starting Round 2 Game 1 of 1 Try 1",
+                              " - Ending Round 2 Game 1 of 1 Try 1", "", "",
+                              " - Ending Round 2 of 2", "",
+                              " - Ending Tournament"}));
+    }
+
+    void one_round_of_three_games_is_logged_in_order()
+    {
+        setUp(QStringLiteral("Three"), 1, {3});
+        run()->click();
+        playToTheEnd();
+        QStringList expected = {" - Tournament Starting", "", " - Starting Round 1 of 1", ""};
+        for (int game = 1; game <= 3; ++game)
+            expected << QStringLiteral(" - Starting Round 1 Game %1 of 3 Try 1").arg(game)
+                     << QStringLiteral(" - Ending Round 1 Game %1 of 3 Try 1").arg(game) << QString() << QString();
+        expected << " - Ending Round 1 of 1" << "" << " - Ending Tournament";
+        QCOMPARE(logTexts(tournament().outputFolder()), expected);
+        QCOMPARE(m_launches, 3);
+    }
+
+    void last_game_reached_by_next_game_cannot_be_paused()
+    {
+        setUp(QStringLiteral("Last"), 2, {1, 2});
+        run()->click();
+        QCOMPARE(run()->text(), QStringLiteral("Pause"));
+        QCOMPARE(window().status(1), QStringLiteral("Starting Tournament"));
+        QCOMPARE(window().status(2), QStringLiteral("Round 1 of 2"));
+        QVERIFY(run()->isEnabled());
+        endGame();
+        QCOMPARE(window().status(2), QStringLiteral("Round 2 of 2"));
+        QVERIFY(run()->isEnabled());
+        endGame();
+        QVERIFY(!run()->isEnabled());
+        endGame();
+        QVERIFY(!tournament().running());
+        QVERIFY(run()->isEnabled());
+        QCOMPARE(run()->text(), QStringLiteral("Run"));
+        QCOMPARE(window().status(1), QStringLiteral("Idle"));
+        QCOMPARE(window().status(2), QStringLiteral("Tournament Completed"));
+        QVERIFY(m_fixture->child<QLineEdit>("txtName")->isEnabled());
+    }
+
+    void pause_holds_after_its_game_until_continue()
+    {
+        setUp(QStringLiteral("Pause"), 1, {3});
+        run()->click();
+        run()->click();
+        QCOMPARE(run()->text(), QStringLiteral("Continue"));
+        endGame();
+        QCOMPARE(window().status(1), QStringLiteral("Paused"));
+        QCOMPARE(m_launches, 1);
+        QVERIFY(!m_fixture->child<QLineEdit>("txtName")->isEnabled());
+        run()->click();
+        QCOMPARE(run()->text(), QStringLiteral("Pause"));
+        QCOMPARE(m_launches, 2);
+        QCOMPARE(tournament().game(), qint16(2));
+        playToTheEnd();
+    }
+
+    void continue_during_the_paused_game_withdraws_the_pause()
+    {
+        setUp(QStringLiteral("Withdraw"), 1, {2});
+        run()->click();
+        run()->click();
+        run()->click();
+        QCOMPARE(run()->text(), QStringLiteral("Pause"));
+        QVERIFY(!tournament().paused());
+        QCOMPARE(m_launches, 1);
+        endGame();
+        QCOMPARE(m_launches, 2);
+        QVERIFY(window().status(1) != QStringLiteral("Paused"));
+        playToTheEnd();
+    }
+
+    void pause_in_a_single_game_last_round_holds_then_ends()
+    {
+        setUp(QStringLiteral("Single"), 1);
+        run()->click();
+        QVERIFY(run()->isEnabled());
+        run()->click();
+        endGame();
+        QVERIFY(tournament().running());
+        QCOMPARE(window().status(1), QStringLiteral("Paused"));
+        run()->click();
+        QVERIFY(!tournament().running());
+        QCOMPARE(window().status(2), QStringLiteral("Tournament Completed"));
+        QCOMPARE(logTexts(tournament().outputFolder()).constLast(), QStringLiteral(" - Ending Tournament"));
+    }
+
+    void unsafe_names_create_nothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "..";
+        QTest::newRow("self") << ".";
+        QTest::newRow("path up") << "../escape";
+        QTest::newRow("path down") << "a/b";
+        QTest::newRow("absolute") << "/tmp/rokal-escape";
+        QTest::newRow("NUL") << QStringLiteral("cup") + QChar(0) + QStringLiteral("x");
+    }
+    void unsafe_names_create_nothing()
+    {
+        QFETCH(QString, name);
+        const QStringList parentBefore = QDir(m_programDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        setUp(name, 1);
+        run()->click();
+        QVERIFY(!tournament().running());
+        QCOMPARE(m_launches, 0);
+        QVERIFY(QDir(base()).isEmpty());
+        QCOMPARE(QDir(m_programDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), parentBefore);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/rokal-escape")));
+        QCOMPARE(window().status(1), QStringLiteral("Idle"));
+        QCOMPARE(window().status(2), QStringLiteral("Invalid Folder Name"));
+        QCOMPARE(run()->text(), QStringLiteral("Run"));
+        QVERIFY(m_fixture->child<QLineEdit>("txtName")->isEnabled());
+    }
+
+    void folder_that_cannot_be_made_leaves_the_window_idle()
+    {
+        // Only the last level is made, so a program directory that is gone makes nothing.
+        tournament().setOutputBase(base() + QStringLiteral("/gone"));
+        setUp(QStringLiteral("Nowhere"), 1);
+        run()->click();
+        QVERIFY(!tournament().running());
+        QVERIFY(QDir(base()).isEmpty());
+        QCOMPARE(window().status(1), QStringLiteral("Idle"));
+        QCOMPARE(window().status(2), QStringLiteral("Folder Not Created"));
+        QVERIFY(m_fixture->child<QLineEdit>("txtName")->isEnabled());
+    }
+
+    void closing_the_window_closes_the_files()
+    {
+        setUp(QStringLiteral("Closed"), 1, {5});
+        run()->click();
+        const QString folder = tournament().outputFolder();
+        window().close();
+        QVERIFY(!tournament().running());
+        QCOMPARE(logTexts(folder).constLast(), QStringLiteral(" - Tournament Abandoned"));
+    }
+};
+
+QTEST_MAIN(TestRun)
+#include "tst_ui_run.moc"
