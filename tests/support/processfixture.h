@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sys/types.h>
+
+// A temporary folder for processes under test: shell scripts to run and the files they write.
+class ProcessFixture
+{
+public:
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+    // Writes an executable /bin/sh script; the name may include a subfolder.
+    QString writeScript(const QString &name, const QByteArray &body) const
+    {
+        const QString scriptPath = filePath(name);
+        QDir().mkpath(QFileInfo(scriptPath).absolutePath());
+        QFile file(scriptPath);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return scriptPath;
+    }
+
+    QByteArray read(const QString &name) const
+    {
+        QFile file(filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }
+
+    bool exists(const QString &name) const { return QFile::exists(filePath(name)); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Whether any live process (not a zombie) belongs to the process group. Zombies are left out
+// because orphans are reaped by init on its own schedule, which may be slow in a container.
+inline bool groupHasLiveMember(pid_t pgid)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields.at(2).toLongLong() == pgid && fields.at(0) != "Z")
+            return true;
+    }
+    return false;
+}
