@@ -54,6 +54,10 @@ void RoundsPage::buildControls()
     fgdRounds->verticalHeader()->hide();
     fgdRounds->verticalHeader()->setDefaultSectionSize(20);
     fgdRounds->horizontalHeader()->setHighlightSections(false);
+    // The title row only names the columns: it neither selects nor resizes them, so the
+    // hidden key column cannot be dragged into view.
+    fgdRounds->horizontalHeader()->setSectionsClickable(false);
+    fgdRounds->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Colours::fillEntry(fgdRounds, Colours::kEntry);
 
     lblBot = addLabel(this, "lblBot", QString(), QRect(32, 256, 161, 21), Qt::AlignLeft);
@@ -160,6 +164,9 @@ void RoundsPage::minChanged()
     if (bFilling)
         return;
     txtMin->correct();
+    // Without a bot there is no pair of limits to keep in order, so the other box stays.
+    if (currentRow() <= 0)
+        return;
     if (txtMin->number() > txtMax->number())
         txtMax->setText(txtMin->text());
     storeLimit(kMinColumn, txtMin, &Bot::setMin);
@@ -170,6 +177,8 @@ void RoundsPage::maxChanged()
     if (bFilling)
         return;
     txtMax->correct();
+    if (currentRow() <= 0)
+        return;
     if (txtMax->number() < txtMin->number())
         txtMin->setText(txtMax->text());
     storeLimit(kMaxColumn, txtMax, &Bot::setMax);
@@ -212,8 +221,12 @@ void RoundsPage::setCell(int row, int column, const QString &text)
 {
     if (row <= 0 || row > fgdRounds->rowCount())
         return;
-    if (QTableWidgetItem *item = fgdRounds->item(row - 1, column))
+    if (QTableWidgetItem *item = fgdRounds->item(row - 1, column)) {
         item->setText(text);
-    else
-        fgdRounds->setItem(row - 1, column, new QTableWidgetItem(text));
+        return;
+    }
+    // Cells only show the plan; every edit goes through the bot boxes.
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    fgdRounds->setItem(row - 1, column, item);
 }
