@@ -7,10 +7,7 @@
 
 #include <array>
 
-// What a practice game sends to everyone watching it, decided in full when the game starts.
-// The result is faked but plausible: a seeded shuffle of centres in which one power loses a
-// share of its centres every Fall and is eliminated in the last one, so that every summary
-// carries both a surviving and an eliminated entry.
+// The player holding a power, as it named itself; empty for a power nobody took.
 struct Seat
 {
     QByteArray name;
@@ -32,4 +29,8 @@ struct Step
     bool turn = false; // a NOW: the unit in which stalls and crashes are counted
 };
 
+// What a practice game sends to everyone watching it, decided in full when the game starts.
+// The result is faked but plausible: a seeded shuffle of centres in which one power loses a
+// share of its centres every Fall and is eliminated in the last one, so that every summary
+// carries both a surviving and an eliminated entry.
 QList<Step> planGame(const GameSettings &settings, const std::array<Seat, wire::kPowers> &seats);

@@ -125,9 +125,8 @@ void PracticeServer::handle(Client &client, const QByteArray &message)
 
 void PracticeServer::handleName(Client &client, const Tokens &tokens)
 {
-    const Tokens answer = tokens;
     if (m_started || m_seated >= m_options.players || m_seated >= kPowers) {
-        send(client, diplomacy(Tokens{REJ} + group(answer)));
+        send(client, diplomacy(Tokens{REJ} + group(tokens)));
         return;
     }
     // NME ( name ) ( version ): the name starts after the first bracket.
@@ -136,7 +135,7 @@ void PracticeServer::handleName(Client &client, const Tokens &tokens)
     client.joined = true;
     client.seat = m_seated++;
     m_seats.at(client.seat) = Seat{name, version};
-    send(client, diplomacy(Tokens{YES} + group(answer)));
+    send(client, diplomacy(Tokens{YES} + group(tokens)));
     send(client, diplomacy(Tokens{MAP} + group(text("STANDARD"))));
     note(QStringLiteral("player %1 %2 seated as %3")
              .arg(QString::fromLatin1(name), QString::fromLatin1(version),
