@@ -1,6 +1,18 @@
 #include "ui/configurationroundtrip.h"
 
-bool runConfigurationRoundTrip(QWidget *, Setup &, SettingsStore &)
+#include "model/configuration.h"
+#include "ui/dlgconfig.h"
+
+#include <memory>
+
+bool runConfigurationRoundTrip(QWidget *parent, Setup &setup, SettingsStore &store)
 {
-    return false;
+    // A fresh dialog for every round trip, so each opening starts from its load state.
+    auto dialog = std::make_unique<dlgConfig>(parent);
+    dialog->fill(configurationOf(setup));
+    dialog->exec();
+    if (!dialog->bOkay)
+        return false;
+    applyConfiguration(dialog->edits(), setup, store);
+    return true;
 }

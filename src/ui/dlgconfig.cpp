@@ -1,0 +1,405 @@
+#include "ui/dlgconfig.h"
+
+#include "ui/palette.h"
+#include "ui/tabcontrol.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+// The inner size: the outer 581 pixels less the border, and tall enough for a margin under
+// the OK and Cancel buttons.
+constexpr QSize kClientSize{575, 426};
+
+constexpr int kKeyColumn = 0;
+constexpr int kNameColumn = 1;
+constexpr int kCommColumn = 2;
+constexpr int kDirColumn = 3;
+constexpr int kColumns = 4;
+
+const QString kNewRowKey = QStringLiteral("0");
+
+template <typename Widget> Widget *place(Widget *widget, const char *name, const QRect &geometry)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+void label(QWidget *page, const char *name, const QString &caption, const QRect &geometry)
+{
+    place(new QLabel(caption, page), name, geometry);
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *pushButton = place(new QPushButton(caption, parent), name, geometry);
+    // No button is the dialog's default, so Enter in a box closes nothing.
+    pushButton->setAutoDefault(false);
+    pushButton->setDefault(false);
+    return pushButton;
+}
+
+QToolButton *arrowButton(QWidget *page, const char *name, Qt::ArrowType arrow, const QRect &geometry)
+{
+    auto *toolButton = place(new QToolButton(page), name, geometry);
+    toolButton->setArrowType(arrow);
+    return toolButton;
+}
+
+} // namespace
+
+dlgConfig::dlgConfig(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Rokal Configuration"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFixedSize(kClientSize);
+    Colours::fillBackground(this, Colours::kPanel);
+    // The places and sizes of the controls were made for a small dialog font.
+    QFont compact = font();
+    compact.setPixelSize(11);
+    setFont(compact);
+
+    tab = place(new TabControl(this), "tab", QRect(8, 16, 563, 353));
+    buildBotsPage(tab->addPage(QStringLiteral("Bots"), QStringLiteral("Bots")));
+    buildServerPage(tab->addPage(QStringLiteral("Server"), QStringLiteral("Server")));
+    buildTimeOutsPage(tab->addPage(QStringLiteral("Time Outs"), QStringLiteral("TimeOuts")));
+    tab->setCurrentIndex(0);
+
+    OKButton = button(this, "OKButton", QStringLiteral("OK"), QRect(168, 392, 81, 25));
+    CancelButton = button(this, "CancelButton", QStringLiteral("Cancel"), QRect(320, 392, 81, 25));
+    connect(OKButton, &QPushButton::clicked, this, &dlgConfig::OKButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+
+    bOkay = false;
+    bNewBot = false;
+    bChanged = false;
+    selectRow(1);
+    iEditRow = static_cast<qint16>(currentRow());
+}
+
+void dlgConfig::buildBotsPage(QWidget *page)
+{
+    fgdBots = place(new QTableWidget(page), "fgdBots", QRect(8, 72, 489, 105));
+    fgdBots->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fgdBots->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fgdBots->setSelectionMode(QAbstractItemView::SingleSelection);
+    fgdBots->verticalHeader()->hide();
+    fgdBots->verticalHeader()->setDefaultSectionSize(20);
+    fgdBots->horizontalHeader()->setHighlightSections(false);
+    fgdBots->horizontalHeader()->setSectionsClickable(false);
+    fgdBots->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(fgdBots, &QTableWidget::currentCellChanged, this, &dlgConfig::ShowBotRow);
+
+    cmdUp = arrowButton(page, "cmdUp", Qt::UpArrow, QRect(504, 80, 25, 25));
+    cmdUp->setEnabled(false);
+    cmdDown = arrowButton(page, "cmdDown", Qt::DownArrow, QRect(504, 112, 25, 25));
+    // A tool button does not take the focus, so the box being edited is saved first by hand.
+    connect(cmdUp, &QToolButton::clicked, this, [this] {
+        savePendingEdit();
+        MoveBotRow(-1);
+    });
+    connect(cmdDown, &QToolButton::clicked, this, [this] {
+        savePendingEdit();
+        MoveBotRow(1);
+    });
+
+    label(page, "Label6", QStringLiteral("Bot Name"), QRect(48, 200, 121, 17));
+    txtBotName = editBox(page, "txtBotName", QRect(176, 192, 321, 21));
+    label(page, "Label7", QStringLiteral("Bot Command Line"), QRect(48, 232, 105, 17));
+    txtBotComm = editBox(page, "txtBotComm", QRect(176, 224, 321, 21));
+    label(page, "Label8", QStringLiteral("Bot Directory"), QRect(48, 264, 121, 17));
+    txtBotDir = editBox(page, "txtBotDir", QRect(176, 256, 321, 21));
+
+    cmdAddBot = button(page, "cmdAddBot", QStringLiteral("Add Bot"), QRect(96, 304, 81, 25));
+    cmdDelBot = button(page, "cmdDelBot", QStringLiteral("Delete Bot"), QRect(304, 304, 73, 25));
+    connect(cmdAddBot, &QPushButton::clicked, this, &dlgConfig::cmdAddBotClick);
+    connect(cmdDelBot, &QPushButton::clicked, this, &dlgConfig::cmdDelBotClick);
+}
+
+QLineEdit *dlgConfig::editBox(QWidget *page, const char *name, const QRect &geometry)
+{
+    auto *box = place(new QLineEdit(page), name, geometry);
+    Colours::fillEntry(box, Colours::kEntry);
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::textChanged, this, [this] { bChanged = true; });
+    connect(box, &QLineEdit::textEdited, this, [this, box] { m_pendingBox = box; });
+    return box;
+}
+
+void dlgConfig::buildServerPage(QWidget *page)
+{
+    label(page, "Label1", QStringLiteral("Command Line"), QRect(104, 128, 81, 25));
+    txtsComm = place(new QLineEdit(page), "txtsComm", QRect(200, 128, 273, 21));
+    label(page, "Label2", QStringLiteral("Directory"), QRect(104, 184, 73, 25));
+    txtsDir = place(new QLineEdit(page), "txtsDir", QRect(200, 184, 273, 21));
+}
+
+void dlgConfig::buildTimeOutsPage(QWidget *page)
+{
+    const auto timeOutBox = [page](const char *name, const QRect &geometry) {
+        auto *box = place(new QLineEdit(page), name, geometry);
+        box->setAlignment(Qt::AlignRight);
+        return box;
+    };
+    label(page, "Label3", QStringLiteral("Game Start Time Out"), QRect(152, 104, 161, 25));
+    txtlGSTO = timeOutBox("txtlGSTO", QRect(360, 104, 57, 21));
+    label(page, "Label4", QStringLiteral("Turn Time Out"), QRect(152, 144, 153, 25));
+    txtlTurnTO = timeOutBox("txtlTurnTO", QRect(360, 144, 57, 21));
+    label(page, "Label5", QStringLiteral("End of Game Time Out"), QRect(152, 184, 153, 25));
+    txtlEOGTO = timeOutBox("txtlEOGTO", QRect(360, 184, 57, 21));
+}
+
+void dlgConfig::fill(const ConfigurationEdits &edits)
+{
+    txtsComm->setText(edits.serverComm);
+    txtsDir->setText(edits.serverDir);
+    txtlGSTO->setText(edits.gsto);
+    txtlTurnTO->setText(edits.turnTo);
+    txtlEOGTO->setText(edits.eogto);
+
+    fgdBots->setRowCount(static_cast<int>(edits.rows.size()));
+    fgdBots->setColumnCount(kColumns);
+    fgdBots->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Name"), QStringLiteral("Command Line"), QStringLiteral("Directory")});
+    fgdBots->setColumnHidden(kKeyColumn, true);
+    fgdBots->setColumnWidth(kNameColumn, 107);
+    fgdBots->setColumnWidth(kCommColumn, 213);
+    fgdBots->setColumnWidth(kDirColumn, 187);
+
+    for (int row = 1; row <= edits.rows.size(); ++row) {
+        const ConfigurationRow &bot = edits.rows.at(row - 1);
+        setCell(row, kKeyColumn, bot.key);
+        setCell(row, kNameColumn, bot.name);
+        setCell(row, kCommColumn, bot.comm);
+        setCell(row, kDirColumn, bot.dir);
+    }
+}
+
+ConfigurationEdits dlgConfig::edits() const
+{
+    ConfigurationEdits edits{txtsComm->text(),   txtsDir->text(),   txtlGSTO->text(),
+                             txtlTurnTO->text(), txtlEOGTO->text(), {}};
+    for (int row = 1; row <= lastRow(); ++row)
+        edits.rows.append(
+            {cell(row, kKeyColumn), cell(row, kNameColumn), cell(row, kCommColumn), cell(row, kDirColumn)});
+    return edits;
+}
+
+void dlgConfig::reject()
+{
+    // Escape and the window manager's close request reach here; only Cancel closes.
+}
+
+void dlgConfig::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The grid had no rows when the dialog loaded, so its first row is selected once filled.
+    if (currentRow() == 0 && lastRow() > 0) {
+        selectRow(1);
+        iEditRow = static_cast<qint16>(currentRow());
+    }
+    ShowBotRow();
+}
+
+void dlgConfig::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A focused button still answers Enter; nothing else closes or clicks.
+        if (auto *focused = qobject_cast<QAbstractButton *>(focusWidget()); focused && focused->isEnabled())
+            focused->click();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void dlgConfig::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+bool dlgConfig::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::FocusIn) {
+        m_pendingBox = box;
+    } else if (box && event->type() == QEvent::FocusOut) {
+        // Switching to another window or opening the box's menu keeps the focus in the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            editBoxLostFocus(box);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void dlgConfig::editBoxLostFocus(QLineEdit *box)
+{
+    // The title row is never written, so with no bot rows the edit is simply let go.
+    if (bChanged && currentRow() >= 1)
+        setCell(currentRow(), columnOf(box), box->text());
+    bChanged = false;
+}
+
+void dlgConfig::savePendingEdit()
+{
+    if (m_pendingBox)
+        editBoxLostFocus(m_pendingBox);
+}
+
+void dlgConfig::ShowBotRow()
+{
+    SaveBotRow();
+    iEditRow = static_cast<qint16>(currentRow());
+    const int row = currentRow();
+    txtBotName->setText(row >= 1 ? cell(row, kNameColumn) : QString());
+    txtBotComm->setText(row >= 1 ? cell(row, kCommColumn) : QString());
+    txtBotDir->setText(row >= 1 ? cell(row, kDirColumn) : QString());
+    UpdateArrows();
+    bChanged = false;
+}
+
+void dlgConfig::SaveBotRow()
+{
+    if (bChanged) {
+        if (txtBotName->text().isEmpty() && bNewBot) {
+            // Cleared before the row goes: removing it moves the current cell, whose handling
+            // comes back here and must not drop a second row.
+            bNewBot = false;
+            if (lastRow() > 0)
+                fgdBots->setRowCount(lastRow() - 1);
+        } else if (iEditRow >= 1 && iEditRow <= lastRow()) {
+            setCell(iEditRow, kNameColumn, txtBotName->text());
+            setCell(iEditRow, kCommColumn, txtBotComm->text());
+            setCell(iEditRow, kDirColumn, txtBotDir->text());
+        }
+    }
+    bNewBot = false;
+}
+
+void dlgConfig::UpdateArrows()
+{
+    const int row = currentRow();
+    cmdUp->setEnabled(row > 1);
+    cmdDown->setEnabled(row >= 1 && row < lastRow());
+}
+
+void dlgConfig::MoveBotRow(qint16 iDir)
+{
+    const int r = currentRow();
+    const int s = r + iDir;
+    if (r < 1 || s < 1 || s > lastRow())
+        return;
+    for (int column = 0; column < kColumns; ++column) {
+        const QString moving = cell(r, column);
+        setCell(r, column, cell(s, column));
+        setCell(s, column, moving);
+    }
+    selectRow(s);
+    iEditRow = static_cast<qint16>(s);
+    UpdateArrows();
+}
+
+void dlgConfig::cmdAddBotClick()
+{
+    savePendingEdit();
+    SaveBotRow();
+    fgdBots->setRowCount(fgdBots->rowCount() + 1);
+    selectRow(lastRow());
+    setCell(lastRow(), kKeyColumn, kNewRowKey);
+    ShowBotRow();
+    cmdUp->setEnabled(false);
+    cmdDown->setEnabled(false);
+    txtBotName->setFocus();
+    m_pendingBox = txtBotName;
+    bChanged = true;
+    bNewBot = true;
+}
+
+void dlgConfig::cmdDelBotClick()
+{
+    savePendingEdit();
+    SaveBotRow();
+    const int r = currentRow();
+    const int n = lastRow() + 1;
+    if (r < 1)
+        return;
+    // The row to delete travels to the bottom, and every row below it moves up by one.
+    for (int step = 0; step < n - 1 - r; ++step)
+        MoveBotRow(1);
+    fgdBots->setRowCount(n - 2);
+    selectRow(r < n - 2 ? r : n - 2);
+    ShowBotRow();
+}
+
+void dlgConfig::OKButtonClick()
+{
+    savePendingEdit();
+    SaveBotRow();
+    bOkay = true;
+    done(QDialog::Accepted);
+}
+
+int dlgConfig::currentRow() const
+{
+    return fgdBots->currentRow() + 1;
+}
+
+int dlgConfig::lastRow() const
+{
+    return fgdBots->rowCount();
+}
+
+void dlgConfig::selectRow(int row)
+{
+    if (row < 1 || row > lastRow()) {
+        fgdBots->setCurrentCell(-1, -1);
+        return;
+    }
+    // The key column is hidden, so the current cell sits on the first shown column.
+    fgdBots->setCurrentCell(row - 1, kNameColumn,
+                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    fgdBots->scrollToItem(fgdBots->item(row - 1, kNameColumn));
+    fgdBots->viewport()->update();
+}
+
+QString dlgConfig::cell(int row, int column) const
+{
+    const QTableWidgetItem *item = row >= 1 ? fgdBots->item(row - 1, column) : nullptr;
+    return item ? item->text() : QString();
+}
+
+void dlgConfig::setCell(int row, int column, const QString &text)
+{
+    if (row < 1 || row > lastRow())
+        return;
+    if (QTableWidgetItem *item = fgdBots->item(row - 1, column))
+        item->setText(text);
+    else
+        fgdBots->setItem(row - 1, column, new QTableWidgetItem(text));
+}
+
+int dlgConfig::columnOf(const QLineEdit *box) const
+{
+    if (box == txtBotComm)
+        return kCommColumn;
+    if (box == txtBotDir)
+        return kDirColumn;
+    return kNameColumn;
+}

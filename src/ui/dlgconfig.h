@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/configuration.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class TabControl;
+
+// The configuration dialog: the bots with their order, the server's command line and
+// directory, and the three time-outs. It edits only its own controls; whoever opens it
+// fills it, reads it back when bOkay is set, and destroys it. Only OK and Cancel close it.
+class dlgConfig : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit dlgConfig(QWidget *parent = nullptr);
+
+    // Puts the set-up into the boxes and the bots grid, shaping the grid to one row per bot.
+    void fill(const ConfigurationEdits &edits);
+    // The boxes and the grid rows as they stand, top to bottom.
+    ConfigurationEdits edits() const;
+
+    // Set only when the dialog was closed with OK.
+    bool bOkay = false;
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildBotsPage(QWidget *page);
+    void buildServerPage(QWidget *page);
+    void buildTimeOutsPage(QWidget *page);
+    QLineEdit *editBox(QWidget *page, const char *name, const QRect &geometry);
+
+    void ShowBotRow();
+    void SaveBotRow();
+    void UpdateArrows();
+    void MoveBotRow(qint16 iDir);
+    void cmdAddBotClick();
+    void cmdDelBotClick();
+    void OKButtonClick();
+    void editBoxLostFocus(QLineEdit *box);
+    void savePendingEdit();
+
+    // Rows are counted as the operator sees them: 1 is the first bot, 0 the title row.
+    int currentRow() const;
+    int lastRow() const;
+    void selectRow(int row);
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+    int columnOf(const QLineEdit *box) const;
+
+    TabControl *tab = nullptr;
+    QTableWidget *fgdBots = nullptr;
+    QToolButton *cmdUp = nullptr;
+    QToolButton *cmdDown = nullptr;
+    QLineEdit *txtBotName = nullptr;
+    QLineEdit *txtBotComm = nullptr;
+    QLineEdit *txtBotDir = nullptr;
+    QPushButton *cmdAddBot = nullptr;
+    QPushButton *cmdDelBot = nullptr;
+    QLineEdit *txtsComm = nullptr;
+    QLineEdit *txtsDir = nullptr;
+    QLineEdit *txtlGSTO = nullptr;
+    QLineEdit *txtlTurnTO = nullptr;
+    QLineEdit *txtlEOGTO = nullptr;
+    QPushButton *OKButton = nullptr;
+    QPushButton *CancelButton = nullptr;
+
+    bool bChanged = false;
+    qint16 iEditRow = 0;
+    bool bNewBot = false;
+    // The edit box whose focus loss is still to be handled: the last one focused or typed in.
+    QLineEdit *m_pendingBox = nullptr;
+};

@@ -1,0 +1,571 @@
+#include "model/configuration.h"
+#include "model/settingsstore.h"
+#include "model/setup.h"
+#include "support/memorystore.h"
+#include "support/windowfixture.h"
+#include "ui/dlgconfig.h"
+#include "ui/roundspage.h"
+#include "ui/tabcontrol.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Steps = std::function<void(dlgConfig &)>;
+
+template <typename T> T *control(const QWidget &dialog, const char *name)
+{
+    T *widget = dialog.findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no control %s", name);
+    return widget;
+}
+
+QTableWidget *grid(const QWidget &dialog)
+{
+    return control<QTableWidget>(dialog, "fgdBots");
+}
+
+void click(const QWidget &dialog, const char *name)
+{
+    QTest::mouseClick(control<QAbstractButton>(dialog, name), Qt::LeftButton);
+}
+
+void typeInto(const QWidget &dialog, const char *name, const QString &text)
+{
+    auto *box = control<QLineEdit>(dialog, name);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+// Clicks a bots-grid row, counted from 1 as the operator sees them.
+void clickRow(const QWidget &dialog, int row)
+{
+    QTableWidget *bots = grid(dialog);
+    bots->scrollToItem(bots->item(row - 1, 1));
+    const QRect cell = bots->visualItemRect(bots->item(row - 1, 1));
+    QTest::mouseClick(bots->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Every grid row as "key:name", top to bottom.
+QStringList rows(const QWidget &dialog)
+{
+    QStringList texts;
+    const QTableWidget *bots = grid(dialog);
+    for (int row = 0; row < bots->rowCount(); ++row) {
+        const QTableWidgetItem *key = bots->item(row, 0);
+        const QTableWidgetItem *name = bots->item(row, 1);
+        texts << (key ? key->text() : QString()) + QLatin1Char(':') + (name ? name->text() : QString());
+    }
+    return texts;
+}
+
+int selectedRow(const QWidget &dialog)
+{
+    const QTableWidget *bots = grid(dialog);
+    const QList<QTableWidgetSelectionRange> ranges = bots->selectedRanges();
+    if (ranges.size() != 1 || ranges.first().topRow() != ranges.first().bottomRow() ||
+        ranges.first().leftColumn() != 0 || ranges.first().rightColumn() != bots->columnCount() - 1 ||
+        ranges.first().topRow() != bots->currentRow())
+        return -1;
+    return bots->currentRow() + 1;
+}
+
+QStringList editBoxes(const QWidget &dialog)
+{
+    return {control<QLineEdit>(dialog, "txtBotName")->text(),
+            control<QLineEdit>(dialog, "txtBotComm")->text(),
+            control<QLineEdit>(dialog, "txtBotDir")->text()};
+}
+
+bool upEnabled(const QWidget &dialog)
+{
+    return control<QToolButton>(dialog, "cmdUp")->isEnabled();
+}
+
+bool downEnabled(const QWidget &dialog)
+{
+    return control<QToolButton>(dialog, "cmdDown")->isEnabled();
+}
+
+QStringList describe(const Bots &bots)
+{
+    QStringList texts;
+    for (const auto &bot : bots)
+        texts << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                     .arg(bot->ID())
+                     .arg(bot->Ordinal())
+                     .arg(bot->Name(), bot->Comm(), bot->Dir())
+                     .arg(bot->Min(0).value_or(-1))
+                     .arg(bot->Max(0).value_or(-1));
+    return texts;
+}
+
+QStringList roundsGridRows(const frmRokal &window)
+{
+    QStringList texts;
+    const QTableWidget *rounds = window.roundsPage()->fgdRounds;
+    for (int row = 0; row < rounds->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column)
+            cells << (rounds->item(row, column) ? rounds->item(row, column)->text() : QString());
+        texts << cells.join(QLatin1Char('|'));
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestConfigDialog : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<dlgConfig> m_dialog;
+    std::unique_ptr<WindowFixture> m_fixture;
+
+    // A dialog shown by itself, filled with the bots named (or the four default bots).
+    dlgConfig &openDialog(const QStringList &names = {})
+    {
+        MemoryStore store;
+        Setup setup;
+        readStoredSettings(store, setup);
+        ConfigurationEdits edits = configurationOf(setup);
+        if (!names.isEmpty()) {
+            edits.rows.clear();
+            for (int i = 0; i < names.size(); ++i)
+                edits.rows.append({QString::number(i + 1), names.at(i), names.at(i).toLower(), QString()});
+        }
+        m_dialog = std::make_unique<dlgConfig>();
+        m_dialog->fill(edits);
+        m_dialog->show();
+        m_dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_dialog.get()))
+            qWarning("the dialog did not become active");
+        return *m_dialog;
+    }
+
+    frmRokal &window() { return *m_fixture->window; }
+    Setup &setup() { return m_fixture->window->setup(); }
+
+    // Clicks Configuration on the main window and runs the steps on the modal dialog once it is
+    // up. Steps that fail and leave it open are followed by a forced close, so the test goes on.
+    // Returns the dialog, which the round trip must have destroyed by then.
+    QPointer<dlgConfig> roundTrip(const Steps &steps)
+    {
+        auto opened = std::make_shared<QPointer<dlgConfig>>();
+        auto attempt = std::make_shared<std::function<void(int)>>();
+        *attempt = [steps, opened, attempt](int remaining) {
+            auto *dialog = qobject_cast<dlgConfig *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (remaining > 0)
+                    QTimer::singleShot(10, [attempt, remaining] { (*attempt)(remaining - 1); });
+                else
+                    qWarning("the configuration dialog never opened");
+                return;
+            }
+            *opened = dialog;
+            dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog))
+                qWarning("the configuration dialog did not become active");
+            steps(*dialog);
+            if (*opened && dialog->isVisible()) {
+                qWarning("the steps left the dialog open; closing it");
+                dialog->done(QDialog::Rejected);
+            }
+        };
+        QTimer::singleShot(0, [attempt] { (*attempt)(500); });
+        QTest::mouseClick(m_fixture->child<QPushButton>("cmdConfigure"), Qt::LeftButton);
+        *attempt = nullptr;
+        return *opened;
+    }
+
+    QByteArray storedBytes() const
+    {
+        QFile ini(QSettings(QSettings::IniFormat, QSettings::UserScope, "rokal", "rokal").fileName());
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void init() { m_fixture = std::make_unique<WindowFixture>(); }
+    void cleanup()
+    {
+        m_dialog.reset();
+        m_fixture.reset();
+    }
+
+    // The dialog by itself.
+
+    void opens_on_the_first_bot_of_the_bots_tab()
+    {
+        dlgConfig &dialog = openDialog();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Rokal Configuration"));
+        QVERIFY(dialog.isModal());
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowSystemMenuHint));
+        QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QCOMPARE(dialog.palette().color(QPalette::Window), QColor(224, 224, 224));
+        QCOMPARE(control<TabControl>(dialog, "tab")->currentIndex(), 0);
+
+        const QTableWidget *bots = grid(dialog);
+        QVERIFY(bots->isColumnHidden(0));
+        QCOMPARE(bots->columnWidth(1), 107);
+        QCOMPARE(bots->columnWidth(2), 213);
+        QCOMPARE(bots->columnWidth(3), 187);
+        QCOMPARE(bots->horizontalHeaderItem(1)->text(), QStringLiteral("Name"));
+        QCOMPARE(bots->horizontalHeaderItem(2)->text(), QStringLiteral("Command Line"));
+        QCOMPARE(bots->horizontalHeaderItem(3)->text(), QStringLiteral("Directory"));
+        QCOMPARE(bots->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+        QCOMPARE(selectedRow(dialog), 1);
+        QCOMPARE(editBoxes(dialog), QStringList({"DumbBot", "dumbbot", ""}));
+        QVERIFY(!upEnabled(dialog));
+        QVERIFY(downEnabled(dialog));
+        QVERIFY(control<QToolButton>(dialog, "cmdUp")->text().isEmpty());
+        QCOMPARE(control<QToolButton>(dialog, "cmdUp")->arrowType(), Qt::UpArrow);
+        QCOMPARE(control<QToolButton>(dialog, "cmdDown")->arrowType(), Qt::DownArrow);
+    }
+
+    void arrows_follow_the_selected_row_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<bool>("down");
+
+        const QStringList four{"A", "B", "C", "D"};
+        QTest::newRow("first of four") << four << 1 << false << true;
+        QTest::newRow("middle") << four << 2 << true << true;
+        QTest::newRow("last of four") << four << 4 << true << false;
+        QTest::newRow("single bot") << QStringList{"Only"} << 1 << false << false;
+    }
+    void arrows_follow_the_selected_row()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, row);
+        QFETCH(bool, up);
+        QFETCH(bool, down);
+
+        dlgConfig &dialog = openDialog(names);
+        clickRow(dialog, row);
+        QCOMPARE(selectedRow(dialog), row);
+        QCOMPARE(editBoxes(dialog).first(), names.at(row - 1));
+        QCOMPARE(upEnabled(dialog), up);
+        QCOMPARE(downEnabled(dialog), down);
+    }
+
+    void an_edit_reaches_its_row_before_another_row_is_shown()
+    {
+        dlgConfig &dialog = openDialog();
+        typeInto(dialog, "txtBotName", QStringLiteral("Renamed"));
+        typeInto(dialog, "txtBotDir", QStringLiteral("/opt/dumb"));
+        clickRow(dialog, 3);
+        QCOMPARE(rows(dialog), QStringList({"1:Renamed", "2:DiploBot", "3:Manchi - Angrybot", "4:RandBot"}));
+        QCOMPARE(grid(dialog)->item(0, 3)->text(), QStringLiteral("/opt/dumb"));
+        QCOMPARE(editBoxes(dialog).first(), QStringLiteral("Manchi - Angrybot"));
+    }
+
+    void down_and_up_carry_the_row_its_key_and_a_pending_edit()
+    {
+        dlgConfig &dialog = openDialog();
+        // The arrow buttons do not take the focus, so the typed name is still only in its box.
+        typeInto(dialog, "txtBotName", QStringLiteral("Moved"));
+        click(dialog, "cmdDown");
+        QCOMPARE(rows(dialog), QStringList({"2:DiploBot", "1:Moved", "3:Manchi - Angrybot", "4:RandBot"}));
+        QCOMPARE(selectedRow(dialog), 2);
+        QCOMPARE(editBoxes(dialog), QStringList({"Moved", "dumbbot", ""}));
+        QVERIFY(upEnabled(dialog));
+        QVERIFY(downEnabled(dialog));
+
+        click(dialog, "cmdDown");
+        click(dialog, "cmdDown");
+        QCOMPARE(rows(dialog), QStringList({"2:DiploBot", "3:Manchi - Angrybot", "4:RandBot", "1:Moved"}));
+        QVERIFY(!downEnabled(dialog));
+        click(dialog, "cmdUp");
+        QCOMPARE(selectedRow(dialog), 3);
+        QCOMPARE(rows(dialog), QStringList({"2:DiploBot", "3:Manchi - Angrybot", "1:Moved", "4:RandBot"}));
+    }
+
+    void add_bot_appends_an_empty_row_keyed_0_and_edits_it()
+    {
+        dlgConfig &dialog = openDialog();
+        clickRow(dialog, 2);
+        click(dialog, "cmdAddBot");
+        QCOMPARE(rows(dialog).size(), 5);
+        QCOMPARE(rows(dialog).last(), QStringLiteral("0:"));
+        QCOMPARE(selectedRow(dialog), 5);
+        QCOMPARE(editBoxes(dialog), QStringList({"", "", ""}));
+        QVERIFY(!upEnabled(dialog));
+        QVERIFY(!downEnabled(dialog));
+        QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>(dialog, "txtBotName"));
+
+        QTest::keyClicks(control<QLineEdit>(dialog, "txtBotName"), QStringLiteral("Newcomer"));
+        click(dialog, "cmdAddBot");
+        QCOMPARE(rows(dialog).mid(4), QStringList({"0:Newcomer", "0:"}));
+        QCOMPARE(selectedRow(dialog), 6);
+    }
+
+    void delete_bot_closes_the_gap_and_selects_the_next_row_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("remaining");
+        QTest::addColumn<int>("selected");
+
+        QTest::newRow("row 2 of 4") << 2 << QStringList({"1:DumbBot", "3:Manchi - Angrybot", "4:RandBot"})
+                                    << 2;
+        QTest::newRow("first row") << 1 << QStringList({"2:DiploBot", "3:Manchi - Angrybot", "4:RandBot"})
+                                   << 1;
+        QTest::newRow("last row") << 4 << QStringList({"1:DumbBot", "2:DiploBot", "3:Manchi - Angrybot"})
+                                  << 3;
+    }
+    void delete_bot_closes_the_gap_and_selects_the_next_row()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, remaining);
+        QFETCH(int, selected);
+
+        dlgConfig &dialog = openDialog();
+        clickRow(dialog, row);
+        // A pending edit of the deleted bot must not land in any row that stays.
+        typeInto(dialog, "txtBotName", QStringLiteral("Doomed"));
+        click(dialog, "cmdDelBot");
+        QCOMPARE(rows(dialog), remaining);
+        QCOMPARE(selectedRow(dialog), selected);
+        QCOMPARE(editBoxes(dialog).first(), remaining.at(selected - 1).section(QLatin1Char(':'), 1));
+        QCOMPARE(upEnabled(dialog), selected > 1);
+        QCOMPARE(downEnabled(dialog), selected < remaining.size());
+    }
+
+    void with_no_bot_rows_only_add_bot_changes_the_grid()
+    {
+        dlgConfig &dialog = openDialog({"Only"});
+        click(dialog, "cmdDelBot");
+        QCOMPARE(grid(dialog)->rowCount(), 0);
+        QCOMPARE(editBoxes(dialog), QStringList({"", "", ""}));
+        QVERIFY(!upEnabled(dialog));
+        QVERIFY(!downEnabled(dialog));
+
+        typeInto(dialog, "txtBotName", QStringLiteral("Nowhere"));
+        click(dialog, "cmdDelBot");
+        click(dialog, "cmdUp");
+        click(dialog, "cmdDown");
+        QCOMPARE(grid(dialog)->rowCount(), 0);
+        QCOMPARE(grid(dialog)->horizontalHeaderItem(1)->text(), QStringLiteral("Name"));
+
+        click(dialog, "cmdAddBot");
+        QCOMPARE(rows(dialog), QStringList({"0:"}));
+        QCOMPARE(selectedRow(dialog), 1);
+    }
+
+    void enter_and_escape_do_not_close_it_data()
+    {
+        QTest::addColumn<QByteArray>("focus");
+        QTest::newRow("bot name") << QByteArray("txtBotName");
+        QTest::newRow("grid") << QByteArray("fgdBots");
+        QTest::newRow("time-out box") << QByteArray("txtlGSTO");
+    }
+    void enter_and_escape_do_not_close_it()
+    {
+        QFETCH(QByteArray, focus);
+        dlgConfig &dialog = openDialog();
+        auto *focused = control<QWidget>(dialog, focus.constData());
+        focused->setFocus();
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(focused, key);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.bOkay);
+        QCOMPARE(rows(dialog).size(), 4);
+        dialog.close();
+        QVERIFY(dialog.isVisible());
+    }
+
+    // The round trip through the main window.
+
+    void first_ok_on_an_empty_store_writes_the_whole_layout()
+    {
+        const QStringList started = describe(setup().objBots);
+        const QPointer<dlgConfig> dialog = roundTrip([](dlgConfig &dlg) { click(dlg, "OKButton"); });
+        QVERIFY(dialog.isNull());
+
+        QSettings stored(QSettings::IniFormat, QSettings::UserScope, "rokal", "rokal");
+        QCOMPARE(stored.value("server/sComm").toString(), QStringLiteral("aiserver -start -exit=0"));
+        QVERIFY(stored.contains("server/sDir"));
+        QCOMPARE(stored.value("timeouts/lGSTO").toString(), QStringLiteral("8"));
+        QCOMPARE(stored.value("timeouts/lTurnTO").toString(), QStringLiteral("15"));
+        QCOMPARE(stored.value("timeouts/lEOGTO").toString(), QStringLiteral("6"));
+        QCOMPARE(stored.value("config/iNumBots").toString(), QStringLiteral("4"));
+        QCOMPARE(stored.value("bot3/sBotName").toString(), QStringLiteral("Manchi - Angrybot"));
+        QCOMPARE(stored.value("bot4/sBotComm").toString(), QStringLiteral("randbot"));
+
+        IniSettingsStore store;
+        Setup reloaded;
+        readStoredSettings(store, reloaded);
+        QCOMPARE(describe(reloaded.objBots), started);
+        QCOMPARE(describe(setup().objBots), started);
+    }
+
+    void added_bots_take_consecutive_ids_top_first()
+    {
+        roundTrip([](dlgConfig &dialog) {
+            click(dialog, "cmdAddBot");
+            typeInto(dialog, "txtBotName", QStringLiteral("Alpha"));
+            typeInto(dialog, "txtBotComm", QStringLiteral("alpha --fast"));
+            click(dialog, "cmdAddBot");
+            typeInto(dialog, "txtBotName", QStringLiteral("Beta"));
+            click(dialog, "OKButton");
+        });
+        QCOMPARE(describe(setup().objBots).mid(4),
+                 QStringList({"5|5|Alpha|alpha --fast||0|0", "6|6|Beta|||0|0"}));
+        QCOMPARE(setup().iNextID, qint16(7));
+        QCOMPARE(roundsGridRows(window()).mid(4), QStringList({"5|Alpha|0|0", "6|Beta|0|0"}));
+    }
+
+    void a_row_added_and_deleted_again_uses_no_id()
+    {
+        roundTrip([](dlgConfig &dialog) {
+            click(dialog, "cmdAddBot");
+            typeInto(dialog, "txtBotName", QStringLiteral("Fleeting"));
+            click(dialog, "cmdDelBot");
+            QCOMPARE(rows(dialog).size(), 4);
+            click(dialog, "OKButton");
+        });
+        QCOMPARE(setup().objBots.Count(), 4);
+        QCOMPARE(setup().iNextID, qint16(5));
+
+        roundTrip([](dlgConfig &dialog) {
+            click(dialog, "cmdAddBot");
+            typeInto(dialog, "txtBotName", QStringLiteral("Lasting"));
+            click(dialog, "OKButton");
+        });
+        QCOMPARE(describe(setup().objBots).last(), QStringLiteral("5|5|Lasting|||0|0"));
+    }
+
+    void moving_row_3_to_row_1_keeps_its_bot_and_stores_it_first()
+    {
+        const Bots::Entry third = setup().objBots.Item(QStringLiteral("3"));
+        third->setMin(0, 1);
+        third->setMax(0, 3);
+        roundTrip([](dlgConfig &dialog) {
+            clickRow(dialog, 3);
+            click(dialog, "cmdUp");
+            click(dialog, "cmdUp");
+            click(dialog, "OKButton");
+        });
+        QCOMPARE(setup().objBots.Item(QStringLiteral("3")), third);
+        QCOMPARE(
+            describe(setup().objBots),
+            QStringList({"1|2|DumbBot|dumbbot||0|0",
+                         "2|3|DiploBot|" + setup().objBots.Item("2")->Comm() + "||0|0",
+                         "3|1|Manchi - Angrybot|" + third->Comm() + "||1|3", "4|4|RandBot|randbot||0|0"}));
+        QSettings stored(QSettings::IniFormat, QSettings::UserScope, "rokal", "rokal");
+        QCOMPARE(stored.value("bot1/sBotName").toString(), QStringLiteral("Manchi - Angrybot"));
+        QCOMPARE(stored.value("bot2/sBotName").toString(), QStringLiteral("DumbBot"));
+        QCOMPARE(roundsGridRows(window()).first(), QStringLiteral("3|Manchi - Angrybot|1|3"));
+    }
+
+    void deleting_one_of_four_stores_three_and_leaves_section_4()
+    {
+        roundTrip([](dlgConfig &dialog) { click(dialog, "OKButton"); });
+        roundTrip([](dlgConfig &dialog) {
+            clickRow(dialog, 2);
+            click(dialog, "cmdDelBot");
+            click(dialog, "OKButton");
+        });
+        QSettings stored(QSettings::IniFormat, QSettings::UserScope, "rokal", "rokal");
+        QCOMPARE(stored.value("config/iNumBots").toString(), QStringLiteral("3"));
+        QCOMPARE(stored.value("bot2/sBotName").toString(), QStringLiteral("Manchi - Angrybot"));
+        QCOMPARE(stored.value("bot3/sBotName").toString(), QStringLiteral("RandBot"));
+        QCOMPARE(stored.value("bot4/sBotName").toString(), QStringLiteral("RandBot"));
+        QCOMPARE(setup().objBots.Count(), 3);
+        QVERIFY(!setup().objBots.Item(QStringLiteral("2")));
+        QCOMPARE(roundsGridRows(window()).size(), 3);
+    }
+
+    void time_out_boxes_are_read_back_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint32>("whole");
+        QTest::addColumn<double>("turn");
+        QTest::addColumn<QString>("storedTurn");
+        QTest::newRow("twelve and a half") << "12.5" << 12 << 12.5 << "12.5";
+        QTest::newRow("not a number") << "abc" << 0 << 0.0 << "0";
+    }
+    void time_out_boxes_are_read_back()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint32, whole);
+        QFETCH(double, turn);
+        QFETCH(QString, storedTurn);
+
+        roundTrip([typed](dlgConfig &dialog) {
+            control<TabControl>(dialog, "tab")->setCurrentIndex(2);
+            for (const char *box : {"txtlGSTO", "txtlTurnTO", "txtlEOGTO"})
+                typeInto(dialog, box, typed);
+            click(dialog, "OKButton");
+        });
+        QCOMPARE(setup().lGSTO, whole);
+        QCOMPARE(setup().lTurnTO, turn);
+        QCOMPARE(setup().lEOGTO, whole);
+        QSettings stored(QSettings::IniFormat, QSettings::UserScope, "rokal", "rokal");
+        QCOMPARE(stored.value("timeouts/lGSTO").toString(), QString::number(whole));
+        QCOMPARE(stored.value("timeouts/lTurnTO").toString(), storedTurn);
+        QCOMPARE(stored.value("timeouts/lEOGTO").toString(), QString::number(whole));
+    }
+
+    void cancel_after_every_kind_of_edit_changes_nothing()
+    {
+        roundTrip([](dlgConfig &dialog) {
+            typeInto(dialog, "txtBotName", QStringLiteral("First"));
+            click(dialog, "OKButton");
+        });
+        setup().objBots.Item(QStringLiteral("4"))->setMax(0, 2);
+        const QStringList bots = describe(setup().objBots);
+        const QStringList grid = roundsGridRows(window());
+        const QByteArray stored = storedBytes();
+        QVERIFY(!stored.isEmpty());
+
+        const QPointer<dlgConfig> dialog = roundTrip([](dlgConfig &dlg) {
+            click(dlg, "cmdAddBot");
+            typeInto(dlg, "txtBotName", QStringLiteral("Extra"));
+            clickRow(dlg, 2);
+            click(dlg, "cmdDelBot");
+            clickRow(dlg, 3);
+            click(dlg, "cmdUp");
+            typeInto(dlg, "txtBotComm", QStringLiteral("changed"));
+            typeInto(dlg, "txtsComm", QStringLiteral("other-server"));
+            typeInto(dlg, "txtlGSTO", QStringLiteral("99"));
+            click(dlg, "CancelButton");
+        });
+        QVERIFY(dialog.isNull());
+        QCOMPARE(describe(setup().objBots), bots);
+        QCOMPARE(setup().iNextID, qint16(5));
+        QCOMPARE(setup().sServerComm, QStringLiteral("aiserver -start -exit=0"));
+        QCOMPARE(setup().lGSTO, 8);
+        QCOMPARE(roundsGridRows(window()), grid);
+        QCOMPARE(storedBytes(), stored);
+
+        // The next opening starts from the set-up, not from the cancelled edits.
+        roundTrip([](dlgConfig &dlg) {
+            QCOMPARE(rows(dlg), QStringList({"1:First", "2:DiploBot", "3:Manchi - Angrybot", "4:RandBot"}));
+            QCOMPARE(control<QLineEdit>(dlg, "txtlGSTO")->text(), QStringLiteral("8"));
+            click(dlg, "CancelButton");
+        });
+    }
+};
+
+QTEST_MAIN(TestConfigDialog)
+#include "tst_ui_config.moc"
