@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 
-
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
-    : QObject(parent), m_setup(setup), m_view(view), m_observer(ws), m_outputBase(QCoreApplication::applicationDirPath())
+    : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
+      m_outputBase(QCoreApplication::applicationDirPath())
 {
     connect(&tim, &Watchdog::expired, this, &Tournament::onExpired);
     connect(&m_observer, &Observer::representationReceived, this, &Tournament::onRepresentation);
@@ -21,13 +21,7 @@ Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObje
         if (m_gameInProgress)
             HandleSCO(message);
     });
-    connect(&m_observer, &Observer::summaryReceived, this, [this](const QByteArray &message) {
-        // A second summary, or one that comes while the game winds down, belongs to no game.
-        if (!m_gameInProgress)
-            return;
-        HandleSMR(message);
-        EndGame();
-    });
+    connect(&m_observer, &Observer::summaryReceived, this, &Tournament::onSummary);
 }
 
 Tournament::~Tournament()

@@ -6,7 +6,6 @@
 #include "runner/tournamentfiles.h"
 #include "runner/watchdog.h"
 
-#include <QEventLoop>
 #include <QObject>
 
 #include <array>
@@ -46,6 +45,11 @@ public:
     const Watchdog &watchdog() const { return tim; }
     const std::array<qint64, 8> &processIds() const { return lPID; }
 
+Q_SIGNALS:
+    // A game's processes have all been started and its watchdog armed.
+    void gameLaunched();
+
+public:
     void HandleNOW(const QByteArray &message);
     void HandleSCO(const QByteArray &message);
     void HandleSMR(const QByteArray &message);
@@ -68,7 +72,7 @@ private:
     void stopAllProcesses();
     qint32 gamesInRound() const;
     // Lets pending events run; false when the tournament was abandoned meanwhile.
-    bool processPendingEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+    bool processPendingEvents();
     float uniform();
 
     Setup &m_setup;
@@ -87,6 +91,8 @@ private:
     bool m_held = false;
     // Between a launch and the end of its game: reports only count while this is set.
     bool m_gameInProgress = false;
+    bool m_launching = false;
+    QByteArray m_summaryDuringLaunch;
     bool bLogCenters = false;
     bool bLogMoves = false;
     qint16 iRound = 0;

@@ -44,7 +44,8 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     log(QStringLiteral(" - Tournament Starting"));
     logEmptyLines(1);
     if (!createIn("results.txt", m_results) || !createIn("debug.txt", m_debug) ||
-        (withCentres && !createIn("centers.txt", m_centres)) || (withMoves && !createIn("moves.txt", m_moves))) {
+        (withCentres && !createIn("centers.txt", m_centres)) ||
+        (withMoves && !createIn("moves.txt", m_moves))) {
         close();
         return false;
     }

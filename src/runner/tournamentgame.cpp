@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -26,27 +27,50 @@ QString gameLine(const char *what, qint16 round, qint16 game, qint32 games, qint
 
 } // namespace
 
+void Tournament::onSummary(const QByteArray &message)
+{
+    // A second summary, or one that comes while the game winds down, belongs to no game.
+    if (!m_gameInProgress)
+        return;
+    // A game that ends while its last bot is still being started ends once the launch is done.
+    if (m_launching) {
+        m_summaryDuringLaunch = message;
+        return;
+    }
+    HandleSMR(message);
+    EndGame();
+}
+
 void Tournament::StartGame()
 {
-    m_random.seed(static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
+    m_random.seed(
+        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
     ++iGame;
     ++iTry;
     m_gameInProgress = true;
+    m_launching = true;
+    bool launched = true;
     if (m_launchSeam)
         m_launchSeam();
-    else if (!launchProcesses())
+    else
+        launched = launchProcesses();
+    m_launching = false;
+    if (!launched)
         return;
     m_files.log(gameLine("Starting", iRound, iGame, gamesInRound(), iTry));
     sYear = QStringLiteral("1900");
     tim.arm(m_setup.lGSTO);
+    Q_EMIT gameLaunched();
+    if (!m_summaryDuringLaunch.isEmpty())
+        onSummary(std::exchange(m_summaryDuringLaunch, QByteArray()));
 }
 
 bool Tournament::launchProcesses()
 {
-    if (!startSlot(0, m_setup.sServerComm, m_setup.sServerDir) || !processPendingEvents(QEventLoop::ExcludeSocketNotifiers))
+    if (!startSlot(0, m_setup.sServerComm, m_setup.sServerDir) || !processPendingEvents())
         return false;
     m_observer.Connect(m_view.serverHost(), m_view.serverPort());
-    if (!processPendingEvents(QEventLoop::ExcludeSocketNotifiers))
+    if (!processPendingEvents())
         return false;
 
     const auto lineUp = chooseLineUp(m_setup.objBots, static_cast<qint16>(iRound - 1), m_view.firstRowBotId(),
@@ -57,8 +81,7 @@ bool Tournament::launchProcesses()
     }
     for (size_t place = 0; place < lineUp->size(); ++place) {
         const Bots::Entry bot = m_setup.objBots.Item(lineUp->at(place));
-        if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir()) ||
-            !processPendingEvents(QEventLoop::ExcludeSocketNotifiers))
+        if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir()) || !processPendingEvents())
             return false;
     }
     return true;
@@ -96,9 +119,9 @@ void Tournament::stopAllProcesses()
     }
 }
 
-bool Tournament::processPendingEvents(QEventLoop::ProcessEventsFlags flags)
+bool Tournament::processPendingEvents()
 {
-    QCoreApplication::processEvents(flags);
+    QCoreApplication::processEvents();
     return bRunning;
 }
 
@@ -169,6 +192,10 @@ void Tournament::EndGame()
 void Tournament::onExpired()
 {
     tim.disarm();
+    // The summary re-arms the watchdog just before the game ends; an expiry in between
+    // belongs to a game that is over.
+    if (!m_gameInProgress)
+        return;
     m_gameInProgress = false;
     m_view.setStatus(1, QStringLiteral("Game Timed Out"));
     m_view.setStatus(4, QStringLiteral("Killing Bots"));

@@ -29,5 +29,6 @@ int Watchdog::milliseconds(double seconds)
     const double rounded = std::nearbyint(seconds * 1000.0);
     if (!(rounded > 0))
         return 0;
-    return rounded >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(rounded);
+    return rounded >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                      : static_cast<int>(rounded);
 }

@@ -23,6 +23,7 @@ const Flag kFlags[] = {
     {"pace", "Milliseconds between messages, 0 for as fast as possible (default 20).", "ms"},
     {"seed", "Seed of the game's outcome (default 1).", "number"},
     {"listen-delay", "Start listening only after this many milliseconds.", "ms"},
+    {"start-delay", "Milliseconds from the last player joining to the first turn (default 100).", "ms"},
     {"never-start", "Seat the players but never start the game.", nullptr},
     {"stall-after", "Fall silent after this many turns (NOW messages).", "turns"},
     {"crash-after", "Exit abruptly (code 3, no summary) after this many turns.", "turns"},
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
                            readNumber(parser, "pace", 0, 60000, &options.paceMs) &&
                            readNumber(parser, "seed", 0, 1 << 30, &seed) &&
                            readNumber(parser, "listen-delay", 0, 600000, &options.listenDelayMs) &&
+                           readNumber(parser, "start-delay", 0, 600000, &options.startDelayMs) &&
                            readNumber(parser, "stall-after", 0, 100000, &options.stallAfter) &&
                            readNumber(parser, "crash-after", 0, 100000, &options.crashAfter) &&
                            readNumber(parser, "exit-delay", 0, 600000, &options.exitDelayMs);

@@ -141,7 +141,7 @@ void PracticeServer::handleName(Client &client, const Tokens &tokens)
              .arg(QString::fromLatin1(name), QString::fromLatin1(version),
                   QString::fromLatin1(powerName(client.seat))));
     if (m_seated == m_options.players)
-        startGame();
+        QTimer::singleShot(m_options.startDelayMs, this, &PracticeServer::startGame);
 }
 
 void PracticeServer::startGame()

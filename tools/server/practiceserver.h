@@ -16,6 +16,9 @@ struct ServerOptions
     int players = 7;
     int paceMs = 20;
     int listenDelayMs = 0;
+    // Real servers take a moment between the last player joining and the first turn; an
+    // observer connecting at the same time as the players is in by then.
+    int startDelayMs = 100;
     bool neverStart = false;
     int stallAfter = -1; // turns sent before falling silent; negative: never
     int crashAfter = -1; // turns sent before dying; negative: never
