@@ -4,7 +4,6 @@
 #include "daide/tokens.h"
 
 #include <QTcpSocket>
-#include <QTime>
 
 namespace {
 
@@ -67,7 +66,6 @@ void Observer::attempt()
 
 void Observer::onConnected()
 {
-    qDebug("%s OBS connected %d", qPrintable(QTime::currentTime().toString("ss.zzz")), int(m_connecting));
     if (!m_connecting)
         return;
     m_connecting = false;
@@ -78,7 +76,6 @@ void Observer::onConnected()
 
 void Observer::onFailed()
 {
-    qDebug("%s OBS failed %d %s", qPrintable(QTime::currentTime().toString("ss.zzz")),int(m_connecting), qPrintable(m_socket.errorString()));
     // Once connected, a server that drops the line is not answered: the watchdog ends the game.
     if (m_connecting && !m_retry.isActive())
         m_retry.start();
@@ -114,7 +111,6 @@ void Observer::onReadyRead()
 
 void Observer::dispatch(const QByteArray &message)
 {
-    qDebug("%s OBS msg %d %d", qPrintable(QTime::currentTime().toString("ss.zzz")), int(message[0]), int(message.size()>5?quint8(message[5]):0));
     const auto type = static_cast<quint8>(message[daide::TypeOffset]);
     if (type == daide::RepresentationMessage) {
         SendBytes(makeObserveMessage());
