@@ -82,7 +82,7 @@ private Q_SLOTS:
         m_fixture = std::make_unique<WindowFixture>();
         m_programDir = std::make_unique<QTemporaryDir>();
         QDir().mkpath(base());
-        tournament().setOutputBase(base());
+        tournament().setProgramDirectory(base());
         window().setup().lEOGTO = 0;
         m_launches = 0;
         tournament().setLaunchSeam([this] { ++m_launches; });
@@ -266,7 +266,7 @@ private Q_SLOTS:
     void folder_that_cannot_be_made_leaves_the_window_idle()
     {
         // Only the last level is made, so a program directory that is gone makes nothing.
-        tournament().setOutputBase(base() + QStringLiteral("/gone"));
+        tournament().setProgramDirectory(base() + QStringLiteral("/gone"));
         setUp(QStringLiteral("Nowhere"), 1);
         run()->click();
         QVERIFY(!tournament().running());

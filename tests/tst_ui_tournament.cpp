@@ -130,7 +130,7 @@ private Q_SLOTS:
         m_work = std::make_unique<QTemporaryDir>();
         m_port = freeLoopbackPort();
         m_groups.clear();
-        tournament().setOutputBase(m_work->path());
+        tournament().setProgramDirectory(m_work->path());
         m_fixture->child<QLineEdit>("txtIP")->setText(QStringLiteral("127.0.0.1"));
         m_fixture->child<QLineEdit>("txtPort")->setText(QString::number(m_port));
         setup().lGSTO = 10;

@@ -5,11 +5,12 @@
 #include "runner/tournamentview.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTcpSocket>
 
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
-      m_outputBase(QCoreApplication::applicationDirPath())
+      m_programDir(QCoreApplication::applicationDirPath())
 {
     connect(&tim, &Watchdog::expired, this, &Tournament::onExpired);
     connect(&m_observer, &Observer::representationReceived, this, &Tournament::onRepresentation);
@@ -60,9 +61,14 @@ void Tournament::Run()
         refuseRun(QStringLiteral("Invalid Folder Name"));
         return;
     }
-    m_folder = chooseTournamentFolder(m_outputBase, sTournament);
+    const QString base = outputBase(m_programDir);
+    m_folder = chooseTournamentFolder(base, sTournament);
+    // A folder away from the program is named in the first line, so the operator finds it.
+    QString startText = QStringLiteral(" - Tournament Starting");
+    if (base != m_programDir)
+        startText += QStringLiteral(" in ") + QDir::toNativeSeparators(m_folder);
     QString error;
-    if (!m_files.open(m_folder, bLogCenters, bLogMoves, &error)) {
+    if (!m_files.open(m_folder, bLogCenters, bLogMoves, startText, &error)) {
         qWarning("Rokal: %s", qPrintable(error));
         refuseRun(QStringLiteral("Folder Not Created"));
         return;
@@ -72,6 +78,7 @@ void Tournament::Run()
     m_held = false;
     m_view.setRunCaption(QStringLiteral("Pause"));
     m_view.setStatus(1, QStringLiteral("Starting Tournament"));
+    m_view.showTournamentFolder(m_folder);
     StartRound();
 }
 

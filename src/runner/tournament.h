@@ -30,8 +30,8 @@ public:
     // Stops everything of a tournament at once, as when the window closes.
     void abandon();
 
-    // Where the tournament folders are made; the program's own directory unless set.
-    void setOutputBase(const QString &directory) { m_outputBase = directory; }
+    // The directory that stands for the program's own, where tournament folders are made.
+    void setProgramDirectory(const QString &directory) { m_programDir = directory; }
     QString outputFolder() const { return m_folder; }
     // Replaces the starting of the processes and the connection, for tests of the stepping.
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
@@ -80,7 +80,7 @@ private:
     Observer m_observer;
     Watchdog tim;
     TournamentFiles m_files;
-    QString m_outputBase;
+    QString m_programDir;
     QString m_folder;
     std::function<void()> m_launchSeam;
     std::mt19937 m_random;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 
 bool isPlainFolderName(const QString &name)
 {
@@ -19,6 +20,19 @@ QString chooseTournamentFolder(const QString &base, const QString &name)
     return dir.filePath(chosen);
 }
 
+QString outputBase(const QString &programDir)
+{
+    const QFileInfo program(programDir);
+    if (!program.exists() || program.isWritable())
+        return programDir;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    const QString base = QDir(documents).filePath(QStringLiteral("Rokal"));
+    QDir().mkpath(base);
+    return base;
+}
+
 QString logPrefix(const QDateTime &when)
 {
     const QLocale locale = QLocale::system();
@@ -26,7 +40,8 @@ QString logPrefix(const QDateTime &when)
            locale.toString(when.time(), QLocale::LongFormat);
 }
 
-bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMoves, QString *error)
+bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
+                           QString *error)
 {
     const QFileInfo place(folder);
     if (!QDir(place.path()).mkdir(place.fileName())) {
@@ -41,7 +56,7 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     // log.txt first, so that the start line is written before the other files exist.
     if (!createIn("log.txt", m_log))
         return false;
-    log(QStringLiteral(" - Tournament Starting"));
+    log(startText);
     logEmptyLines(1);
     if (!createIn("results.txt", m_results) || !createIn("debug.txt", m_debug) ||
         (withCentres && !createIn("centers.txt", m_centres)) ||

@@ -16,6 +16,11 @@ bool isPlainFolderName(const QString &name);
 // exists, the name followed by 000, 001, ... whichever is free first.
 QString chooseTournamentFolder(const QString &base, const QString &name);
 
+// Where tournament folders go: the program's own directory when it can be written to, as
+// when the program runs from its build; otherwise (an installed program) a "Rokal" folder in
+// the user's documents, or home when there are none, made when missing.
+QString outputBase(const QString &programDir);
+
 // The start of every log line: the local short date, one blank and the long time.
 QString logPrefix(const QDateTime &when);
 
@@ -26,7 +31,8 @@ class TournamentFiles
 public:
     // Creates the folder (its last level only) and the files; on failure nothing stays open
     // and *error says what could not be created.
-    bool open(const QString &folder, bool withCentres, bool withMoves, QString *error);
+    // startText is the text of the first log line.
+    bool open(const QString &folder, bool withCentres, bool withMoves, const QString &startText, QString *error);
     void close();
     bool isOpen() const { return m_log != nullptr; }
 

@@ -21,4 +21,6 @@ public:
     virtual void setRunCaption(const QString &caption) = 0;
     virtual void setRunEnabled(bool enabled) = 0;
     virtual void EnableControls(bool bEnabled) = 0;
+    // Where the running tournament writes its records.
+    virtual void showTournamentFolder(const QString &folder) = 0;
 };

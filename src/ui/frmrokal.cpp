@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,4 +226,9 @@ void frmRokal::setRunCaption(const QString &caption)
 void frmRokal::setRunEnabled(bool enabled)
 {
     cmdRun->setEnabled(enabled);
+}
+
+void frmRokal::showTournamentFolder(const QString &folder)
+{
+    sb->setToolTip(QStringLiteral("Tournament folder: ") + QDir::toNativeSeparators(folder));
 }

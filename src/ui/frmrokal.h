@@ -59,6 +59,7 @@ private:
     QString firstRowBotId() const override;
     void setRunCaption(const QString &caption) override;
     void setRunEnabled(bool enabled) override;
+    void showTournamentFolder(const QString &folder) override;
 
     SettingsStore &m_store;
     Setup m_setup;
