@@ -46,8 +46,12 @@ public:
     const std::array<qint64, 8> &processIds() const { return lPID; }
 
 Q_SIGNALS:
+    // The server of a game has been started (the launch goes on).
+    void serverStarted();
     // A game's processes have all been started and its watchdog armed.
     void gameLaunched();
+    // A game has ended normally and its wind-down begins.
+    void gameEnding();
 
 public:
     void HandleNOW(const QByteArray &message);

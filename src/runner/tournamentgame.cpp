@@ -67,7 +67,10 @@ void Tournament::StartGame()
 
 bool Tournament::launchProcesses()
 {
-    if (!startSlot(0, m_setup.sServerComm, m_setup.sServerDir) || !processPendingEvents())
+    if (!startSlot(0, m_setup.sServerComm, m_setup.sServerDir))
+        return false;
+    Q_EMIT serverStarted();
+    if (!processPendingEvents())
         return false;
     m_observer.Connect(m_view.serverHost(), m_view.serverPort());
     if (!processPendingEvents())
@@ -168,6 +171,7 @@ void Tournament::HandleSMR(const QByteArray &message)
 void Tournament::EndGame()
 {
     m_gameInProgress = false;
+    Q_EMIT gameEnding();
     m_view.setStatus(1, QStringLiteral("Disconnecting"));
     m_view.setStatus(4, QStringLiteral("Game Over"));
     tim.disarm();

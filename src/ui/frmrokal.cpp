@@ -179,8 +179,11 @@ void frmRokal::txtRoundsChanged()
 
 void frmRokal::cmdConfigureClick()
 {
-    if (runConfigurationRoundTrip(this, m_setup, m_store))
+    if (runConfigurationRoundTrip(this, m_setup, m_store)) {
         m_rounds->FillRoundsGrid();
+        // The rows may have moved under the current row: show the bot that stands there now.
+        m_rounds->enterCell();
+    }
 }
 
 QString frmRokal::tournamentName() const
