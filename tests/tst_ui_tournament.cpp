@@ -271,10 +271,23 @@ private Q_SLOTS:
         verifyNothingSurvives();
     }
 
-    void missing_program_ends_the_tournament_cleanly()
+    void launch_that_cannot_succeed_ends_the_tournament_cleanly_data()
     {
-        useBots({{"Alpha", botCommand("Alpha", "1")}, {"Ghost", QStringLiteral("no-such-bot --fast")}});
-        setLimits(1, "2", 1, 1);
+        QTest::addColumn<bool>("withBots");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("missing program") << true << "no-such-bot";
+        QTest::newRow("no bot at all") << false << "no bot";
+    }
+    void launch_that_cannot_succeed_ends_the_tournament_cleanly()
+    {
+        QFETCH(bool, withBots);
+        QFETCH(QString, named);
+        if (withBots) {
+            useBots({{"Alpha", botCommand("Alpha", "1")}, {"Ghost", QStringLiteral("no-such-bot --fast")}});
+            setLimits(1, "2", 1, 1);
+        } else {
+            useBots({});
+        }
         run(QStringLiteral("Missing"), 1);
         QVERIFY(!tournament().running());
         QCOMPARE(window().status(1), QStringLiteral("Idle"));
@@ -282,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(m_fixture->child<QLineEdit>("txtName")->isEnabled());
         QCOMPARE(m_fixture->child<QPushButton>("cmdRun")->text(), QStringLiteral("Run"));
         const QStringList log = logTexts(folder());
-        QVERIFY2(log.join(QLatin1Char('\n')).contains(QStringLiteral("no-such-bot")), qPrintable(log.join('\n')));
+        QVERIFY2(log.join(QLatin1Char('\n')).contains(named), qPrintable(log.join(QLatin1Char('\n'))));
         QCOMPARE(log.constLast(), QStringLiteral(" - Tournament Stopped"));
         rememberGroups();
     }

@@ -1,0 +1,58 @@
+#include "runner/watchdog.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <limits>
+
+class TestWatchdog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void seconds_become_milliseconds_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("milliseconds");
+        QTest::newRow("fraction") << 2.5 << 2500;
+        QTest::newRow("half a millisecond to even, down") << 0.0025 << 2;
+        QTest::newRow("half a millisecond to even, up") << 0.0035 << 4;
+        QTest::newRow("zero is off") << 0.0 << 0;
+        QTest::newRow("negative is off") << -3.0 << 0;
+        QTest::newRow("beyond the timer's range") << 1e12 << std::numeric_limits<int>::max();
+    }
+    void seconds_become_milliseconds()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, milliseconds);
+        QCOMPARE(Watchdog::milliseconds(seconds), milliseconds);
+    }
+
+    void zero_leaves_the_watchdog_off()
+    {
+        Watchdog watchdog;
+        watchdog.arm(5);
+        watchdog.arm(0);
+        QVERIFY(!watchdog.isArmed());
+        QSignalSpy expiries(&watchdog, &Watchdog::expired);
+        QTest::qWait(20);
+        QCOMPARE(expiries.count(), 0);
+    }
+
+    void expires_once_per_arming()
+    {
+        Watchdog watchdog;
+        QSignalSpy expiries(&watchdog, &Watchdog::expired);
+        watchdog.arm(0.01);
+        QTRY_COMPARE(expiries.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(expiries.count(), 1);
+        watchdog.arm(0.01);
+        watchdog.disarm();
+        QTest::qWait(50);
+        QCOMPARE(expiries.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWatchdog)
+#include "tst_watchdog.moc"
