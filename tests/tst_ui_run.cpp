@@ -1,4 +1,5 @@
 #include "runner/tournament.h"
+#include "support/recordfiles.h"
 #include "support/windowfixture.h"
 #include "ui/roundspage.h"
 
@@ -8,38 +9,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
 
 // A summary with the turn only: it ends the game and records nothing but its dump.
 const QByteArray kSummary = QByteArray::fromHex("0200000a481e40004700076d4001");
-
-QStringList readLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<cannot open %1>").arg(path)};
-    const QByteArray bytes = file.readAll();
-    if (!bytes.endsWith("\r\n"))
-        return {QStringLiteral("<last line without CR LF>")};
-    QStringList lines = QString::fromLocal8Bit(bytes).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
-}
-
-// The log with each line's date and time taken off; empty lines stay empty.
-QStringList logTexts(const QString &folder)
-{
-    static const QRegularExpression prefix(QStringLiteral("^\\S.*\\S(?= - )"));
-    QStringList texts;
-    for (const QString &line : readLines(folder + QStringLiteral("/log.txt"))) {
-        const QRegularExpressionMatch match = prefix.match(line);
-        texts << (line.isEmpty() ? line : match.hasMatch() ? line.mid(match.capturedLength()) : QStringLiteral("<no prefix: %1>").arg(line));
-    }
-    return texts;
-}
 
 } // namespace
 
@@ -131,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(folder.entryList(QDir::Files, QDir::Name), files);
         if (moves)
             QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("moves.txt"))).size(), 0);
-        QCOMPARE(readLines(folder.filePath(QStringLiteral("debug.txt"))),
+        QCOMPARE(recordLines(folder.filePath(QStringLiteral("debug.txt"))),
                  QStringList({"002 000 000 010 072 030 064 000 071 000 007 109 064 001 "}));
     }
 

@@ -2,6 +2,7 @@
 #include "runner/tournament.h"
 #include "support/practicetools.h"
 #include "support/processfixture.h"
+#include "support/recordfiles.h"
 #include "support/windowfixture.h"
 #include "ui/roundspage.h"
 
@@ -18,26 +19,6 @@
 #include <set>
 
 namespace {
-
-QStringList fileLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
-}
-
-QStringList logTexts(const QString &folder)
-{
-    QStringList texts;
-    for (const QString &line : fileLines(folder + QStringLiteral("/log.txt"))) {
-        const qsizetype at = line.indexOf(QStringLiteral(" - "));
-        texts << (at < 0 ? line : line.mid(at));
-    }
-    return texts;
-}
 
 QString quoted(const QString &path)
 {
@@ -103,7 +84,7 @@ class TestTournament : public QObject
     std::multiset<QString> playersOf(int round, int game) const
     {
         std::multiset<QString> players;
-        for (const QString &line : fileLines(folder() + QStringLiteral("/results.txt"))) {
+        for (const QString &line : recordLines(folder() + QStringLiteral("/results.txt"))) {
             const QStringList fields = line.split(QLatin1Char(','));
             if (fields.at(0).toInt() == round && fields.at(1).toInt() == game)
                 players.insert(fields.mid(5, fields.size() - 7).join(QLatin1Char(',')));
@@ -181,10 +162,10 @@ private Q_SLOTS:
                                                "Alpha,1.0", "Alpha,1.0", "Alpha,1.0"};
         QVERIFY(playersOf(1, 1) == round1 && playersOf(1, 2) == round1);
         QVERIFY(playersOf(2, 1) == round2 && playersOf(2, 2) == round2);
-        QCOMPARE(fileLines(folder() + QStringLiteral("/debug.txt")).size(), 4);
+        QCOMPARE(recordLines(folder() + QStringLiteral("/debug.txt")).size(), 4);
 
         static const QRegularExpression record(QStringLiteral("^([12]),([12]),1,(1900|1901),[0-7],\\d+$"));
-        const QStringList centres = fileLines(folder() + QStringLiteral("/centers.txt"));
+        const QStringList centres = recordLines(folder() + QStringLiteral("/centers.txt"));
         QVERIFY(!centres.isEmpty());
         for (const QString &line : centres)
             QVERIFY2(record.match(line).hasMatch(), qPrintable(line));
@@ -225,8 +206,8 @@ private Q_SLOTS:
         QCOMPARE(logTexts(folder()).mid(4, 6),
                  QStringList({" - Starting Round 1 Game 1 of 1 Try 1", " - Game Timed Out", "",
                               " - Starting Round 1 Game 1 of 1 Try 2", " - Spring 1901", " - Fall 1901"}));
-        QCOMPARE(fileLines(folder() + QStringLiteral("/results.txt")).size(), 7);
-        QVERIFY(fileLines(folder() + QStringLiteral("/results.txt")).first().startsWith(QStringLiteral("1,1,2,1901,")));
+        QCOMPARE(recordLines(folder() + QStringLiteral("/results.txt")).size(), 7);
+        QVERIFY(recordLines(folder() + QStringLiteral("/results.txt")).first().startsWith(QStringLiteral("1,1,2,1901,")));
     }
 
     void pause_holds_the_next_game_until_continue()
@@ -243,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(tournament().game(), qint16(1));
         button->click();
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), 30000);
-        QCOMPARE(fileLines(folder() + QStringLiteral("/results.txt")).size(), 14);
+        QCOMPARE(recordLines(folder() + QStringLiteral("/results.txt")).size(), 14);
     }
 
     void end_of_game_time_out_stops_processes_that_stay_data()
@@ -267,7 +248,7 @@ private Q_SLOTS:
         run(QStringLiteral("Stay"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), 30000);
         QCOMPARE(window().status(2), QStringLiteral("Tournament Completed"));
-        QCOMPARE(fileLines(folder() + QStringLiteral("/results.txt")).size(), 7);
+        QCOMPARE(recordLines(folder() + QStringLiteral("/results.txt")).size(), 7);
         verifyNothingSurvives();
     }
 

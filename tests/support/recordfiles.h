@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+// Reading back what a tournament wrote: lines ended by CR LF, and the log without its dates.
+
+// The lines of a record file; a marker line when it cannot be read or its last line has no CR LF.
+inline QStringList recordLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<cannot open %1>").arg(path)};
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return {};
+    if (!bytes.endsWith("\r\n"))
+        return {QStringLiteral("<last line without CR LF>")};
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+// The log of a tournament folder with each line's date and time taken off; empty lines stay.
+inline QStringList logTexts(const QString &folder)
+{
+    static const QRegularExpression prefix(QStringLiteral("^\\S.*?\\S(?= - )"));
+    QStringList texts;
+    for (const QString &line : recordLines(folder + QStringLiteral("/log.txt"))) {
+        const QRegularExpressionMatch match = prefix.match(line);
+        if (line.isEmpty())
+            texts << line;
+        else if (match.hasMatch())
+            texts << line.mid(match.capturedLength());
+        else
+            texts << QStringLiteral("<no date and time: %1>").arg(line);
+    }
+    return texts;
+}
