@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Full paths of the practice server and bot that the benchmark plays with.
+struct PracticeTools
+{
+    QString server;
+    QString bot;
+};
+
+// The tools next to the benchmark, or else in the build's tools folder; empty with the reason
+// when neither holds both.
+std::optional<PracticeTools> findPracticeTools(QString *error);
+
+struct TournamentPlan
+{
+    PracticeTools tools;
+    int games = 60;
+    int startDelayMs = 20;
+};
+
+// What one tournament cost, as the benchmark saw it from outside the window.
+struct TournamentFigures
+{
+    // Games that ended with a summary, and launches including any retry after a time-out.
+    int games = 0;
+    int launches = 0;
+    qint64 wallNs = 0;
+    qint64 processorNs = 0;
+    // From the handling of each summary to the start of the next game's server.
+    QList<qint64> summaryToNextServerNs;
+    // The status bar's last word on the tournament ("Tournament Completed" when all went well).
+    QString outcome;
+};
+
+// Plays the plan as one round through the main window, one bot filling all seven seats, with
+// the settings and the tournament folder in temporary folders. Empty with the reason when the
+// tournament could not be started or did not end in time.
+std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QString *error);
