@@ -55,6 +55,14 @@ QToolButton *arrowButton(QWidget *page, const char *name, Qt::ArrowType arrow, c
     return toolButton;
 }
 
+// A command line or a path longer than its box shows its start, the program's name, rather
+// than its tail.
+void showFromStart(std::initializer_list<QLineEdit *> boxes)
+{
+    for (QLineEdit *box : boxes)
+        box->setCursorPosition(0);
+}
+
 } // namespace
 
 dlgConfig::dlgConfig(QWidget *parent) : QDialog(parent)
@@ -65,9 +73,12 @@ dlgConfig::dlgConfig(QWidget *parent) : QDialog(parent)
     setModal(true);
     setFixedSize(kClientSize);
     Colours::fillBackground(this, Colours::kPanel);
-    // The places and sizes of the controls were made for a small dialog font.
+    // The places and sizes of the controls were made for a small, narrow dialog font. A
+    // semi-condensed face keeps the longest captions inside their labels; where the family has
+    // no such face, the glyphs are narrowed to the same width.
     QFont compact = font();
     compact.setPixelSize(11);
+    compact.setStretch(QFont::SemiCondensed);
     setFont(compact);
 
     tab = place(new TabControl(this), "tab", QRect(8, 16, 563, 353));
@@ -164,6 +175,7 @@ void dlgConfig::fill(const ConfigurationEdits &edits)
 {
     txtsComm->setText(edits.serverComm);
     txtsDir->setText(edits.serverDir);
+    showFromStart({txtsComm, txtsDir});
     txtlGSTO->setText(edits.gsto);
     txtlTurnTO->setText(edits.turnTo);
     txtlEOGTO->setText(edits.eogto);
@@ -271,6 +283,7 @@ void dlgConfig::ShowBotRow()
     txtBotName->setText(row >= 1 ? cell(row, kNameColumn) : QString());
     txtBotComm->setText(row >= 1 ? cell(row, kCommColumn) : QString());
     txtBotDir->setText(row >= 1 ? cell(row, kDirColumn) : QString());
+    showFromStart({txtBotName, txtBotComm, txtBotDir});
     UpdateArrows();
     bChanged = false;
 }

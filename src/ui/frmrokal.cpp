@@ -44,9 +44,12 @@ frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_s
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientSize);
     Colours::fillBackground(this, Colours::kWindow);
-    // The places and sizes of the controls were made for a small dialog font.
+    // The places and sizes of the controls were made for a small, narrow dialog font. A
+    // semi-condensed face keeps the longest captions inside their labels; where the family has
+    // no such face, the glyphs are narrowed to the same width.
     QFont compact = font();
     compact.setPixelSize(11);
+    compact.setStretch(QFont::SemiCondensed);
     setFont(compact);
     buildControls();
     ws = new QTcpSocket(this);
