@@ -40,7 +40,7 @@ QString quoted(const QString &path)
 
 void row(QTextStream &out, const QString &label, const QString &value, const QString &note = {})
 {
-    out << "  " << label.leftJustified(34) << value.rightJustified(10);
+    out << "  " << label.leftJustified(38) << value.rightJustified(10);
     if (!note.isEmpty())
         out << "   " << note;
     out << '\n';
@@ -135,6 +135,9 @@ int main(int argc, char *argv[])
             .arg(processorPerGame < processorTargetMs ? QStringLiteral("met") : QStringLiteral("MISSED")));
     row(out, QStringLiteral("median SMR to next server start ms"), fixed(change),
         QStringLiteral("over %1 game changes").arg(played->summaryToNextServerNs.size()));
+    row(out, QStringLiteral("  median server start to launched ms"), fixed(milliseconds(median(played->launchNs))),
+        QStringLiteral("the rest of each game, for reference"));
+    row(out, QStringLiteral("  median launched to SMR ms"), fixed(milliseconds(median(played->playNs))));
     row(out, QStringLiteral("floor ms"), fixed(floorMs),
         QStringLiteral("median of %1: 8 practice bots started and reaped, one connection").arg(floor->size()));
     row(out, QStringLiteral("ratio"), fixed(ratio),

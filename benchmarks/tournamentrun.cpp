@@ -123,16 +123,25 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
 
     TournamentFigures figures;
     QElapsedTimer sinceSummary;
-    QObject::connect(&tournament, &Tournament::gameLaunched, &window, [&figures] { ++figures.launches; });
-    QObject::connect(&tournament, &Tournament::gameEnding, &window, [&figures, &sinceSummary] {
-        ++figures.games;
-        sinceSummary.start();
-    });
-    QObject::connect(&tournament, &Tournament::serverStarted, &window, [&figures, &sinceSummary] {
-        if (!sinceSummary.isValid())
-            return;
-        figures.summaryToNextServerNs.append(sinceSummary.nsecsElapsed());
+    QElapsedTimer sinceServer;
+    QElapsedTimer sinceLaunch;
+    QObject::connect(&tournament, &Tournament::serverStarted, &window, [&] {
+        if (sinceSummary.isValid())
+            figures.summaryToNextServerNs.append(sinceSummary.nsecsElapsed());
         sinceSummary.invalidate();
+        sinceServer.start();
+    });
+    QObject::connect(&tournament, &Tournament::gameLaunched, &window, [&] {
+        ++figures.launches;
+        if (sinceServer.isValid())
+            figures.launchNs.append(sinceServer.nsecsElapsed());
+        sinceLaunch.start();
+    });
+    QObject::connect(&tournament, &Tournament::gameEnding, &window, [&] {
+        ++figures.games;
+        if (sinceLaunch.isValid())
+            figures.playNs.append(sinceLaunch.nsecsElapsed());
+        sinceSummary.start();
     });
 
     QEventLoop loop;

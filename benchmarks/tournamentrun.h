@@ -33,6 +33,9 @@ struct TournamentFigures
     qint64 processorNs = 0;
     // From the handling of each summary to the start of the next game's server.
     QList<qint64> summaryToNextServerNs;
+    // From a server's start to its game's launch being done, and from there to its summary.
+    QList<qint64> launchNs;
+    QList<qint64> playNs;
     // The status bar's last word on the tournament ("Tournament Completed" when all went well).
     QString outcome;
 };
