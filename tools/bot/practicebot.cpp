@@ -12,7 +12,8 @@ using namespace wire;
 
 namespace {
 
-constexpr int kRetryMs = 100;
+// Retried soon: the server was started a moment before the bot and is about to listen.
+constexpr int kRetryMs = 10;
 constexpr int kSpinSliceMs = 50;
 
 } // namespace
