@@ -22,6 +22,9 @@ void Colours::fillEntry(QWidget *widget, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, colour);
     palette.setColor(QPalette::Button, colour);
+    // The standard grey of disabled text nearly vanishes on light green; during a tournament
+    // the locked set-up must still be readable.
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(112, 112, 112));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
