@@ -47,7 +47,9 @@ void PracticeServer::listenNow()
         std::fprintf(stderr, "rokal-practice-server: cannot listen on %s:%u: %s\n",
                      qPrintable(m_options.address.toString()), unsigned(m_options.port),
                      qPrintable(m_server.errorString()));
-        QCoreApplication::exit(1);
+        // Queued: without a listen delay this runs before the event loop, which would ignore
+        // an exit asked for now.
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         return;
     }
     note(QStringLiteral("listening on %1:%2").arg(m_options.address.toString()).arg(m_server.serverPort()));
