@@ -1,1 +1,0 @@
-// The shared fixtures are header-only so far; this keeps the support library non-empty.
