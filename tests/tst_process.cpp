@@ -12,16 +12,6 @@
 
 namespace {
 
-// Starts a command line and opens it at once, so the handle's release stops whatever it left.
-ProcessHandle start(const QString &commandLine, const QString &directory)
-{
-    QString error;
-    const std::optional<qint64> pid = startProcess(commandLine, directory, &error);
-    if (!pid)
-        qWarning("%s", qPrintable(error));
-    return pid ? ProcessHandle::OpenProcess(*pid) : ProcessHandle();
-}
-
 bool hasNoChildren()
 {
     siginfo_t info{};
@@ -92,7 +82,7 @@ void TestProcess::runs_in_its_working_directory_without_moving_ours()
     const QString ours = QDir::currentPath();
     const QString expected = QFileInfo(given ? fixture.path() : ours).canonicalFilePath();
 
-    ProcessHandle handle = start(QStringLiteral("sh -c 'pwd -P > \"$0\"' ") + output.filePath("pwd.txt"),
+    ProcessHandle handle = startOpened(QStringLiteral("sh -c 'pwd -P > \"$0\"' ") + output.filePath("pwd.txt"),
                                  given ? fixture.path() : QString());
     QVERIFY(handle.isValid());
     QVERIFY(handle.waitForExit(10000));
@@ -114,7 +104,7 @@ void TestProcess::program_is_looked_for_in_the_working_directory_then_the_path()
         {QStringLiteral("sh -c 'echo path > found.txt'"), "path"},
     };
     for (const auto &[commandLine, expected] : cases) {
-        ProcessHandle handle = start(commandLine, fixture.path());
+        ProcessHandle handle = startOpened(commandLine, fixture.path());
         QVERIFY2(handle.isValid(), qPrintable(commandLine));
         QVERIFY(handle.waitForExit(10000));
         QCOMPARE(handle.GetExitCodeProcess(), 0);
@@ -127,7 +117,7 @@ void TestProcess::quoted_arguments_arrive_as_words()
     ProcessFixture fixture;
     fixture.writeScript("args", "for a in \"$@\"; do echo \"[$a]\"; done > words.txt");
 
-    ProcessHandle handle = start(QStringLiteral(R"(args 'a b' "c\"d" e\ f '' $HOME *)"), fixture.path());
+    ProcessHandle handle = startOpened(QStringLiteral(R"(args 'a b' "c\"d" e\ f '' $HOME *)"), fixture.path());
     QVERIFY(handle.isValid());
     QVERIFY(handle.waitForExit(10000));
     QCOMPARE(fixture.read("words.txt"), QByteArray("[a b]\n[c\"d]\n[e f]\n[]\n[$HOME]\n[*]"));
@@ -213,7 +203,7 @@ void TestProcess::exit_code_reads_still_active_until_the_end()
     QFETCH(int, signal);
     QFETCH(int, exitCode);
 
-    ProcessHandle handle = start(commandLine, QString());
+    ProcessHandle handle = startOpened(commandLine, QString());
     QVERIFY(handle.isValid());
     if (signal != 0) {
         QCOMPARE(handle.GetExitCodeProcess(), STILL_ACTIVE);
@@ -228,7 +218,7 @@ void TestProcess::terminate_stops_a_process_that_ignores_sigterm_and_reads_0()
 {
     ProcessFixture fixture;
     fixture.writeScript("stubborn", "trap '' TERM INT HUP\nwhile :; do sleep 1; done");
-    ProcessHandle handle = start("stubborn", fixture.path());
+    ProcessHandle handle = startOpened("stubborn", fixture.path());
     QVERIFY(handle.isValid());
     const auto group = static_cast<pid_t>(handle.pid());
     QCOMPARE(handle.GetExitCodeProcess(), STILL_ACTIVE);
@@ -242,7 +232,7 @@ void TestProcess::terminate_stops_a_process_that_ignores_sigterm_and_reads_0()
 
 void TestProcess::terminate_keeps_the_code_of_a_process_that_ended_by_itself()
 {
-    ProcessHandle handle = start("sh -c 'exit 5'", QString());
+    ProcessHandle handle = startOpened("sh -c 'exit 5'", QString());
     QVERIFY(handle.waitForExit(10000));
     handle.TerminateProcess();
     QCOMPARE(handle.GetExitCodeProcess(), 5);
@@ -266,7 +256,7 @@ void TestProcess::release_leaves_nothing_of_the_group()
 
     ProcessFixture fixture;
     fixture.writeScript("launcher", script);
-    ProcessHandle handle = start("./launcher", fixture.path());
+    ProcessHandle handle = startOpened("./launcher", fixture.path());
     QVERIFY(handle.isValid());
     const auto group = static_cast<pid_t>(handle.pid());
     QCOMPARE(::getpgid(group), group);
@@ -291,7 +281,7 @@ void TestProcess::standard_streams_are_null_input_and_our_own_output()
     {
         RedirectedStream out(STDOUT_FILENO, fixture.filePath("out.bin"));
         RedirectedStream err(STDERR_FILENO, fixture.filePath("err.bin"));
-        handle = start("chatty", fixture.path());
+        handle = startOpened("chatty", fixture.path());
     }
     QVERIFY(handle.isValid());
     QVERIFY(handle.waitForExit(20000));
@@ -303,13 +293,13 @@ void TestProcess::standard_streams_are_null_input_and_our_own_output()
 
 void TestProcess::wait_for_exit_ends_at_the_exit_or_the_deadline()
 {
-    ProcessHandle running = start("sleep 60", QString());
+    ProcessHandle running = startOpened("sleep 60", QString());
     QVERIFY(running.isValid());
     QVERIFY(!running.waitForExit(100));
     QCOMPARE(running.GetExitCodeProcess(), STILL_ACTIVE);
     QVERIFY(!running.waitForExit(0));
 
-    ProcessHandle quick = start("sleep 0.2", QString());
+    ProcessHandle quick = startOpened("sleep 0.2", QString());
     QVERIFY(quick.waitForExit(20000));
     QCOMPARE(quick.GetExitCodeProcess(), 0);
     QVERIFY(quick.waitForExit(0));
@@ -339,7 +329,7 @@ void TestProcess::unusable_handles_report_still_active()
 
 void TestProcess::a_moved_handle_keeps_the_process()
 {
-    ProcessHandle first = start("sh -c 'exit 4'", QString());
+    ProcessHandle first = startOpened("sh -c 'exit 4'", QString());
     const qint64 pid = first.pid();
     ProcessHandle second = std::move(first);
     QVERIFY(!first.isValid());
@@ -347,7 +337,7 @@ void TestProcess::a_moved_handle_keeps_the_process()
     QVERIFY(second.waitForExit(10000));
     QCOMPARE(second.GetExitCodeProcess(), 4);
 
-    ProcessHandle third = start("sleep 60", QString());
+    ProcessHandle third = startOpened("sleep 60", QString());
     const auto group = static_cast<pid_t>(third.pid());
     // Assigning over a handle releases the process it held.
     third = std::move(second);

@@ -7,19 +7,6 @@
 
 #include <cmath>
 
-namespace {
-
-ProcessHandle start(const QString &commandLine, const QString &directory)
-{
-    QString error;
-    const std::optional<qint64> pid = startProcess(commandLine, directory, &error);
-    if (!pid)
-        qWarning("%s", qPrintable(error));
-    return pid ? ProcessHandle::OpenProcess(*pid) : ProcessHandle();
-}
-
-} // namespace
-
 class TestWindDown : public QObject
 {
     Q_OBJECT
@@ -82,7 +69,7 @@ void TestWindDown::a_process_that_exits_within_its_grace_is_not_stopped()
 {
     ProcessFixture fixture;
     fixture.writeScript("bot", "sleep 0.5\necho done > done.txt\nexit 7");
-    ProcessHandle handle = start("bot", fixture.path());
+    ProcessHandle handle = startOpened("bot", fixture.path());
     QVERIFY(handle.isValid());
 
     windDownSlot(handle, 20);
@@ -94,7 +81,7 @@ void TestWindDown::a_process_still_running_at_the_deadline_is_stopped_with_its_g
 {
     ProcessFixture fixture;
     fixture.writeScript("bot", "trap '' TERM\nsleep 60 &\nwhile :; do sleep 1; done");
-    ProcessHandle handle = start("bot", fixture.path());
+    ProcessHandle handle = startOpened("bot", fixture.path());
     QVERIFY(handle.isValid());
     const auto group = static_cast<pid_t>(handle.pid());
 
@@ -115,7 +102,7 @@ void TestWindDown::no_grace_stops_at_once()
     QFETCH(int, grace);
     ProcessFixture fixture;
     fixture.writeScript("bot", "sleep 2\necho late > late.txt");
-    ProcessHandle handle = start("bot", fixture.path());
+    ProcessHandle handle = startOpened("bot", fixture.path());
     QVERIFY(handle.isValid());
     const auto group = static_cast<pid_t>(handle.pid());
 
@@ -141,7 +128,7 @@ void TestWindDown::a_wind_down_across_midnight_gives_the_whole_grace()
     QFETCH(bool, exitsInTime);
 
     ProcessFixture fixture;
-    ProcessHandle handle = start(commandLine, fixture.path());
+    ProcessHandle handle = startOpened(commandLine, fixture.path());
     QVERIFY(handle.isValid());
 
     // A clock that starts half a second before midnight and runs at the real pace.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runner/process.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -63,4 +65,14 @@ inline bool groupHasLiveMember(pid_t pgid)
             return true;
     }
     return false;
+}
+
+// Starts a command line and opens it at once, so the handle's release stops whatever it left.
+inline ProcessHandle startOpened(const QString &commandLine, const QString &directory)
+{
+    QString error;
+    const std::optional<qint64> pid = startProcess(commandLine, directory, &error);
+    if (!pid)
+        qWarning("%s", qPrintable(error));
+    return pid ? ProcessHandle::OpenProcess(*pid) : ProcessHandle();
 }
