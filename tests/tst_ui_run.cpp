@@ -211,6 +211,36 @@ private Q_SLOTS:
         QCOMPARE(logTexts(tournament().outputFolder()).constLast(), QStringLiteral(" - Ending Tournament"));
     }
 
+    void reports_rearm_the_watchdog_and_follow_the_year()
+    {
+        setUp(QStringLiteral("Reports"), 1);
+        window().setup().lGSTO = 8;
+        window().setup().lTurnTO = 2.5;
+        m_fixture->child<QCheckBox>("chkCenters")->setChecked(true);
+        run()->click();
+        QCOMPARE(tournament().year(), QStringLiteral("1900"));
+        QVERIFY(tournament().watchdog().isArmed());
+        QCOMPARE(tournament().watchdog().interval(), 8000);
+
+        // Centres before the first turn carry 1900; UNO owns province 3, then FRA province 12.
+        const QByteArray centres = QByteArray::fromHex("0200001248154000490b5003400140004102550c4001");
+        tournament().HandleSCO(centres);
+        tournament().HandleNOW(QByteArray::fromHex("0200000a480e40004702076d4001"));
+        QCOMPARE(window().status(4), QStringLiteral("Fall  1901"));
+        QCOMPARE(tournament().year(), QStringLiteral("1901"));
+        QCOMPARE(tournament().watchdog().interval(), 2500);
+        tournament().HandleSCO(centres);
+        tournament().HandleNOW(QByteArray::fromHex("0200000a480e40004705076d4001"));
+        QCOMPARE(window().status(4), QStringLiteral("Unknown  1901"));
+        endGame();
+        QVERIFY(!tournament().watchdog().isArmed());
+
+        QCOMPARE(recordLines(tournament().outputFolder() + QStringLiteral("/centers.txt")),
+                 QStringList({"1,1,1,1900,0,3", "1,1,1,1900,3,12", "1,1,1,1901,0,3", "1,1,1,1901,3,12"}));
+        const QStringList log = logTexts(tournament().outputFolder());
+        QCOMPARE(log.mid(5, 2), QStringList({" - Fall 1901", " - Unknown 1901"}));
+    }
+
     void unsafe_names_create_nothing_data()
     {
         QTest::addColumn<QString>("name");

@@ -38,9 +38,7 @@ public:
 
     bool running() const { return bRunning; }
     bool paused() const { return bPaused; }
-    qint16 round() const { return iRound; }
     qint16 game() const { return iGame; }
-    qint16 attempt() const { return iTry; }
     QString year() const { return sYear; }
     const Watchdog &watchdog() const { return tim; }
     const std::array<qint64, 8> &processIds() const { return lPID; }
