@@ -49,6 +49,7 @@ void Tournament::StartGame()
     ++iTry;
     m_gameInProgress = true;
     m_launching = true;
+    m_summaryDuringLaunch.clear();
     bool launched = true;
     if (m_launchSeam)
         m_launchSeam();
