@@ -1,6 +1,4 @@
-#include "model/settingsstore.h"
-#include "support/settingssandbox.h"
-#include "ui/frmrokal.h"
+#include "support/windowfixture.h"
 #include "ui/roundspage.h"
 #include "ui/statuspanels.h"
 #include "ui/updown.h"
@@ -16,23 +14,17 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <memory>
-
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SettingsSandbox> m_sandbox;
-    std::unique_ptr<IniSettingsStore> m_store;
-    std::unique_ptr<frmRokal> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
+    frmRokal *m_window = nullptr;
 
     template<typename T>
     T *child(const char *name) const
     {
-        T *widget = m_window->findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return m_fixture->child<T>(name);
     }
     QComboBox *roundList() const { return child<QComboBox>("cmbRound"); }
     WholeNumberBox *rounds() const { return child<WholeNumberBox>("txtRounds"); }
@@ -47,17 +39,14 @@ class TestMainWindow : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_sandbox = std::make_unique<SettingsSandbox>();
-        m_store = std::make_unique<IniSettingsStore>();
-        m_window = std::make_unique<frmRokal>(*m_store);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_window = m_fixture->window.get();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
     void cleanup()
     {
-        m_window.reset();
-        m_store.reset();
-        m_sandbox.reset();
+        m_fixture.reset();
+        m_window = nullptr;
     }
 
     void first_start_shows_the_idle_set_up()
@@ -79,7 +68,7 @@ private Q_SLOTS:
                                           .arg(ROKAL_VERSION_MINOR)
                                           .arg(ROKAL_VERSION_PATCH));
         QCOMPARE(child<QLabel>("lblBot")->text(), QStringLiteral("DumbBot"));
-        QVERIFY(!QFile::exists(m_sandbox->iniPath()));
+        QVERIFY(!QFile::exists(m_fixture->iniPath()));
     }
 
     void refused_keys_beep_and_change_nothing_data()

@@ -132,7 +132,6 @@ void frmRokal::load()
     bLoading = true;
     setStatus(5, QStringLiteral("Version %1.%2.%3").arg(ROKAL_VERSION_MAJOR).arg(ROKAL_VERSION_MINOR).arg(ROKAL_VERSION_PATCH));
     m_setup.lNumGames.fill(1);
-    bRunning = false;
     txtIP->setText(LocalIP());
     txtRoundsChanged();
     bLoading = false;

@@ -64,7 +64,6 @@ private:
     SettingsStore &m_store;
     Setup m_setup;
     bool bLoading = false;
-    bool bRunning = false;
 
     TabControl *SSTab1 = nullptr;
     QLineEdit *txtName = nullptr;

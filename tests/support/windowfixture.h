@@ -17,6 +17,9 @@ public:
         window->show();
     }
 
+    // The INI file the window's store writes.
+    QString iniPath() const { return m_sandbox.iniPath(); }
+
     template<typename T>
     T *child(const char *name) const
     {
