@@ -252,6 +252,19 @@ private Q_SLOTS:
         verifyNothingSurvives();
     }
 
+    void closing_the_window_stops_the_game_and_closes_the_files()
+    {
+        setup().sServerComm = serverCommand(QStringLiteral("--never-start"));
+        useBots({{"Stubborn", botCommand("Stubborn", "1", QStringLiteral("--ignore-term"))}});
+        run(QStringLiteral("Closed"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_groups.empty(), 10000);
+        const QString records = folder();
+        window().close();
+        QVERIFY(!tournament().running());
+        verifyNothingSurvives();
+        QCOMPARE(logTexts(records).constLast(), QStringLiteral(" - Tournament Abandoned"));
+    }
+
     void launch_that_cannot_succeed_ends_the_tournament_cleanly_data()
     {
         QTest::addColumn<bool>("withBots");
