@@ -12,10 +12,10 @@
 
 namespace {
 
+// No child is left, running or unreaped, apart from the watcher that guards started groups.
 bool hasNoChildren()
 {
-    siginfo_t info{};
-    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+    return childProcesses().isEmpty();
 }
 
 // Points one of this program's standard streams at a file while it lives.

@@ -23,7 +23,7 @@ public:
     explicit Observer(QTcpSocket &socket, QObject *parent = nullptr);
 
     // Starts connecting and returns at once; the socket is expected to be closed. A server just started
-    // may not listen yet, so a refused or failed attempt is tried again about every 100 ms until the
+    // may not listen yet, so a refused or failed attempt is tried again about every 10 ms until the
     // connection is made or Close() is called. A port that is not a number 1 to 65535 never connects.
     void Connect(const QString &host, const QString &port);
 

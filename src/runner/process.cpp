@@ -1,4 +1,5 @@
 #include "runner/process.h"
+#include "runner/processguard.h"
 
 #include <cerrno>
 #include <chrono>
@@ -163,6 +164,7 @@ void ProcessHandle::CloseHandle()
     // The leader is not reaped yet, so its pid and group id still belong to this game and the
     // group signal cannot reach an unrelated process.
     killGroup();
+    processguard::releaseGroup(static_cast<pid_t>(m_pid));
     int status = 0;
     while (::waitpid(static_cast<pid_t>(m_pid), &status, 0) < 0 && errno == EINTR) {
     }

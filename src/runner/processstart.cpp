@@ -1,5 +1,6 @@
 #include "runner/commandline.h"
 #include "runner/process.h"
+#include "runner/processguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,5 +162,6 @@ std::optional<qint64> startProcess(const QString &commandLine, const QString &wo
         posix_spawn(&pid, argv.front(), &setup.actions, &setup.attributes, argv.data(), environ);
     if (result != 0)
         return fail(QString::fromLocal8Bit(std::strerror(result)));
+    processguard::watchGroup(pid);
     return pid;
 }

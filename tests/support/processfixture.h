@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <sys/types.h>
+#include <unistd.h>
 
 // A temporary folder for processes under test: shell scripts to run and the files they write.
 class ProcessFixture
@@ -45,23 +47,61 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Whether any live process (not a zombie) belongs to the process group. Zombies are left out
-// because orphans are reaped by init on its own schedule, which may be slow in a container.
-inline bool groupHasLiveMember(pid_t pgid)
+// One line of /proc/<pid>/stat: "pid (name) state ppid pgrp ...", where the name may hold
+// blanks and parentheses.
+struct ProcessStat
 {
+    QByteArray name;
+    QList<QByteArray> fields; // from the state on
+};
+
+inline std::optional<ProcessStat> readProcessStat(const QString &pid)
+{
+    QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    const qsizetype open = line.indexOf('(');
+    const qsizetype close = line.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    return ProcessStat{line.mid(open + 1, close - open - 1), line.mid(close + 2).split(' ')};
+}
+
+inline QStringList processIds()
+{
+    QStringList pids;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool isPid = false;
         entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 2 && fields.at(2).toLongLong() == pgid && fields.at(0) != "Z")
+        if (isPid)
+            pids.append(entry);
+    }
+    return pids;
+}
+
+// This program's children, running or not yet reaped, by pid; the watcher that guards the
+// started process groups ("rokal-guard") lives as long as the program and is left out.
+inline QStringList childProcesses()
+{
+    QStringList children;
+    const QByteArray self = QByteArray::number(::getpid());
+    for (const QString &pid : processIds()) {
+        const std::optional<ProcessStat> stat = readProcessStat(pid);
+        if (stat && stat->fields.size() > 1 && stat->fields.at(1) == self && stat->name != "rokal-guard")
+            children.append(pid);
+    }
+    return children;
+}
+
+// Whether any live process (not a zombie) belongs to the process group. Zombies are left out
+// because orphans are reaped by init on its own schedule, which may be slow in a container.
+inline bool groupHasLiveMember(pid_t pgid)
+{
+    for (const QString &pid : processIds()) {
+        const std::optional<ProcessStat> stat = readProcessStat(pid);
+        if (stat && stat->fields.size() > 2 && stat->fields.at(2).toLongLong() == pgid && stat->fields.at(0) != "Z")
             return true;
     }
     return false;
