@@ -42,3 +42,26 @@ QByteArray withBodyLength(QByteArray message)
     message[daide::LengthLowOffset] = static_cast<char>((message.size() - daide::HeaderSize) & 0xFF);
     return message;
 }
+
+ServerMessage classifyServerMessage(const QByteArray &message)
+{
+    if (message.size() <= daide::TypeOffset)
+        return ServerMessage::Other;
+    const auto type = static_cast<quint8>(message[daide::TypeOffset]);
+    if (type == daide::RepresentationMessage)
+        return ServerMessage::Representation;
+    if (type != daide::DiplomacyMessage || message.size() < daide::FirstTokenOffset + daide::TokenSize)
+        return ServerMessage::Other;
+    if (static_cast<quint8>(message[daide::FirstTokenOffset]) != daide::Command)
+        return ServerMessage::Other;
+    switch (static_cast<quint8>(message[daide::FirstTokenOffset + 1])) {
+    case daide::NOW:
+        return ServerMessage::TurnReport;
+    case daide::SCO:
+        return ServerMessage::CentreReport;
+    case daide::SMR:
+        return ServerMessage::Summary;
+    default:
+        return ServerMessage::Other;
+    }
+}

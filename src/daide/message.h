@@ -15,3 +15,10 @@ QByteArray makeObserveMessage();
 // 255 bytes cannot be expressed; the messages sent have bodies of 4 and 2 bytes. A message shorter than
 // the header comes back unchanged.
 QByteArray withBodyLength(QByteArray message);
+
+// What the observer does with a message from the server: the RM is answered, three DM commands
+// are reported, and everything else, of any length or content, is dropped.
+enum class ServerMessage { Other, Representation, TurnReport, CentreReport, Summary };
+
+// The kind of one whole message, header included, as the receive buffer hands it out.
+ServerMessage classifyServerMessage(const QByteArray &message);

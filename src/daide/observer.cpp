@@ -1,7 +1,6 @@
 #include "daide/observer.h"
 
 #include "daide/message.h"
-#include "daide/tokens.h"
 
 #include <QTcpSocket>
 
@@ -111,27 +110,21 @@ void Observer::onReadyRead()
 
 void Observer::dispatch(const QByteArray &message)
 {
-    const auto type = static_cast<quint8>(message[daide::TypeOffset]);
-    if (type == daide::RepresentationMessage) {
+    switch (classifyServerMessage(message)) {
+    case ServerMessage::Representation:
         SendBytes(makeObserveMessage());
         Q_EMIT representationReceived();
-        return;
-    }
-    if (type != daide::DiplomacyMessage || message.size() < daide::FirstTokenOffset + daide::TokenSize)
-        return;
-    if (static_cast<quint8>(message[daide::FirstTokenOffset]) != daide::Command)
-        return;
-    switch (static_cast<quint8>(message[daide::FirstTokenOffset + 1])) {
-    case daide::NOW:
+        break;
+    case ServerMessage::TurnReport:
         Q_EMIT turnReportReceived(message);
         break;
-    case daide::SCO:
+    case ServerMessage::CentreReport:
         Q_EMIT centreReportReceived(message);
         break;
-    case daide::SMR:
+    case ServerMessage::Summary:
         Q_EMIT summaryReceived(message);
         break;
-    default:
+    case ServerMessage::Other:
         break;
     }
 }

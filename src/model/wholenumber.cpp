@@ -19,6 +19,29 @@ std::optional<Int> roundInto(double value)
     return static_cast<Int>(rounded);
 }
 
+// Compares a run of decimal digits with a non-negative bound, however many digits there are.
+int compareDigits(const QString &digits, qint64 bound)
+{
+    qsizetype first = 0;
+    while (first < digits.size() - 1 && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    const QString significant = digits.mid(first);
+    const QString boundText = QString::number(bound);
+    if (significant.size() != boundText.size())
+        return significant.size() < boundText.size() ? -1 : 1;
+    return significant.compare(boundText);
+}
+
+QString digitsOf(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits;
+}
+
 } // namespace
 
 std::optional<double> parseStoredNumber(const QString &text)
@@ -91,4 +114,19 @@ qint32 roundToInt32Clamped(double value)
 QString decimalText(double value)
 {
     return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString correctedWholeNumber(const QString &text, qint64 lowest, qint64 highest)
+{
+    const QString digits = digitsOf(text);
+    if (digits.isEmpty() || compareDigits(digits, lowest) < 0)
+        return QString::number(lowest);
+    if (compareDigits(digits, highest) > 0)
+        return QString::number(highest);
+    return digits;
+}
+
+qint64 wholeNumberWithin(const QString &text, qint64 lowest, qint64 highest)
+{
+    return correctedWholeNumber(text, lowest, highest).toLongLong();
 }

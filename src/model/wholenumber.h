@@ -24,3 +24,12 @@ qint32 roundToInt32Clamped(double value);
 
 // Plain decimal text of a number that may carry a fraction: 15, 7.5, 0.125.
 QString decimalText(double value);
+
+// A number box's text put within its bounds: empty or below becomes the lower bound, above the
+// upper bound; any other character than a digit (pasted text) is dropped first, and a text within
+// the bounds stays exactly as typed ("007"). Digits of any length compare as digits, never
+// overflowing; the bounds are not negative.
+QString correctedWholeNumber(const QString &text, qint64 lowest, qint64 highest);
+
+// The number the text's digits spell, read within the bounds in the same way.
+qint64 wholeNumberWithin(const QString &text, qint64 lowest, qint64 highest);

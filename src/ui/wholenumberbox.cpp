@@ -1,34 +1,12 @@
 #include "ui/wholenumberbox.h"
 
+#include "model/wholenumber.h"
 #include "ui/updown.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace {
-
-// Compares a run of decimal digits with a non-negative bound, however many digits there are.
-int compareDigits(const QString &digits, qint64 bound)
-{
-    qsizetype first = 0;
-    while (first < digits.size() - 1 && digits.at(first) == QLatin1Char('0'))
-        ++first;
-    const QString significant = digits.mid(first);
-    const QString boundText = QString::number(bound);
-    if (significant.size() != boundText.size())
-        return significant.size() < boundText.size() ? -1 : 1;
-    return significant.compare(boundText);
-}
-
-QString digitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    }
-    return digits;
-}
 
 bool isTypedCharacter(const QString &text)
 {
@@ -44,27 +22,14 @@ WholeNumberBox::WholeNumberBox(QWidget *parent) : QLineEdit(parent)
 
 void WholeNumberBox::correct()
 {
-    // Pasted text may hold anything; only its digits count.
-    const QString digits = digitsOf(text());
-    QString corrected = text();
-    if (digits.isEmpty() || compareDigits(digits, m_upDown->Min()) < 0)
-        corrected = QString::number(m_upDown->Min());
-    else if (compareDigits(digits, m_upDown->Max()) > 0)
-        corrected = QString::number(m_upDown->Max());
-    else if (digits != text())
-        corrected = digits;
+    const QString corrected = correctedWholeNumber(text(), m_upDown->Min(), m_upDown->Max());
     if (corrected != text())
         setText(corrected);
 }
 
 qint64 WholeNumberBox::number() const
 {
-    const QString digits = digitsOf(text());
-    if (digits.isEmpty() || compareDigits(digits, m_upDown->Min()) < 0)
-        return m_upDown->Min();
-    if (compareDigits(digits, m_upDown->Max()) > 0)
-        return m_upDown->Max();
-    return digits.toLongLong();
+    return wholeNumberWithin(text(), m_upDown->Min(), m_upDown->Max());
 }
 
 void WholeNumberBox::keyPressEvent(QKeyEvent *event)
