@@ -176,6 +176,8 @@ private Q_SLOTS:
     void listen_delay_refuses_early_connections();
     void never_start_holds_a_full_table();
     void linger_keeps_connections_open_after_the_summary();
+    void garbage_comes_framed_between_the_good_messages();
+    void close_before_summary_with_linger_keeps_the_server_running();
     void bot_misbehaviours_show_from_outside();
 };
 
@@ -344,6 +346,65 @@ void TestPracticeTools::linger_keeps_connections_open_after_the_summary()
     QVERIFY(observer.connected());
     QVERIFY(server.running());
     QVERIFY(bot->running());
+}
+
+void TestPracticeTools::garbage_comes_framed_between_the_good_messages()
+{
+    const quint16 port = freeLoopbackPort();
+    ChildProcess server(practiceServerPath(), serverArguments(port, {"--players", "1", "--pace", "0",
+                                                                     "--years", "1", "--garbage"}));
+    QVERIFY(server.start());
+    Observer observer(port);
+    QTRY_VERIFY_WITH_TIMEOUT(!observer.commands(kYES).isEmpty(), kWaitMs);
+    const auto bot = startBot(port, "Alpha", "1");
+    QVERIFY(bot);
+    QTRY_VERIFY_WITH_TIMEOUT(observer.closed(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(server.finished(), kWaitMs);
+    QCOMPARE(server.exitCode(), 0);
+
+    int unknownTypes = 0, oddLengths = 0, shortSummaries = 0, turns = 0;
+    for (const QByteArray &message : observer.messages) {
+        unknownTypes += quint8(message.at(0)) > 4 ? 1 : 0;
+        oddLengths += message.at(0) == 2 && message.size() % 2 == 1 ? 1 : 0;
+        shortSummaries += isCommand(message, kSMR) && message.size() < 12 ? 1 : 0;
+        // A whole turn report: NOW ( season year ) and the units.
+        turns += isCommand(message, kNOW) && message.size() >= 14 && token(message, 1) == kOpen &&
+                         (token(message, 2) & 0xFF00) == 0x4700
+                     ? 1
+                     : 0;
+    }
+    QVERIFY(unknownTypes > 0);
+    QVERIFY(oddLengths > 0);
+    QVERIFY(shortSummaries > 0);
+    // The stream stayed in step: both turns of the year and the one real summary arrived whole.
+    QCOMPARE(turns, 2);
+    QList<QByteArray> summaries;
+    for (const QByteArray &message : observer.commands(kSMR))
+        if (message.size() >= 12)
+            summaries.append(message);
+    QCOMPARE(summaries.size(), 1);
+    QCOMPARE(readSummary(summaries.first()).size(), 7);
+    QCOMPARE(readSummary(summaries.first()).first().name, QByteArray("Alpha"));
+}
+
+void TestPracticeTools::close_before_summary_with_linger_keeps_the_server_running()
+{
+    const quint16 port = freeLoopbackPort();
+    ChildProcess server(practiceServerPath(),
+                        serverArguments(port, {"--players", "1", "--pace", "0", "--years", "1",
+                                               "--close-before-summary", "--linger", "--verbose"}));
+    QVERIFY(server.start());
+    Observer observer(port);
+    QTRY_VERIFY_WITH_TIMEOUT(!observer.commands(kYES).isEmpty(), kWaitMs);
+    const auto bot = startBot(port, "Alpha", "1");
+    QVERIFY(bot);
+
+    QTRY_VERIFY_WITH_TIMEOUT(observer.closed(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(bot->finished(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(server.errorOutput().contains("lingering without connections"), kWaitMs);
+    QCOMPARE(observer.commands(kNOW).size(), 2);
+    QVERIFY(observer.commands(kSMR).isEmpty());
+    QVERIFY(server.running());
 }
 
 void TestPracticeTools::bot_misbehaviours_show_from_outside()

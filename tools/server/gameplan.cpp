@@ -7,6 +7,39 @@ using namespace wire;
 namespace {
 
 constexpr int kFirstYear = 1901;
+constexpr MessageType kNoSuchType = MessageType(7);
+constexpr Token kMeaningless = 0xFFFF;
+
+// Nonsense framed correctly, so that a reader cutting the stream by its headers stays in step.
+// Each one could pass, to a careless reader, for something it is not: a report, a summary.
+QList<QByteArray> garbage()
+{
+    return {
+        message(kNoSuchType, QByteArray::fromHex("480E")),
+        message(MessageType(0xFF), {}),
+        message(DM, {}),
+        message(DM, QByteArray::fromHex("48")),         // cut inside its first token
+        message(DM, QByteArray::fromHex("480E400047")), // NOW of odd length, cut inside its season
+        diplomacy({NOW, OpenBracket, SPR}),             // NOW cut before its year
+        // NOW with its brackets the wrong way round and no season
+        diplomacy({NOW, CloseBracket, OpenBracket, number(kFirstYear), OpenBracket}),
+        message(DM, QByteArray::fromHex("48154000410055")), // SCO cut inside a province
+        diplomacy({SCO, CloseBracket, CloseBracket, CloseBracket}),
+        diplomacy({SCO, OpenBracket, province(7), province(8), CloseBracket}), // centres of nobody
+        diplomacy({SMR, OpenBracket, FAL}),                                    // SMR cut before its year
+        diplomacy({SMR, CloseBracket}), // a summary of one closing bracket
+        diplomacy({kMeaningless, Token(0x7A7A), Token(0x0000), Token(0x5FFF)}),
+        message(FM, {}),
+        message(EM, QByteArray::fromHex("0001")),
+    };
+}
+
+// A diplomacy message whose header promises far more than the few bytes that follow it, so
+// that every later message is taken for the rest of its body.
+QByteArray overlongHeader()
+{
+    return QByteArray::fromHex("0200FFFF480E");
+}
 
 // Supply centres by province index, with their owners at the start of a standard game.
 struct Board
@@ -74,7 +107,15 @@ public:
     }
 
 private:
-    void send(const QByteArray &bytes, bool isTurn = false) { m_steps.append(Step{bytes, isTurn}); }
+    void send(const QByteArray &bytes, bool isTurn = false)
+    {
+        m_steps.append(Step{bytes, isTurn});
+        if (isTurn && ++m_turns == m_settings.desyncAfter)
+            m_steps.append(Step{overlongHeader(), false});
+        if (m_settings.garbage)
+            for (const QByteArray &junk : garbage())
+                m_steps.append(Step{junk, false});
+    }
 
     void turn(Token season, int year)
     {
@@ -181,6 +222,7 @@ private:
     const int m_victim = 0;
     Board m_board;
     QList<Step> m_steps;
+    int m_turns = 0;
     bool m_sentError = false;
 };
 

@@ -21,6 +21,10 @@ struct GameSettings
     bool scoEveryTurn = false;
     bool emptyGroups = false;
     bool noise = false;
+    // Well-framed nonsense after every message: an observer must pass over all of it.
+    bool garbage = false;
+    // After this many turns, a header that promises more bytes than ever come; negative: never.
+    int desyncAfter = -1;
 };
 
 struct Step

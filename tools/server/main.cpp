@@ -24,9 +24,13 @@ const Flag kFlags[] = {
     {"seed", "Seed of the game's outcome (default 1).", "number"},
     {"listen-delay", "Start listening only after this many milliseconds.", "ms"},
     {"start-delay", "Milliseconds from the last player joining to the first turn (default 100).", "ms"},
+    {"never-listen", "Never listen; run until killed.", nullptr},
     {"never-start", "Seat the players but never start the game.", nullptr},
     {"stall-after", "Fall silent after this many turns (NOW messages).", "turns"},
     {"crash-after", "Exit abruptly (code 3, no summary) after this many turns.", "turns"},
+    {"close-before-summary", "After the last turn close every connection without a summary.", nullptr},
+    {"garbage", "Send well-framed nonsense between the good messages.", nullptr},
+    {"desync-after", "After this many turns send a header that promises more bytes than come.", "turns"},
     {"fragment", "Send every message in several writes.", nullptr},
     {"coalesce", "Send several messages in one write.", nullptr},
     {"noise", "Interleave HLO, MAP, MIS, CCD and an EM with the reports.", nullptr},
@@ -85,12 +89,16 @@ int main(int argc, char *argv[])
                            readNumber(parser, "start-delay", 0, 600000, &options.startDelayMs) &&
                            readNumber(parser, "stall-after", 0, 100000, &options.stallAfter) &&
                            readNumber(parser, "crash-after", 0, 100000, &options.crashAfter) &&
+                           readNumber(parser, "desync-after", 1, 100000, &options.game.desyncAfter) &&
                            readNumber(parser, "exit-delay", 0, 600000, &options.exitDelayMs);
     if (!numbersOk)
         return 2;
     options.port = quint16(port);
     options.game.seed = quint32(seed);
+    options.neverListen = parser.isSet(QStringLiteral("never-listen"));
     options.neverStart = parser.isSet(QStringLiteral("never-start"));
+    options.closeBeforeSummary = parser.isSet(QStringLiteral("close-before-summary"));
+    options.game.garbage = parser.isSet(QStringLiteral("garbage"));
     options.fragment = parser.isSet(QStringLiteral("fragment"));
     options.coalesce = parser.isSet(QStringLiteral("coalesce"));
     options.game.noise = parser.isSet(QStringLiteral("noise"));

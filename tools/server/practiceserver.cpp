@@ -35,6 +35,10 @@ PracticeServer::PracticeServer(const ServerOptions &options, QObject *parent)
 
 void PracticeServer::start()
 {
+    if (m_options.neverListen) {
+        note(QStringLiteral("never listening"));
+        return;
+    }
     if (m_options.listenDelayMs > 0)
         QTimer::singleShot(m_options.listenDelayMs, this, &PracticeServer::listenNow);
     else
@@ -49,7 +53,8 @@ void PracticeServer::listenNow()
                      qPrintable(m_server.errorString()));
         // Queued: without a listen delay this runs before the event loop, which would ignore
         // an exit asked for now.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         return;
     }
     note(QStringLiteral("listening on %1:%2").arg(m_options.address.toString()).arg(m_server.serverPort()));
@@ -162,6 +167,9 @@ void PracticeServer::startGame()
 
     int turns = 0;
     QList<Step> steps = planGame(m_options.game, m_seats);
+    // The summary is the last message of every plan.
+    if (m_options.closeBeforeSummary && !steps.isEmpty())
+        steps.removeLast();
     for (qsizetype i = 0; i < steps.size();) {
         if (m_options.coalesce) {
             Write write{{}, m_options.paceMs, true, 0};
@@ -230,14 +238,20 @@ void PracticeServer::sendNext()
 void PracticeServer::finish()
 {
     m_finished = true;
-    if (m_options.linger) {
+    if (m_options.linger && !m_options.closeBeforeSummary) {
         note(QStringLiteral("game over; lingering with connections open"));
         return;
     }
-    note(QStringLiteral("game over; closing connections"));
+    note(m_options.closeBeforeSummary
+             ? QStringLiteral("last turn over; closing connections without a summary")
+             : QStringLiteral("game over; closing connections"));
     m_server.close();
     for (const Client &client : std::as_const(m_clients))
         client.socket->disconnectFromHost();
+    if (m_options.linger) {
+        note(QStringLiteral("lingering without connections"));
+        return;
+    }
     // A client that never acknowledges the close must not keep the server alive.
     QTimer::singleShot(kCloseGraceMs, this, [this] {
         for (const Client &client : std::as_const(m_clients))

@@ -19,11 +19,13 @@ struct ServerOptions
     // Real servers take a moment between the last player joining and the first turn; an
     // observer connecting at the same time as the players is in by then.
     int startDelayMs = 100;
+    bool neverListen = false;
     bool neverStart = false;
     int stallAfter = -1; // turns sent before falling silent; negative: never
     int crashAfter = -1; // turns sent before dying; negative: never
     bool fragment = false;
     bool coalesce = false;
+    bool closeBeforeSummary = false;
     bool linger = false;
     int exitDelayMs = 0;
     bool verbose = false;
