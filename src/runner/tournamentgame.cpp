@@ -4,6 +4,7 @@
 
 #include "daide/records.h"
 #include "daide/reports.h"
+#include "daide/tokens.h"
 #include "runner/lineup.h"
 #include "runner/tournamentview.h"
 #include "runner/winddown.h"
@@ -14,6 +15,9 @@
 #include <utility>
 
 namespace {
+
+// SMR ( season year: a summary shorter than this cannot name the turn it ends.
+constexpr qsizetype SummaryTurnEnd = daide::FirstTokenOffset + 4 * daide::TokenSize;
 
 QString gameLine(const char *what, qint16 round, qint16 game, qint32 games, qint16 attempt)
 {
@@ -29,6 +33,10 @@ QString gameLine(const char *what, qint16 round, qint16 game, qint32 games, qint
 
 void Tournament::onSummary(const QByteArray &message)
 {
+    // A garbled fragment, not the end of the game: ending on it would lose the real summary.
+    // The game goes on to that, or to the watchdog.
+    if (message.size() < SummaryTurnEnd)
+        return;
     // A second summary, or one that comes while the game winds down, belongs to no game.
     if (!m_gameInProgress)
         return;
