@@ -94,7 +94,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const std::optional<TournamentFigures> played = playTournament({*tools, *games, *startDelay}, &error);
+    TournamentPlan plan;
+    plan.tools = *tools;
+    plan.games = *games;
+    plan.startDelayMs = *startDelay;
+    const std::optional<TournamentFigures> played = playTournament(plan, &error);
     if (!played) {
         std::fprintf(stderr, "rokal-bench-tournament: %s\n", qPrintable(error));
         return 1;

@@ -87,14 +87,15 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     tournament.setProgramDirectory(workDir.path());
 
     Setup &setup = window.setup();
-    setup.sServerComm = quoted(plan.tools.server) +
+    const QString serverProgram = plan.serverProgram.isEmpty() ? plan.tools.server : plan.serverProgram;
+    setup.sServerComm = quoted(serverProgram) +
                         QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 --start-delay %2")
                             .arg(port)
                             .arg(plan.startDelayMs);
     setup.sServerDir.clear();
-    setup.lGSTO = 10;
-    setup.lTurnTO = 10;
-    setup.lEOGTO = 5;
+    setup.lGSTO = plan.gameStartTimeout;
+    setup.lTurnTO = plan.turnTimeout;
+    setup.lEOGTO = plan.endOfGameTimeout;
     setup.objBots = Bots();
     auto bot = std::make_shared<Bot>();
     bot->Initialize();
@@ -158,6 +159,8 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
         }
     });
 
+    if (plan.beforeRun)
+        plan.beforeRun(tournament);
     const qint64 processorBefore = ownProcessorNs();
     QElapsedTimer wall;
     wall.start();
@@ -169,6 +172,8 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     figures.wallNs = wall.nsecsElapsed();
     figures.processorNs = ownProcessorNs() - processorBefore;
     figures.outcome = window.status(2);
+    if (!timedOut && plan.afterRun)
+        plan.afterRun(tournament);
     if (timedOut) {
         tournament.abandon();
         *error = QStringLiteral("the tournament had not ended after %1 s (%2 of %3 games played)")

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class Tournament;
 
 // Full paths of the practice server and bot that the benchmark plays with.
 struct PracticeTools
@@ -21,6 +24,17 @@ struct TournamentPlan
     PracticeTools tools;
     int games = 60;
     int startDelayMs = 20;
+    // Started as the server in the practice server's place and given the same arguments, so a
+    // wrapper can change how some games go; empty for the practice server itself.
+    QString serverProgram;
+    // The watchdog's time-outs and each process's grace at the end of a game, in seconds.
+    qint32 gameStartTimeout = 10;
+    double turnTimeout = 10;
+    qint32 endOfGameTimeout = 5;
+    // Called with the tournament ready, just before Run, and again once it has ended, while the
+    // window and the tournament folder still exist.
+    std::function<void(Tournament &)> beforeRun;
+    std::function<void(Tournament &)> afterRun;
 };
 
 // What one tournament cost, as the benchmark saw it from outside the window.
