@@ -64,8 +64,9 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Plays a tournament against the practice server with no pace and prints its cost."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("games"), QStringLiteral("Games to play (default %1).").arg(defaultGames),
-                      QStringLiteral("N"), QString::number(defaultGames)});
+    parser.addOption({QStringLiteral("games"),
+                      QStringLiteral("Games to play (default %1).").arg(defaultGames), QStringLiteral("N"),
+                      QString::number(defaultGames)});
     parser.addOption({QStringLiteral("start-delay"),
                       QStringLiteral("The server's delay from the last join to the first turn, in ms "
                                      "(default %1).")
@@ -139,11 +140,13 @@ int main(int argc, char *argv[])
             .arg(processorPerGame < processorTargetMs ? QStringLiteral("met") : QStringLiteral("MISSED")));
     row(out, QStringLiteral("median SMR to next server start ms"), fixed(change),
         QStringLiteral("over %1 game changes").arg(played->summaryToNextServerNs.size()));
-    row(out, QStringLiteral("  median server start to launched ms"), fixed(milliseconds(median(played->launchNs))),
+    row(out, QStringLiteral("  median server start to launched ms"),
+        fixed(milliseconds(median(played->launchNs))),
         QStringLiteral("the rest of each game, for reference"));
     row(out, QStringLiteral("  median launched to SMR ms"), fixed(milliseconds(median(played->playNs))));
     row(out, QStringLiteral("floor ms"), fixed(floorMs),
-        QStringLiteral("median of %1: 8 practice bots started and reaped, one connection").arg(floor->size()));
+        QStringLiteral("median of %1: 8 practice bots started and reaped, one connection")
+            .arg(floor->size()));
     row(out, QStringLiteral("ratio"), fixed(ratio),
         QStringLiteral("target <= %1: %2")
             .arg(ratioTarget)

@@ -62,8 +62,10 @@ QStringList openDescriptors()
         char target[PATH_MAX];
         const QByteArray link = "/proc/self/fd/" + QByteArray::number(number);
         const ssize_t size = ::readlink(link.constData(), target, sizeof target);
-        descriptors.append(QStringLiteral("%1 -> %2").arg(number).arg(
-            size < 0 ? QStringLiteral("?") : QString::fromLocal8Bit(target, static_cast<qsizetype>(size))));
+        descriptors.append(QStringLiteral("%1 -> %2")
+                               .arg(number)
+                               .arg(size < 0 ? QStringLiteral("?")
+                                             : QString::fromLocal8Bit(target, static_cast<qsizetype>(size))));
     }
     ::closedir(directory);
     return descriptors;

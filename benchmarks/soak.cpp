@@ -153,15 +153,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Plays a long tournament in which one game in ten stalls and checks that Rokal comes through it whole."));
+    parser.setApplicationDescription(QStringLiteral("Plays a long tournament in which one game in ten stalls "
+                                                    "and checks that Rokal comes through it whole."));
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOption({QStringLiteral("games"), QStringLiteral("Games to play (default %1).").arg(defaultGames),
-                      QStringLiteral("N"), QString::number(defaultGames)});
-    parser.addOption({QStringLiteral("start-delay"),
-                      QStringLiteral("The server's delay from the last join to the first turn, in ms (default %1).")
-                          .arg(defaultStartDelayMs),
-                      QStringLiteral("MS"), QString::number(defaultStartDelayMs)});
+    parser.addOption({QStringLiteral("games"),
+                      QStringLiteral("Games to play (default %1).").arg(defaultGames), QStringLiteral("N"),
+                      QString::number(defaultGames)});
+    parser.addOption(
+        {QStringLiteral("start-delay"),
+         QStringLiteral("The server's delay from the last join to the first turn, in ms (default %1).")
+             .arg(defaultStartDelayMs),
+         QStringLiteral("MS"), QString::number(defaultStartDelayMs)});
     if (!parser.parse(app.arguments())) {
         std::fprintf(stderr, "rokal-soak: %s\n", qPrintable(parser.errorText()));
         return 2;
@@ -185,7 +187,8 @@ int main(int argc, char *argv[])
     if (tools && !scriptDir.isValid())
         error = QStringLiteral("cannot make a temporary folder");
     const std::optional<StallingServer> server =
-        tools && scriptDir.isValid() ? writeStallingServer(scriptDir.path(), tools->server, &error) : std::nullopt;
+        tools && scriptDir.isValid() ? writeStallingServer(scriptDir.path(), tools->server, &error)
+                                     : std::nullopt;
     if (!server || !bringUpGuard(&error)) {
         std::fprintf(stderr, "rokal-soak: %s\n", qPrintable(error));
         return 1;
@@ -230,8 +233,9 @@ int main(int argc, char *argv[])
     const qint64 growthKiB = atEnd.residentKiB - afterFirstGameKiB;
 
     QTextStream out(stdout);
-    out << "Soak: " << *games << " games in one round against the practice server (pace 0, 1 year, start delay "
-        << *startDelay << " ms),\none bot in all seven seats; every tenth server start stalls its game; "
+    out << "Soak: " << *games
+        << " games in one round against the practice server (pace 0, 1 year, start delay " << *startDelay
+        << " ms),\none bot in all seven seats; every tenth server start stalls its game; "
         << "game-start and turn time-outs " << gameStartTimeout << " s\n";
     row(out, QStringLiteral("games"), QString::number(played->games));
     row(out, QStringLiteral("launches"), QString::number(review.launches),
@@ -251,20 +255,25 @@ int main(int argc, char *argv[])
     row(out, QStringLiteral("child processes start/end"),
         QStringLiteral("%1/%2").arg(atStart.children.size()).arg(atEnd.children.size()),
         QStringLiteral("without the guard"));
-    row(out, QStringLiteral("rokal-guard start/end"), QStringLiteral("%1/%2").arg(atStart.guards).arg(atEnd.guards));
+    row(out, QStringLiteral("rokal-guard start/end"),
+        QStringLiteral("%1/%2").arg(atStart.guards).arg(atEnd.guards));
     out << "  The starting figures are taken just before Run, after one process started and reaped through\n"
            "  Rokal's own process start has brought up the guard (if this build has one); the guard is told\n"
-           "  apart by its name \"" << guardName << "\", and its connection to Rokal is among the descriptors at\n"
+           "  apart by its name \""
+        << guardName
+        << "\", and its connection to Rokal is among the descriptors at\n"
            "  both ends.\n";
 
     Verdict verdict(out);
     verdict.check(QStringLiteral("the tournament completed"),
                   played->outcome == QStringLiteral("Tournament Completed") && review.completed,
                   QStringLiteral("the status bar says \"%1\"; the log %2 with \" - Ending Tournament\"")
-                      .arg(played->outcome, review.completed ? QStringLiteral("ends") : QStringLiteral("does not end")));
+                      .arg(played->outcome,
+                           review.completed ? QStringLiteral("ends") : QStringLiteral("does not end")));
     verdict.check(QStringLiteral("every game's results recorded once, 7 lines, with the try that ended"),
                   review.resultFaults);
-    verdict.check(QStringLiteral("every time-out followed by the same game with the next try"), review.replayFaults);
+    verdict.check(QStringLiteral("every time-out followed by the same game with the next try"),
+                  review.replayFaults);
     verdict.check(QStringLiteral("the stalled starts timed out and no other attempt did"),
                   review.timedOut == stalled && review.launches == starts,
                   QStringLiteral("%1 launches and %2 time-outs for %3 server starts of which %4 stalled")
@@ -280,12 +289,13 @@ int main(int argc, char *argv[])
             descriptorFaults.append(QStringLiteral("open at the start only: ") + gone);
     }
     verdict.check(QStringLiteral("open descriptors back to where they started"), descriptorFaults);
-    verdict.check(QStringLiteral("child processes back to where they started, the guard still there"),
-                  atEnd.children.size() == atStart.children.size() && atEnd.guards == atStart.guards,
-                  QStringLiteral("children at the end: %1; guards %2 at the start, %3 at the end")
-                      .arg(describe(atEnd.children).isEmpty() ? QStringLiteral("none") : describe(atEnd.children))
-                      .arg(atStart.guards)
-                      .arg(atEnd.guards));
+    verdict.check(
+        QStringLiteral("child processes back to where they started, the guard still there"),
+        atEnd.children.size() == atStart.children.size() && atEnd.guards == atStart.guards,
+        QStringLiteral("children at the end: %1; guards %2 at the start, %3 at the end")
+            .arg(describe(atEnd.children).isEmpty() ? QStringLiteral("none") : describe(atEnd.children))
+            .arg(atStart.guards)
+            .arg(atEnd.guards));
     verdict.check(QStringLiteral("memory flat: at most %1 KiB more at the end than after the first game")
                       .arg(allowedGrowthKiB),
                   afterFirstGameKiB > 0 && growthKiB <= allowedGrowthKiB,

@@ -16,7 +16,12 @@ struct Attempt
     int game = 0;
     int of = 0;
     int attempt = 0;
-    enum class Outcome { Open, TimedOut, Ended } outcome = Outcome::Open;
+    enum class Outcome
+    {
+        Open,
+        TimedOut,
+        Ended
+    } outcome = Outcome::Open;
 };
 
 struct GameKey
@@ -134,7 +139,8 @@ void reviewReplays(const QList<Attempt> &attempts, Faults &faults)
         }
         const Attempt &next = attempts.at(i + 1);
         if (next.round != a.round || next.game != a.game || next.attempt != a.attempt + 1)
-            faults.add(attemptName(a) + QStringLiteral(" timed out and was followed by ") + attemptName(next));
+            faults.add(attemptName(a) + QStringLiteral(" timed out and was followed by ") +
+                       attemptName(next));
     }
 }
 
@@ -176,7 +182,8 @@ void reviewResults(const QList<Attempt> &attempts, const QByteArray &results, in
         if (a.outcome != Attempt::Outcome::Ended)
             continue;
         if (a.of != games)
-            faults.add(attemptName(a) + QStringLiteral(" is logged as one of %1 games, not %2").arg(a.of).arg(games));
+            faults.add(attemptName(a) +
+                       QStringLiteral(" is logged as one of %1 games, not %2").arg(a.of).arg(games));
         if (endedTry.contains({a.round, a.game}))
             faults.add(attemptName(a) + QStringLiteral(" ended, but the game had ended before"));
         endedTry.insert({a.round, a.game}, a.attempt);

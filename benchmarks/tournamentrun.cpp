@@ -36,8 +36,7 @@ bool holdsTools(const QString &directory, PracticeTools *tools)
     return true;
 }
 
-template<typename T>
-T *control(const frmRokal &window, const char *name)
+template <typename T> T *control(const frmRokal &window, const char *name)
 {
     return window.findChild<T *>(QLatin1String(name));
 }
