@@ -5,7 +5,12 @@ target_compile_options(rokal_options INTERFACE
 target_compile_definitions(rokal_options INTERFACE
   QT_NO_KEYWORDS
   QT_NO_FOREACH)
-if(ROKAL_SANITIZE)
-  target_compile_options(rokal_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
-  target_link_options(rokal_options INTERFACE -fsanitize=address,undefined)
+# Any report of undefined behaviour ends the program, so a test or a fuzzer cannot pass over it.
+if(ROKAL_SANITIZE OR ROKAL_FUZZ)
+  target_compile_options(rokal_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(rokal_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+if(ROKAL_FUZZ)
+  target_compile_options(rokal_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()

@@ -1,0 +1,137 @@
+// Arbitrary bytes from a game server, in arbitrary arrivals, through the receive buffer and the
+// observer's sorting of messages into the tournament's report handlers, which write a real
+// tournament's records into a folder in memory.
+//
+// Input: a sequence of arrivals, each one length byte followed by that many bytes (the last
+// arrival takes what is left).
+#include "daide/message.h"
+#include "daide/receivebuffer.h"
+#include "daide/tokens.h"
+#include "model/setup.h"
+#include "runner/tournament.h"
+#include "runner/tournamentview.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class QuietView : public TournamentView
+{
+public:
+    QString tournamentName() const override { return QStringLiteral("Fuzz"); }
+    QString roundsText() const override { return QStringLiteral("1"); }
+    QString serverHost() const override { return QStringLiteral("127.0.0.1"); }
+    QString serverPort() const override { return QStringLiteral("1"); }
+    bool logCentresTicked() const override { return true; }
+    bool logMovesTicked() const override { return true; }
+    QString firstRowBotId() const override { return QStringLiteral("1"); }
+    void setStatus(int, const QString &) override {}
+    void setRunCaption(const QString &) override {}
+    void setRunEnabled(bool) override {}
+    void EnableControls(bool) override {}
+    void showTournamentFolder(const QString &) override {}
+};
+
+// One tournament whose game never ends: the launch starts nothing, and the reports go straight
+// to its handlers. It is begun afresh now and then, so its files stay small.
+class FuzzedTournament
+{
+public:
+    FuzzedTournament()
+    {
+        m_tournament.setProgramDirectory(m_memory.path());
+        m_tournament.setLaunchSeam([] {});
+        begin();
+    }
+
+    void handle(const QByteArray &message)
+    {
+        switch (classifyServerMessage(message)) {
+        case ServerMessage::TurnReport:
+            m_tournament.HandleNOW(message);
+            break;
+        case ServerMessage::CentreReport:
+            m_tournament.HandleSCO(message);
+            break;
+        case ServerMessage::Summary:
+            m_tournament.HandleSMR(message);
+            break;
+        case ServerMessage::Representation:
+        case ServerMessage::Other:
+            break;
+        }
+    }
+
+    void afterInput()
+    {
+        if (++m_inputs % 500 != 0)
+            return;
+        m_tournament.abandon();
+        QDir(m_tournament.outputFolder()).removeRecursively();
+        begin();
+    }
+
+private:
+    void begin()
+    {
+        m_tournament.cmdRunClick();
+        if (!m_tournament.running())
+            std::abort();
+    }
+
+    // Shared memory where the system offers it, so the records never touch a disk.
+    QTemporaryDir m_memory{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/rokal-fuzz-XXXXXX")
+                                                                   : QDir::tempPath() + QStringLiteral("/rokal-fuzz-XXXXXX")};
+    Setup m_setup;
+    QuietView m_view;
+    QTcpSocket m_socket;
+    Tournament m_tournament{m_setup, m_view, m_socket};
+    unsigned m_inputs = 0;
+};
+
+FuzzedTournament *tournament = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication application(*argc, *argv);
+    static FuzzedTournament fuzzed;
+    tournament = &fuzzed;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ReceiveBuffer buffer;
+    qsizetype received = 0;
+    qsizetype taken = 0;
+    size_t at = 0;
+    while (at < size) {
+        const size_t length = std::min<size_t>(data[at], size - at - 1);
+        const QByteArray arrival(reinterpret_cast<const char *>(data + at + 1), static_cast<qsizetype>(length));
+        at += 1 + length;
+        buffer.append(arrival);
+        received += arrival.size();
+        while (const std::optional<QByteArray> message = buffer.takeMessage()) {
+            // A message is its header and exactly the body length the header gives.
+            const auto body = (static_cast<quint8>(message->at(2)) << 8) | static_cast<quint8>(message->at(3));
+            if (message->size() != daide::HeaderSize + body)
+                std::abort();
+            taken += message->size();
+            tournament->handle(*message);
+        }
+    }
+    // Every byte received is either in a message taken or still waiting.
+    if (taken + buffer.size() != received)
+        std::abort();
+    tournament->afterInput();
+    return 0;
+}
