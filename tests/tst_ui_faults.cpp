@@ -5,7 +5,7 @@
 #include "support/practicetools.h"
 #include "support/processfixture.h"
 #include "support/recordfiles.h"
-#include "support/windowfixture.h"
+#include "support/tournamentfixture.h"
 #include "ui/roundspage.h"
 
 #include <QCheckBox>
@@ -15,18 +15,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <set>
 
 namespace {
 
 constexpr int kTournamentMs = 30000;
-
-QString quoted(const QString &path)
-{
-    return QLatin1Char('"') + path + QLatin1Char('"');
-}
 
 // The log of one game of a one-game tournament that was played to its summary, after its start line.
 QStringList playedTry(int attempt)
@@ -51,87 +45,31 @@ class TestFaults : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<WindowFixture> m_fixture;
-    std::unique_ptr<QTemporaryDir> m_work;
-    quint16 m_port = 0;
-    std::set<qint64> m_groups;
+    std::unique_ptr<TournamentFixture> m_fixture;
     // Status panels 1 and 4 as each launch found them, before it let any event run.
     QList<QStringList> m_statusAtLaunch;
 
-    frmRokal &window() const { return *m_fixture->window; }
-    Setup &setup() const { return window().setup(); }
-    Tournament &tournament() const { return window().tournament(); }
-    QString folder() const { return tournament().outputFolder(); }
-    QString workPath(const QString &name) const { return m_work->filePath(name); }
-
-    QString serverCommand(const QString &options = {}) const
-    {
-        return quoted(practiceServerPath()) +
-               QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 ").arg(m_port) + options;
-    }
+    WindowFixture &controls() const { return m_fixture->controls(); }
+    frmRokal &window() const { return m_fixture->window(); }
+    Setup &setup() const { return m_fixture->setup(); }
+    Tournament &tournament() const { return m_fixture->tournament(); }
+    QString folder() const { return m_fixture->folder(); }
+    QString workPath(const QString &name) const { return m_fixture->workPath(name); }
+    QString serverCommand(const QString &options = {}) const { return m_fixture->serverCommand(options); }
     QString botCommand(const QString &name, const QString &options = {}) const
     {
-        return quoted(practiceBotPath()) +
-               QStringLiteral(" --port %1 --name %2 --version 1 %3").arg(m_port).arg(name, options);
+        return m_fixture->botCommand(name, QStringLiteral("1"), options);
     }
-    // A program that misbehaves the first time it is started and behaves from then on, so that a
-    // fault that would repeat on every try lets the game be played on the next one.
-    QString firstStartThen(const QString &name, const QString &first, const QString &after) const
-    {
-        const QString path = workPath(name + QStringLiteral(".sh"));
-        const QString marker = workPath(name + QStringLiteral(".tried"));
-        QFile script(path);
-        if (!script.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        script.write(QStringLiteral("#!/bin/sh\nif [ -e '%1' ]; then exec %2; fi\ntouch '%1'\nexec %3\n")
-                         .arg(marker, after, first)
-                         .toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        return quoted(path);
-    }
-    // Replaces the bot list with Alpha, the bot with Ordinal 1, filling every place that the
-    // odd bot (one copy in every game) leaves.
+    // Alpha, the bot with Ordinal 1, fills every place that the odd bot (one copy in every game)
+    // leaves.
     void useBots(const QString &oddCommand, const QString &oddDirectory = {})
     {
-        setup().objBots = Bots();
-        const QList<QStringList> bots = {{"Alpha", botCommand(QStringLiteral("Alpha")), QString()},
-                                         {"Odd", oddCommand, oddDirectory}};
-        qint16 ordinal = 0;
-        for (const QStringList &fields : bots) {
-            auto bot = std::make_shared<Bot>();
-            bot->Initialize();
-            bot->setID(QString::number(++ordinal));
-            bot->setOrdinal(ordinal);
-            bot->setName(fields.at(0));
-            bot->setComm(fields.at(1));
-            bot->setDir(fields.at(2));
-            setup().objBots.Add(bot, bot->ID());
-        }
-        setup().objBots.Item(QStringLiteral("2"))->setMin(0, 1);
-        setup().objBots.Item(QStringLiteral("2"))->setMax(0, 1);
-        window().roundsPage()->FillRoundsGrid();
+        m_fixture->useBots({{"Alpha", botCommand(QStringLiteral("Alpha"))}, {"Odd", oddCommand, oddDirectory}});
+        m_fixture->setLimits(1, QStringLiteral("2"), 1, 1);
     }
-    void run(const QString &name)
-    {
-        m_fixture->child<QLineEdit>("txtName")->setText(name);
-        m_fixture->child<QLineEdit>("txtRounds")->setText(QStringLiteral("1"));
-        m_fixture->child<QPushButton>("cmdRun")->click();
-    }
-    QStringList results() const { return recordLines(folder() + QStringLiteral("/results.txt")); }
-    QStringList debugLines() const { return recordLines(folder() + QStringLiteral("/debug.txt")); }
-    void rememberGroups()
-    {
-        for (const qint64 pid : tournament().processIds())
-            if (pid > 0)
-                m_groups.insert(pid);
-    }
-    void verifyNothingSurvives()
-    {
-        for (const qint64 group : m_groups)
-            QTRY_VERIFY2_WITH_TIMEOUT(!groupHasLiveMember(static_cast<pid_t>(group)),
-                                      qPrintable(QStringLiteral("group %1 still runs").arg(group)), 5000);
-    }
+    void run(const QString &name) { m_fixture->run(name, 1); }
+    QStringList results() const { return m_fixture->records(QStringLiteral("results.txt")); }
+    QStringList debugLines() const { return m_fixture->records(QStringLiteral("debug.txt")); }
     void verifyCompletedWithOneGame(int attempt)
     {
         QCOMPARE(window().status(1), QStringLiteral("Idle"));
@@ -142,34 +80,25 @@ class TestFaults : public QObject
             QVERIFY2(line.startsWith(QStringLiteral("1,1,%1,1901,").arg(attempt)), qPrintable(line));
         QCOMPARE(lines.filter(QStringLiteral(",Odd,1,")).size(), 1);
         QCOMPARE(debugLines().size(), 1);
-        verifyNothingSurvives();
+        m_fixture->verifyNothingSurvives();
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_fixture = std::make_unique<WindowFixture>();
-        m_work = std::make_unique<QTemporaryDir>();
-        m_port = freeLoopbackPort();
-        m_groups.clear();
+        m_fixture = std::make_unique<TournamentFixture>();
         m_statusAtLaunch.clear();
-        tournament().setProgramDirectory(m_work->path());
-        m_fixture->child<QLineEdit>("txtIP")->setText(QStringLiteral("127.0.0.1"));
-        m_fixture->child<QLineEdit>("txtPort")->setText(QString::number(m_port));
         setup().lGSTO = 1;
         setup().lTurnTO = 1;
         setup().lEOGTO = 1;
-        setup().sServerComm = serverCommand();
-        connect(&tournament(), &Tournament::gameLaunched, this, &TestFaults::rememberGroups);
         connect(&tournament(), &Tournament::serverStarted, this, [this] {
             m_statusAtLaunch.append({window().status(1), window().status(4)});
         });
     }
     void cleanup()
     {
+        m_fixture->closeAndVerifyNothingSurvives();
         m_fixture.reset();
-        verifyNothingSurvives();
-        m_work.reset();
     }
 
     void stalled_game_is_timed_out_and_played_again_data()
@@ -215,11 +144,11 @@ private Q_SLOTS:
         QFETCH(QStringList, firstTry);
         if (!serverFirst.isEmpty())
             setup().sServerComm =
-                firstStartThen(QStringLiteral("server"), serverCommand(serverFirst), serverCommand());
+                m_fixture->firstStartThen(QStringLiteral("server"), serverCommand(serverFirst), serverCommand());
         const QString odd = botCommand(QStringLiteral("Odd"), botAlways);
         useBots(botFirst.isEmpty()
                     ? odd
-                    : firstStartThen(QStringLiteral("odd"), odd + QLatin1Char(' ') + botFirst, odd));
+                    : m_fixture->firstStartThen(QStringLiteral("odd"), odd + QLatin1Char(' ') + botFirst, odd));
         run(QStringLiteral("Stalled"));
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kTournamentMs);
 
@@ -251,7 +180,7 @@ private Q_SLOTS:
         setup().sServerComm = serverCommand(serverOptions);
         setup().lGSTO = startTimeOut;
         useBots(botCommand(QStringLiteral("Odd")));
-        m_fixture->child<QCheckBox>("chkCenters")->setChecked(true);
+        controls().child<QCheckBox>("chkCenters")->setChecked(true);
         run(QStringLiteral("Played"));
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kTournamentMs);
 
@@ -269,12 +198,12 @@ private Q_SLOTS:
 
     void pause_during_a_timed_out_game_holds_after_its_next_try()
     {
-        setup().sServerComm = firstStartThen(QStringLiteral("server"),
+        setup().sServerComm = m_fixture->firstStartThen(QStringLiteral("server"),
                                              serverCommand(QStringLiteral("--never-start")), serverCommand());
         setup().lNumGames[0] = 2;
         useBots(botCommand(QStringLiteral("Odd")));
         run(QStringLiteral("Paused"));
-        auto *button = m_fixture->child<QPushButton>("cmdRun");
+        auto *button = controls().child<QPushButton>("cmdRun");
         button->click();
         QCOMPARE(button->text(), QStringLiteral("Continue"));
         QTRY_COMPARE_WITH_TIMEOUT(window().status(1), QStringLiteral("Paused"), kTournamentMs);
@@ -289,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(window().status(2), QStringLiteral("Tournament Completed"));
         QCOMPARE(results().size(), 14);
         QCOMPARE(results().filter(QRegularExpression(QStringLiteral("^1,2,1,1901,"))).size(), 7);
-        verifyNothingSurvives();
+        m_fixture->verifyNothingSurvives();
     }
 
     void launch_that_cannot_succeed_stops_the_tournament_data()
@@ -322,12 +251,12 @@ private Q_SLOTS:
         setup().sServerDir = inWork(serverDir);
         useBots(oddProgram.isEmpty() ? botCommand(QStringLiteral("Odd")) : oddProgram, inWork(oddDir));
         run(QStringLiteral("Failed"));
-        rememberGroups();
+        m_fixture->rememberGroups();
         QVERIFY(!tournament().running());
         QCOMPARE(window().status(1), QStringLiteral("Idle"));
         QCOMPARE(window().status(2), QStringLiteral("Launch Failed"));
-        QVERIFY(m_fixture->child<QLineEdit>("txtName")->isEnabled());
-        QCOMPARE(m_fixture->child<QPushButton>("cmdRun")->text(), QStringLiteral("Run"));
+        QVERIFY(controls().child<QLineEdit>("txtName")->isEnabled());
+        QCOMPARE(controls().child<QPushButton>("cmdRun")->text(), QStringLiteral("Run"));
         const QStringList log = logTexts(folder());
         QCOMPARE(log.mid(log.size() - 3, 2).constLast(), QString());
         const QString reason = log.at(log.size() - 3);
@@ -335,7 +264,7 @@ private Q_SLOTS:
                  qPrintable(reason));
         QCOMPARE(log.constLast(), QStringLiteral(" - Tournament Stopped"));
         QVERIFY(results().isEmpty());
-        verifyNothingSurvives();
+        m_fixture->verifyNothingSurvives();
 
         // The set-up is free again: once what was missing is there, the next run plays.
         QVERIFY(QDir().mkpath(workPath(QStringLiteral("gone"))));
@@ -343,7 +272,7 @@ private Q_SLOTS:
         if (!oddProgram.isEmpty())
             setup()
                 .objBots.Item(QStringLiteral("2"))
-                ->setComm(oddProgram + QStringLiteral(" --port %1 --name Odd --version 1").arg(m_port));
+                ->setComm(oddProgram + QStringLiteral(" --port %1 --name Odd --version 1").arg(m_fixture->port()));
         run(QStringLiteral("Mended"));
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kTournamentMs);
         verifyCompletedWithOneGame(1);
@@ -361,8 +290,8 @@ private Q_SLOTS:
         QCOMPARE(window().status(2), QStringLiteral("Folder Not Created"));
         QVERIFY(m_statusAtLaunch.isEmpty());
         QVERIFY(!QFileInfo::exists(gone));
-        QVERIFY(m_fixture->child<QLineEdit>("txtName")->isEnabled());
-        QCOMPARE(m_fixture->child<QPushButton>("cmdRun")->text(), QStringLiteral("Run"));
+        QVERIFY(controls().child<QLineEdit>("txtName")->isEnabled());
+        QCOMPARE(controls().child<QPushButton>("cmdRun")->text(), QStringLiteral("Run"));
 
         QVERIFY(QDir().mkpath(gone));
         run(QStringLiteral("Somewhere"));

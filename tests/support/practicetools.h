@@ -21,6 +21,12 @@
 QString practiceServerPath();
 QString practiceBotPath();
 
+// The quoted form of a path on a command line, so blanks in it stay one word.
+inline QString quotedPath(const QString &path)
+{
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
 // A TCP port on 127.0.0.1 that was free a moment ago: bound, read and released.
 quint16 freeLoopbackPort();
 
