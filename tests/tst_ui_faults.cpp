@@ -252,11 +252,7 @@ private Q_SLOTS:
         useBots(oddProgram.isEmpty() ? botCommand(QStringLiteral("Odd")) : oddProgram, inWork(oddDir));
         run(QStringLiteral("Failed"));
         m_fixture->rememberGroups();
-        QVERIFY(!tournament().running());
-        QCOMPARE(window().status(1), QStringLiteral("Idle"));
-        QCOMPARE(window().status(2), QStringLiteral("Launch Failed"));
-        QVERIFY(controls().child<QLineEdit>("txtName")->isEnabled());
-        QCOMPARE(controls().child<QPushButton>("cmdRun")->text(), QStringLiteral("Run"));
+        QVERIFY(m_fixture->idleWith(QStringLiteral("Launch Failed")));
         const QStringList log = logTexts(folder());
         QCOMPARE(log.mid(log.size() - 3, 2).constLast(), QString());
         const QString reason = log.at(log.size() - 3);
@@ -285,13 +281,9 @@ private Q_SLOTS:
         tournament().setProgramDirectory(gone);
         useBots(botCommand(QStringLiteral("Odd")));
         run(QStringLiteral("Nowhere"));
-        QVERIFY(!tournament().running());
-        QCOMPARE(window().status(1), QStringLiteral("Idle"));
-        QCOMPARE(window().status(2), QStringLiteral("Folder Not Created"));
+        QVERIFY(m_fixture->idleWith(QStringLiteral("Folder Not Created")));
         QVERIFY(m_statusAtLaunch.isEmpty());
         QVERIFY(!QFileInfo::exists(gone));
-        QVERIFY(controls().child<QLineEdit>("txtName")->isEnabled());
-        QCOMPARE(controls().child<QPushButton>("cmdRun")->text(), QStringLiteral("Run"));
 
         QVERIFY(QDir().mkpath(gone));
         run(QStringLiteral("Somewhere"));

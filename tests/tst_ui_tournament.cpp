@@ -202,11 +202,7 @@ private Q_SLOTS:
             m_fixture->useBots({});
         }
         m_fixture->run(QStringLiteral("Missing"), 1);
-        QVERIFY(!tournament().running());
-        QCOMPARE(window().status(1), QStringLiteral("Idle"));
-        QCOMPARE(window().status(2), QStringLiteral("Launch Failed"));
-        QVERIFY(controls().child<QLineEdit>("txtName")->isEnabled());
-        QCOMPARE(controls().child<QPushButton>("cmdRun")->text(), QStringLiteral("Run"));
+        QVERIFY(m_fixture->idleWith(QStringLiteral("Launch Failed")));
         const QStringList log = logTexts(folder());
         QVERIFY2(log.join(QLatin1Char('\n')).contains(named), qPrintable(log.join(QLatin1Char('\n'))));
         QCOMPARE(log.constLast(), QStringLiteral(" - Tournament Stopped"));

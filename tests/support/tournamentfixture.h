@@ -50,6 +50,9 @@ public:
 
     QStringList records(const QString &file) const;
 
+    // True when no tournament runs and the set-up is open again, with the status bar saying why.
+    bool idleWith(const QString &reason) const;
+
     // Adds the process groups of the game now running to those checked; done at every launch,
     // and by a test after a launch that failed half-way.
     void rememberGroups();
@@ -135,6 +138,13 @@ inline void TournamentFixture::run(const QString &name, int rounds)
 inline QStringList TournamentFixture::records(const QString &file) const
 {
     return recordLines(folder() + QLatin1Char('/') + file);
+}
+
+inline bool TournamentFixture::idleWith(const QString &reason) const
+{
+    return !tournament().running() && window().status(1) == QStringLiteral("Idle") && window().status(2) == reason &&
+           m_window->child<QLineEdit>("txtName")->isEnabled() &&
+           m_window->child<QPushButton>("cmdRun")->text() == QStringLiteral("Run");
 }
 
 inline void TournamentFixture::rememberGroups()
