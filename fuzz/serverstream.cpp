@@ -87,8 +87,9 @@ private:
     }
 
     // Shared memory where the system offers it, so the records never touch a disk.
-    QTemporaryDir m_memory{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/rokal-fuzz-XXXXXX")
-                                                                   : QDir::tempPath() + QStringLiteral("/rokal-fuzz-XXXXXX")};
+    QTemporaryDir m_memory{QDir(QStringLiteral("/dev/shm")).exists()
+                               ? QStringLiteral("/dev/shm/rokal-fuzz-XXXXXX")
+                               : QDir::tempPath() + QStringLiteral("/rokal-fuzz-XXXXXX")};
     Setup m_setup;
     QuietView m_view;
     QTcpSocket m_socket;
@@ -116,13 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t at = 0;
     while (at < size) {
         const size_t length = std::min<size_t>(data[at], size - at - 1);
-        const QByteArray arrival(reinterpret_cast<const char *>(data + at + 1), static_cast<qsizetype>(length));
+        const QByteArray arrival(reinterpret_cast<const char *>(data + at + 1),
+                                 static_cast<qsizetype>(length));
         at += 1 + length;
         buffer.append(arrival);
         received += arrival.size();
         while (const std::optional<QByteArray> message = buffer.takeMessage()) {
             // A message is its header and exactly the body length the header gives.
-            const auto body = (static_cast<quint8>(message->at(2)) << 8) | static_cast<quint8>(message->at(3));
+            const auto body =
+                (static_cast<quint8>(message->at(2)) << 8) | static_cast<quint8>(message->at(3));
             if (message->size() != daide::HeaderSize + body)
                 std::abort();
             taken += message->size();

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qint64 highest = bounds[data[1] % bounds.size()];
     if (lowest > highest)
         std::swap(lowest, highest);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
 
     const QString corrected = correctedWholeNumber(text, lowest, highest);
     const qint64 number = wholeNumberWithin(text, lowest, highest);

@@ -28,19 +28,22 @@ private Q_SLOTS:
     {
         ProcessFixture work;
         const quint16 port = freeLoopbackPort();
-        const QString server =
-            quotedPath(practiceServerPath()) + QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0").arg(port);
+        const QString server = quotedPath(practiceServerPath()) +
+                               QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0").arg(port);
         // The first game is over at once; the second lasts long enough to be killed in.
         const QString script = work.writeScript(
             QStringLiteral("server.sh"),
-            QStringLiteral("if [ -e '%1' ]; then exec %2 --years 50 --pace 20; fi\ntouch '%1'\nexec %2 --years 1\n")
+            QStringLiteral(
+                "if [ -e '%1' ]; then exec %2 --years 50 --pace 20; fi\ntouch '%1'\nexec %2 --years 1\n")
                 .arg(work.filePath(QStringLiteral("tried")), server)
                 .toLocal8Bit());
-        const QString bot = quotedPath(practiceBotPath()) +
-                            QStringLiteral(" --port %1 --name Child --version 1 --orphan-child --ignore-term").arg(port);
+        const QString bot =
+            quotedPath(practiceBotPath()) +
+            QStringLiteral(" --port %1 --name Child --version 1 --orphan-child --ignore-term").arg(port);
 
-        ChildProcess rokal(QStringLiteral(ROKAL_HARNESS_DIR "/rokal-tournament-child"),
-                           {work.path(), QString::number(port), QStringLiteral("2"), quotedPath(script), bot});
+        ChildProcess rokal(
+            QStringLiteral(ROKAL_HARNESS_DIR "/rokal-tournament-child"),
+            {work.path(), QString::number(port), QStringLiteral("2"), quotedPath(script), bot});
         rokal.process().setProcessChannelMode(QProcess::SeparateChannels);
         QVERIFY(rokal.start());
         QTRY_COMPARE_WITH_TIMEOUT(reported(rokal, QStringLiteral("launched")).size(), 2, 30000);

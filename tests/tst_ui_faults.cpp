@@ -64,7 +64,8 @@ class TestFaults : public QObject
     // leaves.
     void useBots(const QString &oddCommand, const QString &oddDirectory = {})
     {
-        m_fixture->useBots({{"Alpha", botCommand(QStringLiteral("Alpha"))}, {"Odd", oddCommand, oddDirectory}});
+        m_fixture->useBots(
+            {{"Alpha", botCommand(QStringLiteral("Alpha"))}, {"Odd", oddCommand, oddDirectory}});
         m_fixture->setLimits(1, QStringLiteral("2"), 1, 1);
     }
     void run(const QString &name) { m_fixture->run(name, 1); }
@@ -143,12 +144,12 @@ private Q_SLOTS:
         QFETCH(QString, botAlways);
         QFETCH(QStringList, firstTry);
         if (!serverFirst.isEmpty())
-            setup().sServerComm =
-                m_fixture->firstStartThen(QStringLiteral("server"), serverCommand(serverFirst), serverCommand());
+            setup().sServerComm = m_fixture->firstStartThen(QStringLiteral("server"),
+                                                            serverCommand(serverFirst), serverCommand());
         const QString odd = botCommand(QStringLiteral("Odd"), botAlways);
-        useBots(botFirst.isEmpty()
-                    ? odd
-                    : m_fixture->firstStartThen(QStringLiteral("odd"), odd + QLatin1Char(' ') + botFirst, odd));
+        useBots(botFirst.isEmpty() ? odd
+                                   : m_fixture->firstStartThen(QStringLiteral("odd"),
+                                                               odd + QLatin1Char(' ') + botFirst, odd));
         run(QStringLiteral("Stalled"));
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kTournamentMs);
 
@@ -198,8 +199,8 @@ private Q_SLOTS:
 
     void pause_during_a_timed_out_game_holds_after_its_next_try()
     {
-        setup().sServerComm = m_fixture->firstStartThen(QStringLiteral("server"),
-                                             serverCommand(QStringLiteral("--never-start")), serverCommand());
+        setup().sServerComm = m_fixture->firstStartThen(
+            QStringLiteral("server"), serverCommand(QStringLiteral("--never-start")), serverCommand());
         setup().lNumGames[0] = 2;
         useBots(botCommand(QStringLiteral("Odd")));
         run(QStringLiteral("Paused"));
@@ -268,7 +269,8 @@ private Q_SLOTS:
         if (!oddProgram.isEmpty())
             setup()
                 .objBots.Item(QStringLiteral("2"))
-                ->setComm(oddProgram + QStringLiteral(" --port %1 --name Odd --version 1").arg(m_fixture->port()));
+                ->setComm(oddProgram +
+                          QStringLiteral(" --port %1 --name Odd --version 1").arg(m_fixture->port()));
         run(QStringLiteral("Mended"));
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kTournamentMs);
         verifyCompletedWithOneGame(1);

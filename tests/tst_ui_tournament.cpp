@@ -55,8 +55,8 @@ private Q_SLOTS:
     void two_rounds_seat_the_round_plan_and_record_every_game()
     {
         m_fixture->useBots({{"Alpha", m_fixture->botCommand("Alpha", "1.0")},
-                 {"Beta", m_fixture->botCommand("Beta", "2b")},
-                 {"Gamma", m_fixture->botCommand("Gamma", "3,1")}});
+                            {"Beta", m_fixture->botCommand("Beta", "2b")},
+                            {"Gamma", m_fixture->botCommand("Gamma", "3,1")}});
         m_fixture->setLimits(1, "2", 2, 2);
         m_fixture->setLimits(1, "3", 5, 5);
         m_fixture->setLimits(2, "2", 3, 3);
@@ -73,7 +73,8 @@ private Q_SLOTS:
             expected << QStringLiteral(" - Starting Round %1 of 2").arg(round) << "";
             for (int game = 1; game <= 2; ++game)
                 expected << QStringLiteral(" - Starting Round %1 Game %2 of 2 Try 1").arg(round).arg(game)
-                         << " - Spring 1901" << " - Fall 1901"
+                         << " - Spring 1901"
+                         << " - Fall 1901"
                          << QStringLiteral(" - Ending Round %1 Game %2 of 2 Try 1").arg(round).arg(game) << ""
                          << "";
             expected << QStringLiteral(" - Ending Round %1 of 2").arg(round) << "";
@@ -81,9 +82,9 @@ private Q_SLOTS:
         expected << " - Ending Tournament";
         QCOMPARE(logTexts(folder()).join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
 
-        const std::multiset<QString> round1 = {"Beta,2b", "Beta,2b", "Gamma,3,1", "Gamma,3,1",
+        const std::multiset<QString> round1 = {"Beta,2b",   "Beta,2b",   "Gamma,3,1", "Gamma,3,1",
                                                "Gamma,3,1", "Gamma,3,1", "Gamma,3,1"};
-        const std::multiset<QString> round2 = {"Beta,2b", "Beta,2b", "Beta,2b", "Alpha,1.0",
+        const std::multiset<QString> round2 = {"Beta,2b",   "Beta,2b",   "Beta,2b",  "Alpha,1.0",
                                                "Alpha,1.0", "Alpha,1.0", "Alpha,1.0"};
         QVERIFY(playersOf(1, 1) == round1 && playersOf(1, 2) == round1);
         QVERIFY(playersOf(2, 1) == round2 && playersOf(2, 2) == round2);
@@ -101,7 +102,8 @@ private Q_SLOTS:
 
     void rounds_page_plan_decides_who_plays()
     {
-        m_fixture->useBots({{"Alpha", m_fixture->botCommand("Alpha", "1")}, {"Beta", m_fixture->botCommand("Beta", "1")}});
+        m_fixture->useBots(
+            {{"Alpha", m_fixture->botCommand("Alpha", "1")}, {"Beta", m_fixture->botCommand("Beta", "1")}});
         auto *grid = controls().child<QTableWidget>("fgdRounds");
         grid->setCurrentCell(1, 1);
         controls().child<QLineEdit>("txtMin")->setText(QStringLiteral("6"));
@@ -126,7 +128,9 @@ private Q_SLOTS:
                  QStringList({" - Starting Round 1 Game 1 of 1 Try 1", " - Game Timed Out", "",
                               " - Starting Round 1 Game 1 of 1 Try 2", " - Spring 1901", " - Fall 1901"}));
         QCOMPARE(m_fixture->records(QStringLiteral("results.txt")).size(), 7);
-        QVERIFY(m_fixture->records(QStringLiteral("results.txt")).first().startsWith(QStringLiteral("1,1,2,1901,")));
+        QVERIFY(m_fixture->records(QStringLiteral("results.txt"))
+                    .first()
+                    .startsWith(QStringLiteral("1,1,2,1901,")));
     }
 
     void pause_holds_the_next_game_until_continue()
@@ -151,10 +155,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serverOptions");
         QTest::addColumn<QString>("botOptions");
         QTest::addColumn<int>("grace");
-        QTest::newRow("no grace stops everything at once") << "--linger" << "--linger" << 0;
-        QTest::newRow("lingering server stopped at its deadline") << "--linger" << "" << 1;
-        QTest::newRow("bot that ignores SIGTERM") << "" << "--ignore-term --linger" << 1;
-        QTest::newRow("bot that leaves a child") << "" << "--orphan-child" << 1;
+        QTest::newRow("no grace stops everything at once") << "--linger"
+                                                           << "--linger" << 0;
+        QTest::newRow("lingering server stopped at its deadline") << "--linger"
+                                                                  << "" << 1;
+        QTest::newRow("bot that ignores SIGTERM") << ""
+                                                  << "--ignore-term --linger" << 1;
+        QTest::newRow("bot that leaves a child") << ""
+                                                 << "--orphan-child" << 1;
     }
     void end_of_game_time_out_stops_processes_that_stay()
     {
@@ -174,7 +182,8 @@ private Q_SLOTS:
     void closing_the_window_stops_the_game_and_closes_the_files()
     {
         setup().sServerComm = m_fixture->serverCommand(QStringLiteral("--never-start"));
-        m_fixture->useBots({{"Stubborn", m_fixture->botCommand("Stubborn", "1", QStringLiteral("--ignore-term"))}});
+        m_fixture->useBots(
+            {{"Stubborn", m_fixture->botCommand("Stubborn", "1", QStringLiteral("--ignore-term"))}});
         m_fixture->run(QStringLiteral("Closed"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->launchedAny(), 10000);
         const QString records = folder();
@@ -196,7 +205,8 @@ private Q_SLOTS:
         QFETCH(bool, withBots);
         QFETCH(QString, named);
         if (withBots) {
-            m_fixture->useBots({{"Alpha", m_fixture->botCommand("Alpha", "1")}, {"Ghost", QStringLiteral("no-such-bot --fast")}});
+            m_fixture->useBots({{"Alpha", m_fixture->botCommand("Alpha", "1")},
+                                {"Ghost", QStringLiteral("no-such-bot --fast")}});
             m_fixture->setLimits(1, "2", 1, 1);
         } else {
             m_fixture->useBots({});

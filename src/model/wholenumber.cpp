@@ -7,8 +7,7 @@
 
 namespace {
 
-template<typename Int>
-std::optional<Int> roundInto(double value)
+template <typename Int> std::optional<Int> roundInto(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;

@@ -35,7 +35,8 @@ qint64 WholeNumberBox::number() const
 void WholeNumberBox::keyPressEvent(QKeyEvent *event)
 {
     const QString typed = event->text();
-    const bool digit = typed.size() == 1 && typed.at(0) >= QLatin1Char('0') && typed.at(0) <= QLatin1Char('9');
+    const bool digit =
+        typed.size() == 1 && typed.at(0) >= QLatin1Char('0') && typed.at(0) <= QLatin1Char('9');
     if (isTypedCharacter(typed) && !digit) {
         event->accept();
         QApplication::beep();

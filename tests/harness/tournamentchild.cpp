@@ -32,8 +32,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() != 6) {
-        std::fputs("usage: rokal-tournament-child <program dir> <port> <games> <server command> <bot command>\n",
-                   stderr);
+        std::fputs(
+            "usage: rokal-tournament-child <program dir> <port> <games> <server command> <bot command>\n",
+            stderr);
         return 2;
     }
     WindowFixture fixture;

@@ -101,7 +101,8 @@ inline bool groupHasLiveMember(pid_t pgid)
 {
     for (const QString &pid : processIds()) {
         const std::optional<ProcessStat> stat = readProcessStat(pid);
-        if (stat && stat->fields.size() > 2 && stat->fields.at(2).toLongLong() == pgid && stat->fields.at(0) != "Z")
+        if (stat && stat->fields.size() > 2 && stat->fields.at(2).toLongLong() == pgid &&
+            stat->fields.at(0) != "Z")
             return true;
     }
     return false;

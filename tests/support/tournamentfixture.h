@@ -84,13 +84,15 @@ inline QString TournamentFixture::serverCommand(const QString &options) const
            QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 ").arg(m_port) + options;
 }
 
-inline QString TournamentFixture::botCommand(const QString &name, const QString &version, const QString &options) const
+inline QString TournamentFixture::botCommand(const QString &name, const QString &version,
+                                             const QString &options) const
 {
     return quotedPath(practiceBotPath()) +
            QStringLiteral(" --port %1 --name %2 --version %3 %4").arg(m_port).arg(name, version, options);
 }
 
-inline QString TournamentFixture::firstStartThen(const QString &name, const QString &first, const QString &after) const
+inline QString TournamentFixture::firstStartThen(const QString &name, const QString &first,
+                                                 const QString &after) const
 {
     const QString path = workPath(name + QStringLiteral(".sh"));
     const QString marker = workPath(name + QStringLiteral(".tried"));
@@ -142,8 +144,8 @@ inline QStringList TournamentFixture::records(const QString &file) const
 
 inline bool TournamentFixture::idleWith(const QString &reason) const
 {
-    return !tournament().running() && window().status(1) == QStringLiteral("Idle") && window().status(2) == reason &&
-           m_window->child<QLineEdit>("txtName")->isEnabled() &&
+    return !tournament().running() && window().status(1) == QStringLiteral("Idle") &&
+           window().status(2) == reason && m_window->child<QLineEdit>("txtName")->isEnabled() &&
            m_window->child<QPushButton>("cmdRun")->text() == QStringLiteral("Run");
 }
 
