@@ -3,6 +3,7 @@
 // from one game to the next takes against the cost of starting a game's processes at all.
 #include "figures.h"
 #include "launchfloor.h"
+#include "options.h"
 #include "tournamentrun.h"
 
 #include <QApplication>
@@ -22,20 +23,6 @@ constexpr double ratioTarget = 3.0;
 double milliseconds(qint64 nanoseconds)
 {
     return static_cast<double>(nanoseconds) / 1e6;
-}
-
-std::optional<int> wholeOption(const QCommandLineParser &parser, const QString &name, int least)
-{
-    bool ok = false;
-    const int value = parser.value(name).toInt(&ok);
-    if (!ok || value < least)
-        return std::nullopt;
-    return value;
-}
-
-QString quoted(const QString &path)
-{
-    return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
 void row(QTextStream &out, const QString &label, const QString &value, const QString &note = {})
@@ -64,14 +51,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Plays a tournament against the practice server with no pace and prints its cost."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("games"),
-                      QStringLiteral("Games to play (default %1).").arg(defaultGames), QStringLiteral("N"),
-                      QString::number(defaultGames)});
-    parser.addOption({QStringLiteral("start-delay"),
-                      QStringLiteral("The server's delay from the last join to the first turn, in ms "
-                                     "(default %1).")
-                          .arg(defaultStartDelayMs),
-                      QStringLiteral("MS"), QString::number(defaultStartDelayMs)});
+    addPlanOptions(parser, defaultGames, defaultStartDelayMs);
     parser.addOption({QStringLiteral("floor-rounds"),
                       QStringLiteral("Rounds of eight process starts and a connection that measure the floor "
                                      "(default %1).")
@@ -111,7 +91,7 @@ int main(int argc, char *argv[])
     }
 
     const std::optional<QList<qint64>> floor =
-        measureLaunchFloor(quoted(tools->bot) + QStringLiteral(" --exit-at-once"), *floorRounds, &error);
+        measureLaunchFloor(quotedPath(tools->bot) + QStringLiteral(" --exit-at-once"), *floorRounds, &error);
     const std::optional<QList<qint64>> bareFloor =
         floor ? measureLaunchFloor(QStringLiteral("/bin/true"), *floorRounds, &error) : std::nullopt;
     if (!floor || !bareFloor) {

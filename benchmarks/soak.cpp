@@ -2,6 +2,7 @@
 // checks that Rokal came through it whole: every game recorded once by the attempt that ended,
 // every time-out replayed with the next try, no descriptor or child process left behind, and
 // its memory flat.
+#include "options.h"
 #include "ownprocess.h"
 #include "stallingserver.h"
 #include "tournamentrecords.h"
@@ -31,15 +32,6 @@ constexpr qint32 endOfGameTimeout = 2;
 constexpr qint64 allowedGrowthKiB = 4096;
 
 const QString guardName = QStringLiteral("rokal-guard");
-
-std::optional<int> wholeOption(const QCommandLineParser &parser, const QString &name, int least)
-{
-    bool ok = false;
-    const int value = parser.value(name).toInt(&ok);
-    if (!ok || value < least)
-        return std::nullopt;
-    return value;
-}
 
 // What Rokal holds at one moment, the guard counted apart from the tournament's children.
 struct Holdings
@@ -156,14 +148,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Plays a long tournament in which one game in ten stalls "
                                                     "and checks that Rokal comes through it whole."));
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addOption({QStringLiteral("games"),
-                      QStringLiteral("Games to play (default %1).").arg(defaultGames), QStringLiteral("N"),
-                      QString::number(defaultGames)});
-    parser.addOption(
-        {QStringLiteral("start-delay"),
-         QStringLiteral("The server's delay from the last join to the first turn, in ms (default %1).")
-             .arg(defaultStartDelayMs),
-         QStringLiteral("MS"), QString::number(defaultStartDelayMs)});
+    addPlanOptions(parser, defaultGames, defaultStartDelayMs);
     if (!parser.parse(app.arguments())) {
         std::fprintf(stderr, "rokal-soak: %s\n", qPrintable(parser.errorText()));
         return 2;

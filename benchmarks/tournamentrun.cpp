@@ -21,11 +21,6 @@
 
 namespace {
 
-QString quoted(const QString &path)
-{
-    return QLatin1Char('"') + path + QLatin1Char('"');
-}
-
 bool holdsTools(const QString &directory, PracticeTools *tools)
 {
     const QString server = directory + QStringLiteral("/rokal-practice-server");
@@ -87,7 +82,7 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
 
     Setup &setup = window.setup();
     const QString serverProgram = plan.serverProgram.isEmpty() ? plan.tools.server : plan.serverProgram;
-    setup.sServerComm = quoted(serverProgram) +
+    setup.sServerComm = quotedPath(serverProgram) +
                         QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 --start-delay %2")
                             .arg(port)
                             .arg(plan.startDelayMs);
@@ -101,7 +96,8 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     bot->setID(QStringLiteral("1"));
     bot->setOrdinal(1);
     bot->setName(QStringLiteral("Bench"));
-    bot->setComm(quoted(plan.tools.bot) + QStringLiteral(" --port %1 --name Bench --version 1.0").arg(port));
+    bot->setComm(quotedPath(plan.tools.bot) +
+                 QStringLiteral(" --port %1 --name Bench --version 1.0").arg(port));
     setup.objBots.Add(bot, bot->ID());
     setup.lNumGames = Setup::filledGames();
     setup.lNumGames[0] = plan.games;
@@ -182,4 +178,9 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
         return std::nullopt;
     }
     return figures;
+}
+
+QString quotedPath(const QString &path)
+{
+    return QLatin1Char('"') + path + QLatin1Char('"');
 }

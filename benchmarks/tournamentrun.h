@@ -8,6 +8,9 @@
 
 class Tournament;
 
+// The quoted form of a path on a command line, so blanks in it stay one word.
+QString quotedPath(const QString &path);
+
 // Full paths of the practice server and bot that the benchmark plays with.
 struct PracticeTools
 {

@@ -170,6 +170,8 @@ void TestDaideReports::summary_edge_entries_data()
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<int>("year");
     QTest::addColumn<QByteArrayList>("lines");
+    // Only a summary that names its turn ends a game.
+    QTest::addColumn<bool>("namesTurn");
 
     const QByteArray turn = daidetest::tokenBytes({0x481E, 0x4000, 0x4702, 0x0776, 0x4001});
     const auto smrOf = [&](const Tokens &tokens) {
@@ -180,28 +182,31 @@ void TestDaideReports::summary_edge_entries_data()
     const QByteArray alphaLine = "1,2,1,1910,3,Alpha,1.0,7,";
     const QByteArray betaLine = "1,2,1,1910,2,Beta,2,0,1905";
 
-    QTest::newRow("turn only") << smrOf({}) << 1910 << QByteArrayList{};
+    QTest::newRow("turn only") << smrOf({}) << 1910 << QByteArrayList{} << true;
     QTest::newRow("survivor and eliminated")
-        << smrOf(alpha + beta) << 1910 << QByteArrayList{alphaLine, betaLine};
+        << smrOf(alpha + beta) << 1910 << QByteArrayList{alphaLine, betaLine} << true;
     QTest::newRow("empty name and version")
         << smrOf(daidetest::entryTokens({4, "", "", 3, std::nullopt}) + alpha) << 1910
-        << QByteArrayList{"1,2,1,1910,5,,,3,", alphaLine};
+        << QByteArrayList{"1,2,1,1910,5,,,3,", alphaLine} << true;
     QTest::newRow("no centres and no year keeps in step")
         << smrOf(daidetest::entryTokens({5, "Zed", "9", 0, std::nullopt}) + beta) << 1910
-        << QByteArrayList{"1,2,1,1910,6,Zed,9,0,", betaLine};
+        << QByteArrayList{"1,2,1,1910,6,Zed,9,0,", betaLine} << true;
     QTest::newRow("last entry with no centres and no year")
         << smrOf(alpha + daidetest::entryTokens({5, "Zed", "9", 0, std::nullopt})) << 1910
-        << QByteArrayList{alphaLine, "1,2,1,1910,6,Zed,9,0,"};
+        << QByteArrayList{alphaLine, "1,2,1,1910,6,Zed,9,0,"} << true;
     QTest::newRow("entry cut inside the name is dropped")
-        << smrOf(alpha + beta.mid(0, 5)) << 1910 << QByteArrayList{alphaLine};
+        << smrOf(alpha + beta.mid(0, 5)) << 1910 << QByteArrayList{alphaLine} << true;
     QTest::newRow("entry cut before its centre count is dropped")
-        << smrOf(alpha + beta.mid(0, beta.size() - 3)) << 1910 << QByteArrayList{alphaLine};
+        << smrOf(alpha + beta.mid(0, beta.size() - 3)) << 1910 << QByteArrayList{alphaLine} << true;
     QTest::newRow("entry cut before its year of elimination is dropped")
-        << smrOf(alpha + beta.mid(0, beta.size() - 2)) << 1910 << QByteArrayList{alphaLine};
+        << smrOf(alpha + beta.mid(0, beta.size() - 2)) << 1910 << QByteArrayList{alphaLine} << true;
     QTest::newRow("entry without its closing bracket is kept")
-        << smrOf(alpha + beta.mid(0, beta.size() - 1)) << 1910 << QByteArrayList{alphaLine, betaLine};
-    QTest::newRow("odd trailing byte") << smrOf(alpha) + '\x41' << 1910 << QByteArrayList{alphaLine};
-    QTest::newRow("too short for the year") << daidetest::dm({0x481E, 0x4000}) << 0 << QByteArrayList{};
+        << smrOf(alpha + beta.mid(0, beta.size() - 1)) << 1910 << QByteArrayList{alphaLine, betaLine} << true;
+    QTest::newRow("odd trailing byte") << smrOf(alpha) + '\x41' << 1910 << QByteArrayList{alphaLine} << true;
+    QTest::newRow("too short for the year")
+        << daidetest::dm({0x481E, 0x4000}) << 0 << QByteArrayList{} << false;
+    QTest::newRow("cut inside the year")
+        << daidetest::dm({0x481E, 0x4000, 0x4702}) + '\x07' << 0 << QByteArrayList{} << false;
 }
 
 void TestDaideReports::summary_edge_entries()
@@ -213,6 +218,7 @@ void TestDaideReports::summary_edge_entries()
     for (const PowerResult &result : summary.powers)
         lines.append(resultRecordLine(1, 2, 1, summary.year, result));
     QTEST(lines, "lines");
+    QTEST(summaryNamesItsTurn(message), "namesTurn");
 }
 
 void TestDaideReports::read_text_stops_at_first_other_token_data()

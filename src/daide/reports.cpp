@@ -90,10 +90,15 @@ QByteArray ReadText(const QByteArray &message, qsizetype position)
     return text;
 }
 
+bool summaryNamesItsTurn(const QByteArray &message)
+{
+    return message.size() >= TurnEnd;
+}
+
 GameSummary readSummary(const QByteArray &message)
 {
     GameSummary summary;
-    if (message.size() >= TurnEnd)
+    if (summaryNamesItsTurn(message))
         summary.year = wordAt(message, YearOffset);
 
     qsizetype p = FirstEntryOffset;

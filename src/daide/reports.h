@@ -60,3 +60,7 @@ struct GameSummary
 // integer (the entry's closing bracket comes at once) it is read as having no year, and the walk steps
 // over that bracket and the next entry's opening one as usual.
 GameSummary readSummary(const QByteArray &message);
+
+// Whether an SMR is long enough to name the turn it ends (its season and year). One that is not
+// is a garbled fragment rather than the end of a game.
+bool summaryNamesItsTurn(const QByteArray &message);

@@ -4,7 +4,6 @@
 
 #include "daide/records.h"
 #include "daide/reports.h"
-#include "daide/tokens.h"
 #include "runner/lineup.h"
 #include "runner/tournamentview.h"
 #include "runner/winddown.h"
@@ -15,9 +14,6 @@
 #include <utility>
 
 namespace {
-
-// SMR ( season year: a summary shorter than this cannot name the turn it ends.
-constexpr qsizetype SummaryTurnEnd = daide::FirstTokenOffset + 4 * daide::TokenSize;
 
 QString gameLine(const char *what, qint16 round, qint16 game, qint32 games, qint16 attempt)
 {
@@ -35,7 +31,7 @@ void Tournament::onSummary(const QByteArray &message)
 {
     // A garbled fragment, not the end of the game: ending on it would lose the real summary.
     // The game goes on to that, or to the watchdog.
-    if (message.size() < SummaryTurnEnd)
+    if (!summaryNamesItsTurn(message))
         return;
     // A second summary, or one that comes while the game winds down, belongs to no game.
     if (!m_gameInProgress)
