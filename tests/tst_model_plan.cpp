@@ -1,6 +1,7 @@
 #include "model/plan.h"
 #include "model/plansetup.h"
 #include "model/setup.h"
+#include "model/setupsection.h"
 
 #include <QTest>
 
@@ -32,6 +33,13 @@ QString describeRound(const Setup &setup, qint16 round)
 }
 
 const QString kTournament = QStringLiteral("[tournament]\nrounds = 2\n");
+
+GeneralSetup generalOf(qint32 rounds)
+{
+    GeneralSetup general;
+    general.iRounds = rounds;
+    return general;
+}
 
 } // namespace
 
@@ -242,7 +250,7 @@ private Q_SLOTS:
         setup.objBots.Item(QStringLiteral("2"))->setMin(1, 1);
         setup.objBots.Item(QStringLiteral("2"))->setMax(1, 7);
         QString error;
-        const std::optional<Plan> plan = planOfSetup(setup, 2, &error);
+        const std::optional<Plan> plan = planOfSetup(generalOf(2), setup, &error);
         QVERIFY2(plan, qPrintable(error));
         const std::optional<Plan> read = readPlan(planText(*plan), &error);
         QVERIFY2(read, qPrintable(error));
@@ -256,27 +264,66 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<qint32>("games");
+        QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("expected");
         QTest::newRow("too many games")
-            << QStringList{"Alpha"} << 32768
+            << QStringList{"Alpha"} << 32768 << "16713"
             << "Round 1 has 32768 games; a plan holds at most 32767 games a round.";
-        QTest::newRow("unnamed bot with limits")
-            << QStringList{"Alpha", ""} << 1 << "The bot \"\" has limits";
-        QTest::newRow("shared name with limits")
-            << QStringList{"Alpha", "Alpha "} << 1 << "The bot \"Alpha \" has limits";
+        QTest::newRow("unnamed bot with limits") << QStringList{"Alpha", ""} << 1 << "16713"
+                                                 << "The bot \"\" has limits";
+        QTest::newRow("shared name with limits") << QStringList{"Alpha", "Alpha "} << 1 << "16713"
+                                                 << "The bot \"Alpha \" has limits";
+        QTest::newRow("port out of range") << QStringList{"Alpha"} << 1 << "70000"
+                                           << "The Server Port \"70000\" is not a port from 1 to 65535.";
+        QTest::newRow("port not a number") << QStringList{"Alpha"} << 1 << "http"
+                                           << "The Server Port \"http\"";
     }
 
     void a_set_up_that_a_plan_cannot_hold_is_refused()
     {
         QFETCH(QStringList, names);
         QFETCH(qint32, games);
+        QFETCH(QString, port);
         QFETCH(QString, expected);
         Setup setup = setupWithBots(names);
         setup.lNumGames[0] = games;
         setup.objBots.Item(QString::number(names.size()))->setMax(0, 1);
+        GeneralSetup general = generalOf(1);
+        general.sPort = port;
         QString error;
-        QVERIFY(!planOfSetup(setup, 1, &error));
+        QVERIFY(!planOfSetup(general, setup, &error));
         QVERIFY2(error.startsWith(expected), qPrintable(error));
+    }
+
+    void the_general_page_goes_into_the_plan_and_back()
+    {
+        GeneralSetup general;
+        general.sName = QStringLiteral(" Night ");
+        general.sIP = QStringLiteral("10.1.1.1");
+        general.sPort = QStringLiteral("16714");
+        general.iRounds = 3;
+        general.bLogCenters = true;
+        QString error;
+        const std::optional<Plan> plan = planOfSetup(general, Setup(), &error);
+        QVERIFY2(plan, qPrintable(error));
+        const std::optional<Plan> read = readPlan(planText(*plan), &error);
+        QVERIFY2(read, qPrintable(error));
+        GeneralSetup back;
+        takeGeneral(*read, back);
+        QCOMPARE(back.sName, QStringLiteral("Night"));
+        QCOMPARE(back.sIP, general.sIP);
+        QCOMPARE(back.sPort, general.sPort);
+        QCOMPARE(back.iRounds, 3);
+        QVERIFY(back.bLogCenters && !back.bLogMoves);
+
+        // What a plan leaves out stays as the window has it.
+        GeneralSetup kept = general;
+        takeGeneral(*readPlan(QString(), &error), kept);
+        QCOMPARE(kept.sName, general.sName);
+        QCOMPARE(kept.sIP, general.sIP);
+        QCOMPARE(kept.sPort, general.sPort);
+        QCOMPARE(kept.iRounds, 1);
+        QVERIFY(!kept.bLogCenters);
     }
 
     void bots_that_cannot_be_named_are_left_out_when_they_have_no_limits()
@@ -284,7 +331,7 @@ private Q_SLOTS:
         Setup setup = setupWithBots({QStringLiteral("Alpha"), QString(), QStringLiteral("Alpha")});
         setup.objBots.Item(QStringLiteral("1"))->setMin(0, 0);
         QString error;
-        const std::optional<Plan> plan = planOfSetup(setup, 1, &error);
+        const std::optional<Plan> plan = planOfSetup(generalOf(1), setup, &error);
         QVERIFY2(plan, qPrintable(error));
         QVERIFY(plan->roundPlans[0].limits.empty());
     }

@@ -6,25 +6,7 @@
 #include "model/setup.h"
 #include "runner/tournamentfiles.h"
 
-#include <QFile>
-
 namespace {
-
-std::optional<Plan> readPlanFile(const QString &path, QString *error)
-{
-    if (path.isEmpty())
-        return Plan();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the plan %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    QString why;
-    std::optional<Plan> plan = readPlan(QString::fromUtf8(file.readAll()), &why);
-    if (!plan)
-        *error = path + QStringLiteral(": ") + why;
-    return plan;
-}
 
 QString firstGiven(const QString &option, const QString &planned, const QString &otherwise)
 {
@@ -38,7 +20,8 @@ QString firstGiven(const QString &option, const QString &planned, const QString 
 std::optional<RunChoices> prepareRun(const CliOptions &options, const SettingsStore &store, Setup &setup,
                                      QString *error)
 {
-    const std::optional<Plan> plan = readPlanFile(options.planFile, error);
+    const std::optional<Plan> plan =
+        options.planFile.isEmpty() ? Plan() : readPlanFile(options.planFile, error);
     if (!plan)
         return std::nullopt;
     readStoredSettings(store, setup);

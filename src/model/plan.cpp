@@ -1,7 +1,9 @@
 #include "model/plan.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <map>
@@ -298,4 +300,27 @@ QString planText(const Plan &plan)
             lines << QStringLiteral("bot = %1, %2, %3").arg(limits.bot).arg(limits.least).arg(limits.most);
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+std::optional<Plan> readPlanFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the plan %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    QString why;
+    std::optional<Plan> plan = readPlan(QString::fromUtf8(file.readAll()), &why);
+    if (!plan)
+        *error = path + QStringLiteral(": ") + why;
+    return plan;
+}
+
+bool writePlanFile(const QString &path, const Plan &plan, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(planText(plan).toUtf8()) >= 0 && file.commit())
+        return true;
+    *error = QStringLiteral("cannot write the plan %1: %2").arg(path, file.errorString());
+    return false;
 }

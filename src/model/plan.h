@@ -63,3 +63,8 @@ std::optional<Plan> readPlan(const QString &text, QString *error);
 
 // The text of the file for a plan, which readPlan reads back to the same plan.
 QString planText(const Plan &plan);
+
+// The same for a file: reading names the file in *error; writing replaces the file whole or
+// leaves it as it was.
+std::optional<Plan> readPlanFile(const QString &path, QString *error);
+bool writePlanFile(const QString &path, const Plan &plan, QString *error);

@@ -1,8 +1,11 @@
 #include "model/plansetup.h"
 
 #include "model/setup.h"
+#include "model/setupsection.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,9 +89,37 @@ bool applyPlan(const Plan &plan, Setup &setup, QString *error)
     return true;
 }
 
-std::optional<Plan> planOfSetup(const Setup &setup, qint32 rounds, QString *error)
+void takeGeneral(const Plan &plan, GeneralSetup &general)
+{
+    if (!plan.name.isEmpty())
+        general.sName = plan.name;
+    if (!plan.address.isEmpty())
+        general.sIP = plan.address;
+    if (plan.port)
+        general.sPort = QString::number(*plan.port);
+    general.iRounds = plan.rounds;
+    general.bLogCenters = plan.logCentres;
+    general.bLogMoves = plan.logMoves;
+}
+
+std::optional<Plan> planOfSetup(const GeneralSetup &general, const Setup &setup, QString *error)
 {
     Plan plan;
+    plan.name = general.sName.trimmed();
+    plan.address = general.sIP.trimmed();
+    if (!general.sPort.trimmed().isEmpty()) {
+        bool ok = false;
+        const uint port = general.sPort.trimmed().toUInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            *error =
+                QStringLiteral("The Server Port \"%1\" is not a port from 1 to 65535.").arg(general.sPort);
+            return std::nullopt;
+        }
+        plan.port = static_cast<quint16>(port);
+    }
+    plan.logCentres = general.bLogCenters;
+    plan.logMoves = general.bLogMoves;
+    const qint32 rounds = std::clamp(general.iRounds, 1, Plan::kMostRounds);
     plan.rounds = rounds;
     plan.roundPlans.assign(static_cast<size_t>(rounds), PlanRound());
     for (qint32 i = 0; i < rounds; ++i) {

@@ -1,9 +1,10 @@
 #include "ui/frmrokal.h"
 
 #include "daide/localip.h"
-#include "ui/configurationroundtrip.h"
+#include "model/plansetup.h"
 #include "model/settingsstore.h"
 #include "runner/tournament.h"
+#include "ui/configurationroundtrip.h"
 #include "ui/palette.h"
 #include "ui/roundspage.h"
 #include "ui/statuspanels.h"
@@ -15,9 +16,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpSocket>
 
@@ -27,8 +30,9 @@ namespace {
 // status bar lies under the buttons.
 constexpr QSize kClientSize{579, 424};
 
-template<typename Widget>
-Widget *place(Widget *widget, const char *name, const QRect &geometry)
+const QString kPlanFilter = QStringLiteral("Plans (*.ini);;All Files (*)");
+
+template <typename Widget> Widget *place(Widget *widget, const char *name, const QRect &geometry)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(geometry);
@@ -81,16 +85,19 @@ void frmRokal::buildControls()
 
     cmdRun = place(new QPushButton(QStringLiteral("Run"), this), "cmdRun", QRect(152, 368, 81, 25));
     cmdRun->setEnabled(false);
-    cmdConfigure =
-        place(new QPushButton(QStringLiteral("Configuration"), this), "cmdConfigure", QRect(344, 368, 81, 25));
+    cmdConfigure = place(new QPushButton(QStringLiteral("Configuration"), this), "cmdConfigure",
+                         QRect(344, 368, 81, 25));
 
-    sb = place(new StatusPanels(this), "sb",
-               QRect(0, kClientSize.height() - StatusPanels::kHeight, kClientSize.width(), StatusPanels::kHeight));
+    sb = place(
+        new StatusPanels(this), "sb",
+        QRect(0, kClientSize.height() - StatusPanels::kHeight, kClientSize.width(), StatusPanels::kHeight));
     Colours::fillBackground(sb, Colours::face());
     sb->setText(1, QStringLiteral("Idle"));
     sb->setText(2, QStringLiteral("No Game In Progress"));
 
     connect(cmdConfigure, &QPushButton::clicked, this, &frmRokal::cmdConfigureClick);
+    connect(m_rounds->cmdSavePlan, &QPushButton::clicked, this, &frmRokal::cmdSavePlanClick);
+    connect(m_rounds->cmdLoadPlan, &QPushButton::clicked, this, &frmRokal::cmdLoadPlanClick);
     connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
     connect(txtRounds, &QLineEdit::textChanged, this, &frmRokal::txtRoundsChanged);
 }
@@ -131,7 +138,10 @@ void frmRokal::buildGeneralPage(QWidget *page)
 void frmRokal::load()
 {
     bLoading = true;
-    setStatus(5, QStringLiteral("Version %1.%2.%3").arg(ROKAL_VERSION_MAJOR).arg(ROKAL_VERSION_MINOR).arg(ROKAL_VERSION_PATCH));
+    setStatus(5, QStringLiteral("Version %1.%2.%3")
+                     .arg(ROKAL_VERSION_MAJOR)
+                     .arg(ROKAL_VERSION_MINOR)
+                     .arg(ROKAL_VERSION_PATCH));
     m_setup.lNumGames.fill(1);
     txtIP->setText(LocalIP());
     txtRoundsChanged();
@@ -195,10 +205,22 @@ void frmRokal::cmdRunClick()
 
 void frmRokal::EnableControls(bool bEnabled)
 {
-    const QList<QWidget *> controls = {txtName,         txtIP,          txtPort,           txtRounds,
-                                       udRounds,        chkCenters,     chkMoves,          m_rounds->txtMin,
-                                       m_rounds->udMin, m_rounds->txtMax, m_rounds->udMax, m_rounds->txtNumGames,
-                                       m_rounds->udNumGames, m_rounds->cmbRound, cmdConfigure};
+    const QList<QWidget *> controls = {txtName,
+                                       txtIP,
+                                       txtPort,
+                                       txtRounds,
+                                       udRounds,
+                                       chkCenters,
+                                       chkMoves,
+                                       m_rounds->txtMin,
+                                       m_rounds->udMin,
+                                       m_rounds->txtMax,
+                                       m_rounds->udMax,
+                                       m_rounds->txtNumGames,
+                                       m_rounds->udNumGames,
+                                       m_rounds->cmbRound,
+                                       m_rounds->cmdLoadPlan,
+                                       cmdConfigure};
     for (QWidget *control : controls)
         control->setEnabled(bEnabled);
 }
@@ -235,6 +257,38 @@ void frmRokal::cmdConfigureClick()
         // The rows may have moved under the current row: show the bot that stands there now.
         m_rounds->enterCell();
     }
+}
+
+void frmRokal::cmdSavePlanClick()
+{
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Plan"), QString(), kPlanFilter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<Plan> plan = planOfSetup(generalSetup(), m_setup, &error);
+    if (plan && writePlanFile(path, *plan, &error))
+        return;
+    QMessageBox::warning(this, QStringLiteral("Save Plan"), error);
+}
+
+void frmRokal::cmdLoadPlanClick()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Load Plan"), QString(), kPlanFilter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<Plan> plan = readPlanFile(path, &error);
+    if (!plan || !applyPlan(*plan, m_setup, &error)) {
+        QMessageBox::warning(this, QStringLiteral("Load Plan"), error);
+        return;
+    }
+    GeneralSetup general = generalSetup();
+    takeGeneral(*plan, general);
+    applyGeneralSetup(general);
+    // The grid shows the loaded round plan, also when the number of rounds stayed as it was.
+    txtRoundsChanged();
 }
 
 QString frmRokal::tournamentName() const

@@ -54,6 +54,8 @@ private:
     void saveSetup();
     void cmdRunClick();
     void cmdConfigureClick();
+    void cmdSavePlanClick();
+    void cmdLoadPlanClick();
     void txtNameChanged();
     void txtRoundsChanged();
 

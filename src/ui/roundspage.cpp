@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <limits>
@@ -64,8 +65,8 @@ void RoundsPage::buildControls()
     lblBot->setFrameShape(QFrame::Box);
     Colours::fillBackground(lblBot, Colours::kEntry);
 
-    const auto addBox = [this](const char *boxName, const char *upDownName, const QRect &place, qint64 minimum,
-                               qint64 maximum, WholeNumberBox *&box, UpDown *&upDown) {
+    const auto addBox = [this](const char *boxName, const char *upDownName, const QRect &place,
+                               qint64 minimum, qint64 maximum, WholeNumberBox *&box, UpDown *&upDown) {
         box = new WholeNumberBox(this);
         box->setObjectName(QLatin1String(boxName));
         box->setGeometry(place);
@@ -79,20 +80,29 @@ void RoundsPage::buildControls()
     addBox("txtMin", "udMin", QRect(208, 256, 17, 21), 0, 7, txtMin, udMin);
     addBox("txtMax", "udMax", QRect(304, 256, 17, 21), 0, 7, txtMax, udMax);
     addLabel(this, "Label1", QStringLiteral("Number of Games"), QRect(72, 307, 89, 21), Qt::AlignRight);
-    addBox("txtNumGames", "udNumGames", QRect(168, 304, 81, 21), 1, std::numeric_limits<qint32>::max(), txtNumGames,
-           udNumGames);
+    addBox("txtNumGames", "udNumGames", QRect(168, 304, 81, 21), 1, std::numeric_limits<qint32>::max(),
+           txtNumGames, udNumGames);
     addLabel(this, "Label6", QStringLiteral("Round:"), QRect(336, 288, 121, 17), Qt::AlignHCenter);
 
     cmbRound = new QComboBox(this);
     cmbRound->setObjectName(QStringLiteral("cmbRound"));
     cmbRound->setGeometry(336, 304, 121, 21);
     Colours::fillEntry(cmbRound, Colours::kEntry);
+
+    // Right of the bot boxes, where the page had room.
+    cmdSavePlan = new QPushButton(QStringLiteral("Save Plan\u2026"), this);
+    cmdSavePlan->setObjectName(QStringLiteral("cmdSavePlan"));
+    cmdSavePlan->setGeometry(358, 254, 61, 25);
+    cmdLoadPlan = new QPushButton(QStringLiteral("Load Plan\u2026"), this);
+    cmdLoadPlan->setObjectName(QStringLiteral("cmdLoadPlan"));
+    cmdLoadPlan->setGeometry(421, 254, 61, 25);
 }
 
 void RoundsPage::setUpGrid()
 {
     fgdRounds->setColumnCount(4);
-    fgdRounds->setHorizontalHeaderLabels({QString(), QStringLiteral("Bot"), QStringLiteral("Min"), QStringLiteral("Max")});
+    fgdRounds->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Bot"), QStringLiteral("Min"), QStringLiteral("Max")});
     fgdRounds->setColumnHidden(kKeyColumn, true);
     fgdRounds->setColumnWidth(kNameColumn, 213);
     fgdRounds->setColumnWidth(kMinColumn, 40);
@@ -151,8 +161,10 @@ void RoundsPage::selectRound(int index)
         return;
     if (!m_loading) {
         for (const auto &bot : m_setup.objBots) {
-            setCell(bot->Ordinal(), kMinColumn, QString::number(bot->Min(static_cast<qint16>(index)).value_or(0)));
-            setCell(bot->Ordinal(), kMaxColumn, QString::number(bot->Max(static_cast<qint16>(index)).value_or(0)));
+            setCell(bot->Ordinal(), kMinColumn,
+                    QString::number(bot->Min(static_cast<qint16>(index)).value_or(0)));
+            setCell(bot->Ordinal(), kMaxColumn,
+                    QString::number(bot->Max(static_cast<qint16>(index)).value_or(0)));
         }
     }
     txtNumGames->setText(QString::number(m_setup.lNumGames.at(static_cast<size_t>(index))));
