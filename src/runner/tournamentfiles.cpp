@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 
 bool isPlainFolderName(const QString &name)
@@ -31,13 +30,6 @@ QString outputBase(const QString &programDir)
     const QString base = QDir(documents).filePath(QStringLiteral("Rokal"));
     QDir().mkpath(base);
     return base;
-}
-
-QString logPrefix(const QDateTime &when)
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(when.time(), QLocale::LongFormat);
 }
 
 bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
@@ -75,7 +67,7 @@ void TournamentFiles::close()
 
 void TournamentFiles::log(const QString &text)
 {
-    writeLine(m_log.get(), (logPrefix(QDateTime::currentDateTime()) + text).toLocal8Bit());
+    writeLine(m_log.get(), m_clock.prefixNow() + text.toLocal8Bit());
 }
 
 void TournamentFiles::logEmptyLines(int count)

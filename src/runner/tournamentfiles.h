@@ -1,7 +1,8 @@
 #pragma once
 
+#include "runner/logclock.h"
+
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -21,9 +22,6 @@ QString chooseTournamentFolder(const QString &base, const QString &name);
 // the user's documents, or home when there are none, made when missing.
 QString outputBase(const QString &programDir);
 
-// The start of every log line: the local short date, one blank and the long time.
-QString logPrefix(const QDateTime &when);
-
 // The open record files of one tournament. Every line ends with CR LF and is handed to the
 // operating system as it is written, so a crash loses nothing written before it.
 class TournamentFiles
@@ -32,7 +30,8 @@ public:
     // Creates the folder (its last level only) and the files; on failure nothing stays open
     // and *error says what could not be created.
     // startText is the text of the first log line.
-    bool open(const QString &folder, bool withCentres, bool withMoves, const QString &startText, QString *error);
+    bool open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
+              QString *error);
     void close();
     bool isOpen() const { return m_log != nullptr; }
 
@@ -52,4 +51,5 @@ private:
     std::unique_ptr<QFile> m_debug;
     std::unique_ptr<QFile> m_centres;
     std::unique_ptr<QFile> m_moves;
+    LogClock m_clock;
 };
