@@ -41,8 +41,7 @@ class TestRun : public QObject
     // Ends the game that runs now, as the server's summary does.
     void endGame()
     {
-        tournament().HandleSMR(kSummary);
-        tournament().EndGame();
+        tournament().currentGame()->onSummary(kSummary);
     }
     void playToTheEnd()
     {
@@ -218,22 +217,23 @@ private Q_SLOTS:
         window().setup().lTurnTO = 2.5;
         m_fixture->child<QCheckBox>("chkCenters")->setChecked(true);
         run()->click();
-        QCOMPARE(tournament().year(), QStringLiteral("1900"));
-        QVERIFY(tournament().watchdog().isArmed());
-        QCOMPARE(tournament().watchdog().interval(), 8000);
+        QCOMPARE(tournament().currentGame()->year(), QStringLiteral("1900"));
+        QVERIFY(tournament().currentGame()->watchdog().isArmed());
+        QCOMPARE(tournament().currentGame()->watchdog().interval(), 8000);
 
         // Centres before the first turn carry 1900; UNO owns province 3, then FRA province 12.
         const QByteArray centres = QByteArray::fromHex("0200001248154000490b5003400140004102550c4001");
-        tournament().HandleSCO(centres);
-        tournament().HandleNOW(QByteArray::fromHex("0200000a480e40004702076d4001"));
+        tournament().currentGame()->HandleSCO(centres);
+        tournament().currentGame()->HandleNOW(QByteArray::fromHex("0200000a480e40004702076d4001"));
         QCOMPARE(window().status(4), QStringLiteral("Fall  1901"));
-        QCOMPARE(tournament().year(), QStringLiteral("1901"));
-        QCOMPARE(tournament().watchdog().interval(), 2500);
-        tournament().HandleSCO(centres);
-        tournament().HandleNOW(QByteArray::fromHex("0200000a480e40004705076d4001"));
+        QCOMPARE(tournament().currentGame()->year(), QStringLiteral("1901"));
+        QCOMPARE(tournament().currentGame()->watchdog().interval(), 2500);
+        tournament().currentGame()->HandleSCO(centres);
+        tournament().currentGame()->HandleNOW(QByteArray::fromHex("0200000a480e40004705076d4001"));
         QCOMPARE(window().status(4), QStringLiteral("Unknown  1901"));
+        const Game *game = tournament().currentGame();
         endGame();
-        QVERIFY(!tournament().watchdog().isArmed());
+        QVERIFY(!game->watchdog().isArmed());
 
         QCOMPARE(recordLines(tournament().outputFolder() + QStringLiteral("/centers.txt")),
                  QStringList({"1,1,1,1900,0,3", "1,1,1,1900,3,12", "1,1,1,1901,0,3", "1,1,1,1901,3,12"}));
