@@ -37,8 +37,8 @@ bool isCommand(const QByteArray &message, quint16 command)
 }
 
 constexpr quint16 kOpen = 0x4000, kClose = 0x4001;
-constexpr quint16 kHLO = 0x4804, kMAP = 0x4809, kNOW = 0x480E, kOBS = 0x480F, kORD = 0x4811, kSCO = 0x4815, kTME = 0x481B,
-                  kYES = 0x481C, kSMR = 0x481E, kUNO = 0x490B, kWIN = 0x4704;
+constexpr quint16 kHLO = 0x4804, kMAP = 0x4809, kNOW = 0x480E, kOBS = 0x480F, kORD = 0x4811, kSCO = 0x4815,
+                  kTME = 0x481B, kYES = 0x481C, kSMR = 0x481E, kUNO = 0x490B, kWIN = 0x4704;
 
 struct Entry
 {
@@ -87,8 +87,8 @@ bool hasEmptyGroup(const QByteArray &sco)
 }
 
 // The test's side of an observer connection: IM on connecting, OBS on every RM, the map
-// accepted unless told otherwise, and every whole message kept in order of arrival. Refused connections are retried, as Rokal's
-// watchdog would in effect do, since the server is started just before.
+// accepted unless told otherwise, and every whole message kept in order of arrival. Refused connections are
+// retried, as Rokal's watchdog would in effect do, since the server is started just before.
 class Observer : public QObject
 {
 public:
@@ -147,7 +147,8 @@ private:
     // YES ( MAP ... ) around the MAP's own parameters.
     static QByteArray mapAcceptance(const QByteArray &map)
     {
-        const QByteArray body = QByteArray::fromHex("481C40004809") + map.mid(6) + QByteArray::fromHex("4001");
+        const QByteArray body =
+            QByteArray::fromHex("481C40004809") + map.mid(6) + QByteArray::fromHex("4001");
         return QByteArray::fromHex("0200") + char(body.size() >> 8) + char(body.size() & 0xFF) + body;
     }
 
@@ -326,8 +327,8 @@ void TestPracticeTools::game_goes_only_to_clients_that_accepted_the_map()
     QFETCH(bool, seesMap);
     const quint16 port = freeLoopbackPort();
     ChildProcess server(practiceServerPath(),
-                        serverArguments(port, QStringList{"--players", "0", "--pace", "5", "--listen-delay", "0",
-                                                          "--start-delay", "300"} +
+                        serverArguments(port, QStringList{"--players", "0", "--pace", "5", "--listen-delay",
+                                                          "0", "--start-delay", "300"} +
                                                   options));
     QVERIFY(server.start());
     Observer observer(port, accepts);

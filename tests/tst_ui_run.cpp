@@ -39,10 +39,7 @@ class TestRun : public QObject
             window().setup().lNumGames[static_cast<size_t>(i)] = games[i];
     }
     // Ends the game that runs now, as the server's summary does.
-    void endGame()
-    {
-        tournament().currentGame()->onSummary(kSummary);
-    }
+    void endGame() { tournament().currentGame()->onSummary(kSummary); }
     void playToTheEnd()
     {
         for (int guard = 0; tournament().running() && guard < 100; ++guard)
@@ -86,10 +83,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files");
         const QStringList always = {"debug.txt", "log.txt", "results.txt"};
         QTest::newRow("neither") << false << false << always;
-        QTest::newRow("centres") << true << false << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt"});
-        QTest::newRow("moves") << false << true << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt"});
+        QTest::newRow("centres") << true << false
+                                 << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt"});
+        QTest::newRow("moves") << false << true
+                               << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt"});
         QTest::newRow("both") << true << true
-                              << QStringList({"centers.txt", "debug.txt", "log.txt", "moves.txt", "results.txt"});
+                              << QStringList(
+                                     {"centers.txt", "debug.txt", "log.txt", "moves.txt", "results.txt"});
     }
     void logging_boxes_choose_the_files()
     {
@@ -115,16 +115,11 @@ private Q_SLOTS:
         run()->click();
         playToTheEnd();
         QCOMPARE(logTexts(tournament().outputFolder()),
-                 QStringList({" - Tournament Starting", "",
-                              " - Starting Round 1 of 2", "",
-                              " - Starting Round 1 Game 1 of 1 Try 1",
-                              " - Ending Round 1 Game 1 of 1 Try 1", "", "",
-                              " - Ending Round 1 of 2", "",
-                              " - Starting Round 2 of 2", "",
-                              " - Starting Round 2 Game 1 of 1 Try 1",
-                              " - Ending Round 2 Game 1 of 1 Try 1", "", "",
-                              " - Ending Round 2 of 2", "",
-                              " - Ending Tournament"}));
+                 QStringList({" - Tournament Starting", "", " - Starting Round 1 of 2", "",
+                              " - Starting Round 1 Game 1 of 1 Try 1", " - Ending Round 1 Game 1 of 1 Try 1",
+                              "", "", " - Ending Round 1 of 2", "", " - Starting Round 2 of 2", "",
+                              " - Starting Round 2 Game 1 of 1 Try 1", " - Ending Round 2 Game 1 of 1 Try 1",
+                              "", "", " - Ending Round 2 of 2", "", " - Ending Tournament"}));
     }
 
     void one_round_of_three_games_is_logged_in_order()
@@ -135,8 +130,11 @@ private Q_SLOTS:
         QStringList expected = {" - Tournament Starting", "", " - Starting Round 1 of 1", ""};
         for (int game = 1; game <= 3; ++game)
             expected << QStringLiteral(" - Starting Round 1 Game %1 of 3 Try 1").arg(game)
-                     << QStringLiteral(" - Ending Round 1 Game %1 of 3 Try 1").arg(game) << QString() << QString();
-        expected << " - Ending Round 1 of 1" << "" << " - Ending Tournament";
+                     << QStringLiteral(" - Ending Round 1 Game %1 of 3 Try 1").arg(game) << QString()
+                     << QString();
+        expected << " - Ending Round 1 of 1"
+                 << ""
+                 << " - Ending Tournament";
         QCOMPARE(logTexts(tournament().outputFolder()), expected);
         QCOMPARE(m_launches, 3);
     }
@@ -254,7 +252,8 @@ private Q_SLOTS:
     void unsafe_names_create_nothing()
     {
         QFETCH(QString, name);
-        const QStringList parentBefore = QDir(m_programDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList parentBefore =
+            QDir(m_programDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         setUp(name, 1);
         run()->click();
         QVERIFY(!tournament().running());

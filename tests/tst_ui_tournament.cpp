@@ -108,7 +108,8 @@ private Q_SLOTS:
         // real bots try to connect once and stay after the game.
         QTest::newRow("late, map-requiring, lingering") << "--listen-delay 800 --linger"
                                                         << "--give-up --linger";
-        QTest::newRow("server without a map") << "--no-map" << "--give-up";
+        QTest::newRow("server without a map") << "--no-map"
+                                              << "--give-up";
     }
     void peers_as_real_ones_behave_play_every_game_on_its_first_try()
     {
@@ -128,9 +129,12 @@ private Q_SLOTS:
         QStringList expected = {" - Tournament Starting", "", " - Starting Round 1 of 1", ""};
         for (int game = 1; game <= 2; ++game)
             expected << QStringLiteral(" - Starting Round 1 Game %1 of 2 Try 1").arg(game) << " - Spring 1901"
-                     << " - Fall 1901" << QStringLiteral(" - Ending Round 1 Game %1 of 2 Try 1").arg(game) << ""
+                     << " - Fall 1901" << QStringLiteral(" - Ending Round 1 Game %1 of 2 Try 1").arg(game)
+                     << ""
                      << "";
-        expected << " - Ending Round 1 of 1" << "" << " - Ending Tournament";
+        expected << " - Ending Round 1 of 1"
+                 << ""
+                 << " - Ending Tournament";
         QCOMPARE(logTexts(folder()).join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
         const std::multiset<QString> players = {"Beta,2",  "Beta,2",  "Beta,2", "Alpha,1",
                                                 "Alpha,1", "Alpha,1", "Alpha,1"};

@@ -23,7 +23,15 @@ QByteArray withBodyLength(QByteArray message);
 
 // What the observer does with a message from the server: the RM and the MAP are answered, three DM
 // commands are reported, and everything else, of any length or content, is dropped.
-enum class ServerMessage { Other, Representation, Map, TurnReport, CentreReport, Summary };
+enum class ServerMessage
+{
+    Other,
+    Representation,
+    Map,
+    TurnReport,
+    CentreReport,
+    Summary
+};
 
 // The kind of one whole message, header included, as the receive buffer hands it out.
 ServerMessage classifyServerMessage(const QByteArray &message);

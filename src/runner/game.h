@@ -17,7 +17,13 @@ class TournamentFiles;
 class TournamentView;
 
 // How a game try ended.
-enum class GameEnd { Ended, TimedOut, LaunchFailed, Abandoned };
+enum class GameEnd
+{
+    Ended,
+    TimedOut,
+    LaunchFailed,
+    Abandoned
+};
 
 // Which try of which game a Game is, as its log lines and records name it.
 struct GameNumber
@@ -41,7 +47,16 @@ class Game : public QObject
 {
     Q_OBJECT
 public:
-    enum class Phase { Idle, Launching, WaitingForObserver, Seating, Playing, WindingDown, Over };
+    enum class Phase
+    {
+        Idle,
+        Launching,
+        WaitingForObserver,
+        Seating,
+        Playing,
+        WindingDown,
+        Over
+    };
 
     Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
          Observer &observer, QObject *parent = nullptr);

@@ -155,7 +155,8 @@ void Tournament::StartGame()
     ++iTry;
     if (m_game)
         m_game->deleteLater();
-    m_game = new Game(GameNumber{iRound, iGame, gamesInRound(), iTry}, m_setup, m_view, m_files, m_observer, this);
+    m_game =
+        new Game(GameNumber{iRound, iGame, gamesInRound(), iTry}, m_setup, m_view, m_files, m_observer, this);
     m_game->setLaunchSeam(m_launchSeam);
     m_game->setRandom([this] { return uniform(); });
     m_game->setLogCentres(bLogCenters);

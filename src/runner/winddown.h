@@ -34,7 +34,11 @@ Q_SIGNALS:
     void finished();
 
 private:
-    enum class Stage { Grace, Stopping };
+    enum class Stage
+    {
+        Grace,
+        Stopping
+    };
 
     void check();
     bool allEnded();

@@ -53,7 +53,7 @@ private:
     {
         QTcpSocket *socket = nullptr;
         QByteArray buffer;
-        bool joined = false;   // accepted as a player or observer
+        bool joined = false; // accepted as a player or observer
         bool mapAccepted = false;
         bool watching = false; // receives the game, from a message boundary on
         int seat = -1;
