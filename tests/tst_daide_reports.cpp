@@ -274,11 +274,11 @@ void TestDaideReports::result_lines_data()
         << QByteArray("Smith, J") << QByteArray("1") << 4 << std::optional<int>()
         << QByteArray("1,2,1,1910,3,Smith, J,1,4,");
     QTest::newRow("control bytes become question marks")
-        << QByteArray("A\r\nB\x01", 5) << QByteArray("\t1\x1F") << 2 << std::optional<int>()
-        << QByteArray("1,2,1,1910,3,A??B?,?1?,2,");
+        << QByteArray("A\r\nB\x01", 5) << QByteArray("\t1\x1F\x7F") << 2 << std::optional<int>()
+        << QByteArray("1,2,1,1910,3,A??B?,?1??,2,");
     QTest::newRow("high bytes go out unchanged")
-        << QByteArray("J\xF6rg\x7F") << QByteArray("\xFF") << 3 << std::optional<int>()
-        << QByteArray("1,2,1,1910,3,J\xF6rg\x7F,\xFF,3,");
+        << QByteArray("J\xF6rg\x80") << QByteArray("\xFF") << 3 << std::optional<int>()
+        << QByteArray("1,2,1,1910,3,J\xF6rg\x80,\xFF,3,");
 }
 
 void TestDaideReports::result_lines()

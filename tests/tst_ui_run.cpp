@@ -87,10 +87,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files");
         const QStringList always = {"debug.txt", "log.txt", "results.txt"};
         QTest::newRow("neither") << false << false << always;
-        QTest::newRow("centres") << true << false << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt"});
-        QTest::newRow("moves") << false << true << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt"});
+        QTest::newRow("centres") << true << false
+                                 << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt"});
+        QTest::newRow("moves") << false << true
+                               << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt"});
         QTest::newRow("both") << true << true
-                              << QStringList({"centers.txt", "debug.txt", "log.txt", "moves.txt", "results.txt"});
+                              << QStringList(
+                                     {"centers.txt", "debug.txt", "log.txt", "moves.txt", "results.txt"});
     }
     void logging_boxes_choose_the_files()
     {
@@ -116,16 +119,11 @@ private Q_SLOTS:
         run()->click();
         playToTheEnd();
         QCOMPARE(logTexts(tournament().outputFolder()),
-                 QStringList({" - Tournament Starting", "",
-                              " - Starting Round 1 of 2", "",
-                              " - Starting Round 1 Game 1 of 1 Try 1",
-                              " - Ending Round 1 Game 1 of 1 Try 1", "", "",
-                              " - Ending Round 1 of 2", "",
-                              " - Starting Round 2 of 2", "",
-                              " - Starting Round 2 Game 1 of 1 Try 1",
-                              " - Ending Round 2 Game 1 of 1 Try 1", "", "",
-                              " - Ending Round 2 of 2", "",
-                              " - Ending Tournament"}));
+                 QStringList({" - Tournament Starting", "", " - Starting Round 1 of 2", "",
+                              " - Starting Round 1 Game 1 of 1 Try 1", " - Ending Round 1 Game 1 of 1 Try 1",
+                              "", "", " - Ending Round 1 of 2", "", " - Starting Round 2 of 2", "",
+                              " - Starting Round 2 Game 1 of 1 Try 1", " - Ending Round 2 Game 1 of 1 Try 1",
+                              "", "", " - Ending Round 2 of 2", "", " - Ending Tournament"}));
     }
 
     void one_round_of_three_games_is_logged_in_order()
@@ -136,8 +134,11 @@ private Q_SLOTS:
         QStringList expected = {" - Tournament Starting", "", " - Starting Round 1 of 1", ""};
         for (int game = 1; game <= 3; ++game)
             expected << QStringLiteral(" - Starting Round 1 Game %1 of 3 Try 1").arg(game)
-                     << QStringLiteral(" - Ending Round 1 Game %1 of 3 Try 1").arg(game) << QString() << QString();
-        expected << " - Ending Round 1 of 1" << "" << " - Ending Tournament";
+                     << QStringLiteral(" - Ending Round 1 Game %1 of 3 Try 1").arg(game) << QString()
+                     << QString();
+        expected << " - Ending Round 1 of 1"
+                 << ""
+                 << " - Ending Tournament";
         QCOMPARE(logTexts(tournament().outputFolder()), expected);
         QCOMPARE(m_launches, 3);
     }
@@ -250,11 +251,18 @@ private Q_SLOTS:
         QTest::newRow("path down") << "a/b";
         QTest::newRow("absolute") << "/tmp/rokal-escape";
         QTest::newRow("NUL") << QStringLiteral("cup") + QChar(0) + QStringLiteral("x");
+        QTest::newRow("line feed") << QStringLiteral("Two\nLines");
+        QTest::newRow("carriage return") << QStringLiteral("Back\rHere");
+        QTest::newRow("tab") << QStringLiteral("Tab\tStop");
+        QTest::newRow("escape") << QStringLiteral("Red\x1b[31m");
+        QTest::newRow("delete") << QStringLiteral("Del\x7f");
+        QTest::newRow("C1 next line") << QStringLiteral("Next") + QChar(0x85) + QStringLiteral("Line");
     }
     void unsafe_names_create_nothing()
     {
         QFETCH(QString, name);
-        const QStringList parentBefore = QDir(m_programDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList parentBefore =
+            QDir(m_programDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         setUp(name, 1);
         run()->click();
         QVERIFY(!tournament().running());
