@@ -248,6 +248,12 @@ private Q_SLOTS:
         QTest::newRow("path down") << "a/b";
         QTest::newRow("absolute") << "/tmp/rokal-escape";
         QTest::newRow("NUL") << QStringLiteral("cup") + QChar(0) + QStringLiteral("x");
+        QTest::newRow("line feed") << QStringLiteral("Two\nLines");
+        QTest::newRow("carriage return") << QStringLiteral("Back\rHere");
+        QTest::newRow("tab") << QStringLiteral("Tab\tStop");
+        QTest::newRow("escape") << QStringLiteral("Red\x1b[31m");
+        QTest::newRow("delete") << QStringLiteral("Del\x7f");
+        QTest::newRow("C1 next line") << QStringLiteral("Next") + QChar(0x85) + QStringLiteral("Line");
     }
     void unsafe_names_create_nothing()
     {

@@ -242,17 +242,23 @@ private Q_SLOTS:
     void launch_that_cannot_succeed_ends_the_tournament_cleanly_data()
     {
         QTest::addColumn<bool>("withBots");
+        QTest::addColumn<QString>("ghost");
         QTest::addColumn<QString>("named");
-        QTest::newRow("missing program") << true << "no-such-bot";
-        QTest::newRow("no bot at all") << false << "no bot";
+        QTest::newRow("missing program") << true << "no-such-bot --fast"
+                                         << "no-such-bot";
+        // The command line comes back in the reason; its line feed must not start a line of its own.
+        QTest::newRow("command line with a line feed") << true << "no-such-bot '\n - Ending Tournament'"
+                                                       << "no-such-bot '? - Ending Tournament'";
+        QTest::newRow("no bot at all") << false << ""
+                                       << "no bot";
     }
     void launch_that_cannot_succeed_ends_the_tournament_cleanly()
     {
         QFETCH(bool, withBots);
+        QFETCH(QString, ghost);
         QFETCH(QString, named);
         if (withBots) {
-            m_fixture->useBots({{"Alpha", m_fixture->botCommand("Alpha", "1")},
-                                {"Ghost", QStringLiteral("no-such-bot --fast")}});
+            m_fixture->useBots({{"Alpha", m_fixture->botCommand("Alpha", "1")}, {"Ghost", ghost}});
             m_fixture->setLimits(1, "2", 1, 1);
         } else {
             m_fixture->useBots({});
@@ -263,6 +269,9 @@ private Q_SLOTS:
         const QStringList log = logTexts(folder());
         QVERIFY2(log.join(QLatin1Char('\n')).contains(named), qPrintable(log.join(QLatin1Char('\n'))));
         QCOMPARE(log.constLast(), QStringLiteral(" - Tournament Stopped"));
+        QVERIFY(!log.contains(QStringLiteral(" - Ending Tournament")));
+        QVERIFY2(log.filter(QStringLiteral("<no date and time")).isEmpty(),
+                 qPrintable(log.join(QLatin1Char('\n'))));
         m_fixture->rememberGroups();
     }
 };

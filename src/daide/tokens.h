@@ -68,6 +68,13 @@ constexpr bool isProvince(quint8 category)
     return category >= ProvinceFirst && category <= ProvinceLast;
 }
 
+// The seven powers are the values 0 (AUS) to 6 (TUR) of the power category.
+constexpr quint8 PowerCount = 7;
+constexpr bool isPower(quint8 category, quint8 value)
+{
+    return category == Power && value < PowerCount;
+}
+
 // Records name a power by its token value plus one: AUS 1 to TUR 7.
 constexpr int powerNumber(quint8 powerValue)
 {
