@@ -40,7 +40,7 @@ CliRun::~CliRun() = default;
 
 void CliRun::setSeed(std::optional<quint32> seed)
 {
-    Q_UNUSED(seed);
+    m_tournament->setSeed(seed);
 }
 
 void CliRun::start()
@@ -63,6 +63,8 @@ void CliRun::interrupt()
 void CliRun::abandon()
 {
     m_interrupted = true;
+    if (m_tournament->running())
+        print(stderr, QStringLiteral("rokal-cli: abandoning the tournament: every process is stopped\n"));
     m_tournament->abandon();
     finish(kInterrupted);
 }

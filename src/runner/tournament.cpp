@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 
 #include <chrono>
+#include <utility>
 
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
@@ -43,6 +44,9 @@ void Tournament::Run()
 {
     m_view.EnableControls(false);
     iRound = 0;
+    m_finishing = false;
+    if (m_seed)
+        m_random.seed(*m_seed);
     bLogCenters = m_view.logCentresTicked();
     bLogMoves = m_view.logMovesTicked();
     sTournament = m_view.tournamentName().trimmed();
@@ -95,7 +99,7 @@ void Tournament::NextGame()
 {
     const qint32 games = gamesInRound();
     const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
-    if (iGame < games) {
+    if (iGame < games && !m_finishing) {
         // The last game of the tournament cannot be paused.
         if (rounds == iRound && iGame + 1 == games)
             m_view.setRunEnabled(false);
@@ -106,7 +110,7 @@ void Tournament::NextGame()
     m_files.log(QStringLiteral(" - Ending Round ") + QString::number(iRound) + QStringLiteral(" of ") +
                 m_view.roundsText());
     m_files.logEmptyLines(1);
-    if (rounds > iRound)
+    if (rounds > iRound && !m_finishing)
         StartRound();
     else
         endTournament(QStringLiteral(" - Ending Tournament"), QStringLiteral("Tournament Completed"));
@@ -135,6 +139,13 @@ void Tournament::abandon()
     bRunning = false;
 }
 
+void Tournament::finishAfterGame()
+{
+    m_finishing = true;
+    if (std::exchange(m_held, false))
+        NextGame();
+}
+
 qint32 Tournament::gamesInRound() const
 {
     if (iRound < 1 || iRound > Bot::kRounds)
@@ -149,8 +160,9 @@ std::array<qint64, 8> Tournament::processIds() const
 
 void Tournament::StartGame()
 {
-    m_random.seed(
-        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (!m_seed)
+        m_random.seed(static_cast<std::mt19937::result_type>(
+            std::chrono::system_clock::now().time_since_epoch().count()));
     ++iGame;
     ++iTry;
     if (m_game)
@@ -179,6 +191,10 @@ void Tournament::onGameFinished(GameEnd end)
         NextGame();
         return;
     case GameEnd::TimedOut:
+        if (m_finishing) {
+            NextGame();
+            return;
+        }
         // The same game again, with the next try number and a fresh line-up.
         --iGame;
         StartGame();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <random>
 
 class QTcpSocket;
@@ -29,6 +30,12 @@ public:
     void cmdRunClick();
     // Stops everything of a tournament at once, as when the window closes.
     void abandon();
+    // Ends the tournament once the running game is over, with the end lines of its round and of
+    // the tournament, as after a last game.
+    void finishAfterGame();
+    // A seed draws every game's line-up from one generator seeded at Run, so the same plan and
+    // seed give the same line-ups; without one, each launch reseeds from the clock.
+    void setSeed(std::optional<quint32> seed) { m_seed = seed; }
 
     // The directory that stands for the program's own, where tournament folders are made.
     void setProgramDirectory(const QString &directory) { m_programDir = directory; }
@@ -77,6 +84,8 @@ private:
     bool bPaused = false;
     // The game has ended with a pause pending; Continue starts the next one.
     bool m_held = false;
+    bool m_finishing = false;
+    std::optional<quint32> m_seed;
     bool bLogCenters = false;
     bool bLogMoves = false;
     qint16 iRound = 0;
