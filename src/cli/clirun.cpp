@@ -55,6 +55,7 @@ void CliRun::interrupt()
         return;
     }
     m_interrupted = true;
+    m_tournament->finishAfterGame();
     print(stderr,
           QStringLiteral("rokal-cli: interrupted: the running game is played to its end, then the tournament "
                          "ends; Ctrl+C again abandons it now\n"));

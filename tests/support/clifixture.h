@@ -75,11 +75,14 @@ public:
         return planPath;
     }
 
-    // Starts rokal-cli with the settings file and the arguments; its output is kept apart.
+    // Starts rokal-cli with the arguments, and the fixture's settings file unless they name
+    // one; its output is kept apart.
     std::unique_ptr<ChildProcess> start(const QStringList &arguments) const
     {
-        auto cli = std::make_unique<ChildProcess>(
-            program(), QStringList{QStringLiteral("--settings"), settingsPath()} + arguments);
+        const QStringList settings = arguments.contains(QStringLiteral("--settings"))
+                                         ? QStringList()
+                                         : QStringList{QStringLiteral("--settings"), settingsPath()};
+        auto cli = std::make_unique<ChildProcess>(program(), settings + arguments);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QLatin1String(name));
