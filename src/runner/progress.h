@@ -17,6 +17,8 @@ public:
     // The tournament is over: the clock stops.
     void stop();
 
+    // Between start and stop: the clock runs.
+    bool running() const { return m_clock.isValid() && m_stoppedAt < 0; }
     int finished() const { return m_finished; }
     int total() const { return m_total; }
     qint64 elapsedMs() const;
