@@ -56,7 +56,7 @@ frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_s
     ws = new QTcpSocket(this);
     TournamentView &view = *this;
     m_tournament = std::make_unique<Tournament>(m_setup, view, *ws);
-    connect(cmdRun, &QPushButton::clicked, m_tournament.get(), &Tournament::cmdRunClick);
+    connect(cmdRun, &QPushButton::clicked, this, &frmRokal::cmdRunClick);
     load();
 }
 
@@ -67,6 +67,7 @@ void frmRokal::closeEvent(QCloseEvent *event)
     // Closing the window ends a running tournament: its processes are stopped and its
     // files closed.
     m_tournament->abandon();
+    saveSetup();
     QWidget::closeEvent(event);
 }
 
@@ -146,6 +147,7 @@ void frmRokal::load()
     txtRoundsChanged();
     bLoading = false;
     LoadSettings();
+    restoreSetup();
     m_rounds->enterCell();
 }
 
@@ -154,6 +156,51 @@ void frmRokal::LoadSettings()
     readStoredSettings(m_store, m_setup);
     m_rounds->setUpGrid();
     m_rounds->FillRoundsGrid();
+}
+
+void frmRokal::restoreSetup()
+{
+    GeneralSetup general = generalSetup();
+    readSetupSection(m_store, general, m_setup);
+    applyGeneralSetup(general);
+    // Shows the restored games and limits of the selected round, also when the number of
+    // rounds, and so the round list, stayed as it was.
+    txtRoundsChanged();
+}
+
+void frmRokal::applyGeneralSetup(const GeneralSetup &general)
+{
+    txtName->setText(general.sName);
+    txtIP->setText(general.sIP);
+    txtPort->setText(general.sPort);
+    txtRounds->setText(QString::number(general.iRounds));
+    chkCenters->setChecked(general.bLogCenters);
+    chkMoves->setChecked(general.bLogMoves);
+}
+
+GeneralSetup frmRokal::generalSetup() const
+{
+    GeneralSetup general;
+    general.sName = txtName->text();
+    general.sIP = txtIP->text();
+    general.sPort = txtPort->text();
+    general.iRounds = static_cast<qint32>(txtRounds->number());
+    general.bLogCenters = logCentresTicked();
+    general.bLogMoves = logMovesTicked();
+    return general;
+}
+
+void frmRokal::saveSetup()
+{
+    writeSetupSection(m_store, generalSetup(), m_setup);
+}
+
+void frmRokal::cmdRunClick()
+{
+    // The set-up is kept as it is run; Pause and Continue change nothing of it.
+    if (!m_tournament->running())
+        saveSetup();
+    m_tournament->cmdRunClick();
 }
 
 void frmRokal::EnableControls(bool bEnabled)
@@ -203,6 +250,8 @@ void frmRokal::txtRoundsChanged()
 void frmRokal::cmdConfigureClick()
 {
     if (runConfigurationRoundTrip(this, m_setup, m_store)) {
+        // The bots' sections may have been renumbered: their limits follow them at once.
+        saveSetup();
         m_rounds->FillRoundsGrid();
         // The rows may have moved under the current row: show the bot that stands there now.
         m_rounds->enterCell();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/setup.h"
+#include "model/setupsection.h"
 #include "runner/tournamentview.h"
 
 #include <QWidget>
@@ -56,6 +57,12 @@ private:
     void buildGeneralPage(QWidget *page);
     void load();
     void LoadSettings();
+    // The General page and the round plan as the [setup] section last kept them.
+    void restoreSetup();
+    void applyGeneralSetup(const GeneralSetup &general);
+    GeneralSetup generalSetup() const;
+    void saveSetup();
+    void cmdRunClick();
     void cmdConfigureClick();
     void txtNameChanged();
     void txtRoundsChanged();
