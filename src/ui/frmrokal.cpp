@@ -12,6 +12,7 @@
 #include "ui/tabcontrol.h"
 #include "ui/updown.h"
 #include "ui/wholenumberbox.h"
+#include "ui/windowicon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -41,6 +42,7 @@ template <typename Widget> Widget *place(Widget *widget, const char *name, const
 frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
     setWindowTitle(QStringLiteral("Rokal - Vambrel"));
+    setWindowIcon(rokalIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientSize);
