@@ -199,6 +199,9 @@ private Q_SLOTS:
         QTest::newRow("trailing text") << "20 seconds" << 20 << 20.0 << "20";
         QTest::newRow("comma is not a decimal point") << "7,5" << 7 << 7.0 << "7";
         QTest::newRow("negative") << "-3" << -3 << -3.0 << "-3";
+        QTest::newRow("large whole number") << "100000" << 100000 << 100000.0 << "100000";
+        QTest::newRow("large with a fraction") << "1234567.5" << 1234568 << 1234567.5 << "1234567.5";
+        QTest::newRow("small fraction") << "0.0001" << 0 << 0.0001 << "0.0001";
         QTest::newRow("beyond 32 bits") << "99999999999" << std::numeric_limits<qint32>::max()
                                         << double(std::numeric_limits<qint32>::max()) << "2147483647";
         QTest::newRow("below 32 bits") << "-99999999999" << std::numeric_limits<qint32>::min()
@@ -225,6 +228,10 @@ private Q_SLOTS:
         QCOMPARE(store.values.value("timeouts/lGSTO"), QString::number(whole));
         QCOMPARE(store.values.value("timeouts/lEOGTO"), QString::number(whole));
         QCOMPARE(store.values.value("timeouts/lTurnTO"), storedTurn);
+        // The dialog shows the time-outs as they are stored.
+        const ConfigurationEdits shown = configurationOf(setup);
+        QCOMPARE(shown.turnTo, storedTurn);
+        QCOMPARE(shown.gsto, QString::number(whole));
     }
 
     void server_texts_are_taken_as_typed()

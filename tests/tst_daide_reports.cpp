@@ -202,6 +202,16 @@ void TestDaideReports::summary_edge_entries_data()
         << smrOf(alpha + beta.mid(0, beta.size() - 2)) << 1910 << QByteArrayList{alphaLine} << true;
     QTest::newRow("entry without its closing bracket is kept")
         << smrOf(alpha + beta.mid(0, beta.size() - 1)) << 1910 << QByteArrayList{alphaLine, betaLine} << true;
+    Tokens ledByInteger = daidetest::entryTokens({2, "Gamma", "3", 4, std::nullopt});
+    ledByInteger[1] = 0x0002;
+    QTest::newRow("entry whose power value is no power is skipped")
+        << smrOf(daidetest::entryTokens({0xFF, "Ghost", "1", 4, std::nullopt}) + alpha) << 1910
+        << QByteArrayList{alphaLine} << true;
+    QTest::newRow("entry of power value 7 is skipped")
+        << smrOf(beta + daidetest::entryTokens({7, "Eighth", "1", 0, 1907}) + alpha) << 1910
+        << QByteArrayList{betaLine, alphaLine} << true;
+    QTest::newRow("entry led by another token than a power is skipped")
+        << smrOf(ledByInteger + beta) << 1910 << QByteArrayList{betaLine} << true;
     QTest::newRow("odd trailing byte") << smrOf(alpha) + '\x41' << 1910 << QByteArrayList{alphaLine} << true;
     QTest::newRow("too short for the year")
         << daidetest::dm({0x481E, 0x4000}) << 0 << QByteArrayList{} << false;
@@ -264,11 +274,11 @@ void TestDaideReports::result_lines_data()
         << QByteArray("Smith, J") << QByteArray("1") << 4 << std::optional<int>()
         << QByteArray("1,2,1,1910,3,Smith, J,1,4,");
     QTest::newRow("control bytes become question marks")
-        << QByteArray("A\r\nB\x01", 5) << QByteArray("\t1\x1F") << 2 << std::optional<int>()
-        << QByteArray("1,2,1,1910,3,A??B?,?1?,2,");
+        << QByteArray("A\r\nB\x01", 5) << QByteArray("\t1\x1F\x7F") << 2 << std::optional<int>()
+        << QByteArray("1,2,1,1910,3,A??B?,?1??,2,");
     QTest::newRow("high bytes go out unchanged")
-        << QByteArray("J\xF6rg\x7F") << QByteArray("\xFF") << 3 << std::optional<int>()
-        << QByteArray("1,2,1,1910,3,J\xF6rg\x7F,\xFF,3,");
+        << QByteArray("J\xF6rg\x80") << QByteArray("\xFF") << 3 << std::optional<int>()
+        << QByteArray("1,2,1,1910,3,J\xF6rg\x80,\xFF,3,");
 }
 
 void TestDaideReports::result_lines()
@@ -324,8 +334,8 @@ void TestDaideReports::malformed_messages_are_read_safely_data()
         << daidetest::dm({0x4815, 0x4000, 0x4101, 0x5001, 0x4001}) << 1 << 0;
     QTest::newRow("SMR tokens running past the end") << seven.left(seven.size() - 9) << 0 << 6;
     QTest::newRow("SMR of text tokens only") << daidetest::dm(Tokens(200, 0x4B41)) << 0 << 0;
-    QTest::newRow("SMR of brackets only") << daidetest::dm(Tokens(200, 0x4000)) << 0 << 24;
-    QTest::newRow("all 0xFF") << QByteArray(301, '\xFF') << 0 << 18;
+    QTest::newRow("SMR of brackets only") << daidetest::dm(Tokens(200, 0x4000)) << 0 << 0;
+    QTest::newRow("all 0xFF") << QByteArray(301, '\xFF') << 0 << 0;
     QTest::newRow("EM") << daidetest::message(4, QByteArray::fromHex("0001")) << 0 << 0;
     QTest::newRow("FM") << daidetest::message(3, {}) << 0 << 0;
     QTest::newRow("unknown type") << daidetest::message(9, QByteArray::fromHex("480E4000")) << 0 << 0;

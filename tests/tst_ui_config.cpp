@@ -454,6 +454,43 @@ private Q_SLOTS:
         QCOMPARE(describe(setup().objBots).last(), QStringLiteral("5|5|Lasting|||0|0"));
     }
 
+    void ok_drops_rows_with_neither_name_nor_command_line_data()
+    {
+        QTest::addColumn<Steps>("edit");
+        QTest::addColumn<QStringList>("added");
+
+        QTest::newRow("added and left empty")
+            << Steps([](dlgConfig &dialog) { click(dialog, "cmdAddBot"); }) << QStringList();
+        QTest::newRow("added with a directory only") << Steps([](dlgConfig &dialog) {
+            click(dialog, "cmdAddBot");
+            typeInto(dialog, "txtBotDir", QStringLiteral("/tmp"));
+        }) << QStringList();
+        QTest::newRow("added with blanks only") << Steps([](dlgConfig &dialog) {
+            click(dialog, "cmdAddBot");
+            typeInto(dialog, "txtBotName", QStringLiteral("  "));
+        }) << QStringList();
+        QTest::newRow("an empty row between two named ones") << Steps([](dlgConfig &dialog) {
+            click(dialog, "cmdAddBot");
+            typeInto(dialog, "txtBotName", QStringLiteral("Alpha"));
+            click(dialog, "cmdAddBot");
+            click(dialog, "cmdAddBot");
+            typeInto(dialog, "txtBotComm", QStringLiteral("beta"));
+        }) << QStringList({"5|5|Alpha|||0|0", "6|6||beta||0|0"});
+    }
+    void ok_drops_rows_with_neither_name_nor_command_line()
+    {
+        QFETCH(Steps, edit);
+        QFETCH(QStringList, added);
+        roundTrip([edit](dlgConfig &dialog) {
+            edit(dialog);
+            click(dialog, "OKButton");
+        });
+        QCOMPARE(describe(setup().objBots).mid(4), added);
+        QCOMPARE(setup().iNextID, qint16(5 + added.size()));
+        QSettings stored(QSettings::IniFormat, QSettings::UserScope, "rokal", "rokal");
+        QCOMPARE(stored.value("config/iNumBots").toString(), QString::number(4 + added.size()));
+    }
+
     void moving_row_3_to_row_1_keeps_its_bot_and_stores_it_first()
     {
         const Bots::Entry third = setup().objBots.Item(QStringLiteral("3"));

@@ -252,8 +252,9 @@ private Q_SLOTS:
         setup().sServerDir = inWork(serverDir);
         useBots(oddProgram.isEmpty() ? botCommand(QStringLiteral("Odd")) : oddProgram, inWork(oddDir));
         run(QStringLiteral("Failed"));
+        // The bots are started once the observer is in, so a bot that cannot start fails later.
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Launch Failed")), kTournamentMs);
         m_fixture->rememberGroups();
-        QVERIFY(m_fixture->idleWith(QStringLiteral("Launch Failed")));
         const QStringList log = logTexts(folder());
         QCOMPARE(log.mid(log.size() - 3, 2).constLast(), QString());
         const QString reason = log.at(log.size() - 3);

@@ -39,11 +39,7 @@ class TestRun : public QObject
             window().setup().lNumGames[static_cast<size_t>(i)] = games[i];
     }
     // Ends the game that runs now, as the server's summary does.
-    void endGame()
-    {
-        tournament().HandleSMR(kSummary);
-        tournament().EndGame();
-    }
+    void endGame() { tournament().currentGame()->onSummary(kSummary); }
     void playToTheEnd()
     {
         for (int guard = 0; tournament().running() && guard < 100; ++guard)
@@ -87,10 +83,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files");
         const QStringList always = {"debug.txt", "log.txt", "results.txt"};
         QTest::newRow("neither") << false << false << always;
-        QTest::newRow("centres") << true << false << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt"});
-        QTest::newRow("moves") << false << true << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt"});
+        QTest::newRow("centres") << true << false
+                                 << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt"});
+        QTest::newRow("moves") << false << true
+                               << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt"});
         QTest::newRow("both") << true << true
-                              << QStringList({"centers.txt", "debug.txt", "log.txt", "moves.txt", "results.txt"});
+                              << QStringList(
+                                     {"centers.txt", "debug.txt", "log.txt", "moves.txt", "results.txt"});
     }
     void logging_boxes_choose_the_files()
     {
@@ -116,16 +115,11 @@ private Q_SLOTS:
         run()->click();
         playToTheEnd();
         QCOMPARE(logTexts(tournament().outputFolder()),
-                 QStringList({" - Tournament Starting", "",
-                              " - Starting Round 1 of 2", "",
-                              " - Starting Round 1 Game 1 of 1 Try 1",
-                              " - Ending Round 1 Game 1 of 1 Try 1", "", "",
-                              " - Ending Round 1 of 2", "",
-                              " - Starting Round 2 of 2", "",
-                              " - Starting Round 2 Game 1 of 1 Try 1",
-                              " - Ending Round 2 Game 1 of 1 Try 1", "", "",
-                              " - Ending Round 2 of 2", "",
-                              " - Ending Tournament"}));
+                 QStringList({" - Tournament Starting", "", " - Starting Round 1 of 2", "",
+                              " - Starting Round 1 Game 1 of 1 Try 1", " - Ending Round 1 Game 1 of 1 Try 1",
+                              "", "", " - Ending Round 1 of 2", "", " - Starting Round 2 of 2", "",
+                              " - Starting Round 2 Game 1 of 1 Try 1", " - Ending Round 2 Game 1 of 1 Try 1",
+                              "", "", " - Ending Round 2 of 2", "", " - Ending Tournament"}));
     }
 
     void one_round_of_three_games_is_logged_in_order()
@@ -136,8 +130,11 @@ private Q_SLOTS:
         QStringList expected = {" - Tournament Starting", "", " - Starting Round 1 of 1", ""};
         for (int game = 1; game <= 3; ++game)
             expected << QStringLiteral(" - Starting Round 1 Game %1 of 3 Try 1").arg(game)
-                     << QStringLiteral(" - Ending Round 1 Game %1 of 3 Try 1").arg(game) << QString() << QString();
-        expected << " - Ending Round 1 of 1" << "" << " - Ending Tournament";
+                     << QStringLiteral(" - Ending Round 1 Game %1 of 3 Try 1").arg(game) << QString()
+                     << QString();
+        expected << " - Ending Round 1 of 1"
+                 << ""
+                 << " - Ending Tournament";
         QCOMPARE(logTexts(tournament().outputFolder()), expected);
         QCOMPARE(m_launches, 3);
     }
@@ -218,22 +215,23 @@ private Q_SLOTS:
         window().setup().lTurnTO = 2.5;
         m_fixture->child<QCheckBox>("chkCenters")->setChecked(true);
         run()->click();
-        QCOMPARE(tournament().year(), QStringLiteral("1900"));
-        QVERIFY(tournament().watchdog().isArmed());
-        QCOMPARE(tournament().watchdog().interval(), 8000);
+        QCOMPARE(tournament().currentGame()->year(), QStringLiteral("1900"));
+        QVERIFY(tournament().currentGame()->watchdog().isArmed());
+        QCOMPARE(tournament().currentGame()->watchdog().interval(), 8000);
 
         // Centres before the first turn carry 1900; UNO owns province 3, then FRA province 12.
         const QByteArray centres = QByteArray::fromHex("0200001248154000490b5003400140004102550c4001");
-        tournament().HandleSCO(centres);
-        tournament().HandleNOW(QByteArray::fromHex("0200000a480e40004702076d4001"));
+        tournament().currentGame()->HandleSCO(centres);
+        tournament().currentGame()->HandleNOW(QByteArray::fromHex("0200000a480e40004702076d4001"));
         QCOMPARE(window().status(4), QStringLiteral("Fall  1901"));
-        QCOMPARE(tournament().year(), QStringLiteral("1901"));
-        QCOMPARE(tournament().watchdog().interval(), 2500);
-        tournament().HandleSCO(centres);
-        tournament().HandleNOW(QByteArray::fromHex("0200000a480e40004705076d4001"));
+        QCOMPARE(tournament().currentGame()->year(), QStringLiteral("1901"));
+        QCOMPARE(tournament().currentGame()->watchdog().interval(), 2500);
+        tournament().currentGame()->HandleSCO(centres);
+        tournament().currentGame()->HandleNOW(QByteArray::fromHex("0200000a480e40004705076d4001"));
         QCOMPARE(window().status(4), QStringLiteral("Unknown  1901"));
+        const Game *game = tournament().currentGame();
         endGame();
-        QVERIFY(!tournament().watchdog().isArmed());
+        QVERIFY(!game->watchdog().isArmed());
 
         QCOMPARE(recordLines(tournament().outputFolder() + QStringLiteral("/centers.txt")),
                  QStringList({"1,1,1,1900,0,3", "1,1,1,1900,3,12", "1,1,1,1901,0,3", "1,1,1,1901,3,12"}));
@@ -250,11 +248,18 @@ private Q_SLOTS:
         QTest::newRow("path down") << "a/b";
         QTest::newRow("absolute") << "/tmp/rokal-escape";
         QTest::newRow("NUL") << QStringLiteral("cup") + QChar(0) + QStringLiteral("x");
+        QTest::newRow("line feed") << QStringLiteral("Two\nLines");
+        QTest::newRow("carriage return") << QStringLiteral("Back\rHere");
+        QTest::newRow("tab") << QStringLiteral("Tab\tStop");
+        QTest::newRow("escape") << QStringLiteral("Red\x1b[31m");
+        QTest::newRow("delete") << QStringLiteral("Del\x7f");
+        QTest::newRow("C1 next line") << QStringLiteral("Next") + QChar(0x85) + QStringLiteral("Line");
     }
     void unsafe_names_create_nothing()
     {
         QFETCH(QString, name);
-        const QStringList parentBefore = QDir(m_programDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList parentBefore =
+            QDir(m_programDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         setUp(name, 1);
         run()->click();
         QVERIFY(!tournament().running());

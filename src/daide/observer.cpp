@@ -115,6 +115,11 @@ void Observer::dispatch(const QByteArray &message)
         SendBytes(makeObserveMessage());
         Q_EMIT representationReceived();
         break;
+    case ServerMessage::Map:
+        // Without the acceptance a server sends no turn, centre or summary message to this client.
+        if (const QByteArray acceptance = makeMapAcceptance(message); !acceptance.isEmpty())
+            SendBytes(acceptance);
+        break;
     case ServerMessage::TurnReport:
         Q_EMIT turnReportReceived(message);
         break;

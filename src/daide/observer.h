@@ -10,8 +10,9 @@
 class QTcpSocket;
 
 // The observer's side of one game server connection at a time, over a socket its owner keeps. It
-// introduces itself with the IM, answers every RM with OBS, cuts the byte stream into messages and
-// reports the three that the tournament follows. Everything else the server sends is dropped.
+// introduces itself with the IM, answers every RM with OBS and every MAP with its acceptance, cuts the byte
+// stream into messages and reports the three that the tournament follows. Everything else the server sends is
+// dropped.
 //
 // The signals are delivered directly, so a handler runs before the next message is looked at. Handlers
 // may process events, and may Close() and Connect() again for the next game from inside a signal.

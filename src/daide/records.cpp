@@ -1,19 +1,12 @@
 #include "daide/records.h"
 
+#include "model/printable.h"
+
 namespace {
 
 QByteArray decimal(int value)
 {
     return QByteArray::number(value);
-}
-
-QByteArray printable(QByteArray text)
-{
-    for (char &byte : text) {
-        if (static_cast<quint8>(byte) < 32)
-            byte = '?';
-    }
-    return text;
 }
 
 QString signedText(int value)
@@ -33,8 +26,8 @@ QByteArray centreRecordLine(int round, int game, int attempt, const QString &yea
 QByteArray resultRecordLine(int round, int game, int attempt, int summaryYear, const PowerResult &result)
 {
     QByteArray line = decimal(round) + ',' + decimal(game) + ',' + decimal(attempt) + ',' +
-                      decimal(summaryYear) + ',' + decimal(result.power) + ',' + printable(result.name) +
-                      ',' + printable(result.version) + ',' + decimal(result.centres) + ',';
+                      decimal(summaryYear) + ',' + decimal(result.power) + ',' + printableBytes(result.name) +
+                      ',' + printableBytes(result.version) + ',' + decimal(result.centres) + ',';
     if (result.eliminationYear)
         line += decimal(*result.eliminationYear);
     return line;

@@ -14,8 +14,8 @@ QByteArray centreRecordLine(int round, int game, int attempt, const QString &yea
 
 // results.txt: round,game,attempt,summary year,power,name,version,centres,elimination year, e.g.
 // "1,2,1,1910,3,Alpha,1.0,7," for a survivor and "1,2,1,1910,2,Beta,2,0,1905" for an eliminated power.
-// Names and versions go out byte for byte, commas included, except that a byte below 32 becomes "?": a
-// line break inside a name would otherwise split the record in two.
+// Names and versions go out byte for byte, commas included, except that a control byte (below 32, or 127)
+// becomes "?": a line break inside a name would otherwise split the record in two.
 QByteArray resultRecordLine(int round, int game, int attempt, int summaryYear, const PowerResult &result);
 
 // debug.txt: every byte of the message as three decimal digits and a blank, "002 000 000 060 ".

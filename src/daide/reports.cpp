@@ -104,6 +104,7 @@ GameSummary readSummary(const QByteArray &message)
     qsizetype p = FirstEntryOffset;
     while (tokenAt(message, p)) {
         PowerResult result;
+        const bool isPower = daide::isPower(byteAt(message, p), byteAt(message, p + 1));
         result.power = daide::powerNumber(byteAt(message, p + 1));
         p += 2 * daide::TokenSize; // the power and the name's opening bracket
         result.name = ReadText(message, p);
@@ -123,7 +124,9 @@ GameSummary readSummary(const QByteArray &message)
             }
         }
         p += 2 * daide::TokenSize; // the entry's closing bracket and the next entry's opening one
-        summary.powers.append(result);
+        // An entry for no power is walked over whole, so the entries after it stay in step.
+        if (isPower)
+            summary.powers.append(result);
     }
     return summary;
 }

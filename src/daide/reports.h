@@ -58,7 +58,8 @@ struct GameSummary
 // walk and is dropped whole, so no record is ever written from part of an entry.
 // An entry with no centres normally carries its year of elimination; where the next token is not an
 // integer (the entry's closing bracket comes at once) it is read as having no year, and the walk steps
-// over that bracket and the next entry's opening one as usual.
+// over that bracket and the next entry's opening one as usual. An entry whose first token is not one of
+// the seven powers is read in the same way and then left out: it would give a record of no power.
 GameSummary readSummary(const QByteArray &message);
 
 // Whether an SMR is long enough to name the turn it ends (its season and year). One that is not

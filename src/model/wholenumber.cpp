@@ -112,7 +112,8 @@ qint32 roundToInt32Clamped(double value)
 
 QString decimalText(double value)
 {
-    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    // Fixed notation: the shortest digits that read back as the same number, never an exponent.
+    return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QString correctedWholeNumber(const QString &text, qint64 lowest, qint64 highest)

@@ -22,7 +22,8 @@ std::optional<qint16> roundToInt16(double value);
 // Half to even, clamped into the 32-bit range (not a number gives 0).
 qint32 roundToInt32Clamped(double value);
 
-// Plain decimal text of a number that may carry a fraction: 15, 7.5, 0.125.
+// Plain decimal text of a number that may carry a fraction, without an exponent: 15, 7.5,
+// 0.125, 100000.
 QString decimalText(double value);
 
 // A number box's text put within its bounds: empty or below becomes the lower bound, above the

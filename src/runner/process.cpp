@@ -138,12 +138,19 @@ bool ProcessHandle::waitForExit(int milliseconds)
     }
 }
 
-void ProcessHandle::killGroup()
+void ProcessHandle::signalGroup(int signal)
 {
     const auto pid = static_cast<pid_t>(m_pid);
     if (m_leadsGroup)
-        ::kill(-pid, SIGKILL);
-    ::kill(pid, SIGKILL);
+        ::kill(-pid, signal);
+    ::kill(pid, signal);
+}
+
+void ProcessHandle::RequestStop()
+{
+    if (!isValid() || peekExit())
+        return;
+    signalGroup(SIGTERM);
 }
 
 void ProcessHandle::TerminateProcess()
@@ -151,7 +158,7 @@ void ProcessHandle::TerminateProcess()
     if (!isValid() || peekExit())
         return;
     m_terminated = true;
-    killGroup();
+    signalGroup(SIGKILL);
     // SIGKILL takes effect at once but not synchronously; waiting here lets the exit code read 0
     // as soon as this returns, as callers of a stop expect.
     waitForExit(killSettleMs);
@@ -163,7 +170,7 @@ void ProcessHandle::CloseHandle()
         return;
     // The leader is not reaped yet, so its pid and group id still belong to this game and the
     // group signal cannot reach an unrelated process.
-    killGroup();
+    signalGroup(SIGKILL);
     processguard::releaseGroup(static_cast<pid_t>(m_pid));
     int status = 0;
     while (::waitpid(static_cast<pid_t>(m_pid), &status, 0) < 0 && errno == EINTR) {

@@ -53,6 +53,10 @@ public:
     // whether it has ended. An unusable handle never ends, so it waits the whole time.
     bool waitForExit(int milliseconds);
 
+    // Asks the process and everything in its group to stop (SIGTERM), and returns at once. Does
+    // nothing to a process that has already ended.
+    void RequestStop();
+
     // Stops the process and everything in its group at once. Does nothing to a process that has
     // already ended by itself, whose exit code stays as it was.
     void TerminateProcess();
@@ -66,7 +70,7 @@ private:
     explicit ProcessHandle(qint64 pid, bool leadsGroup, int pidfd);
     // Looks at the process's state without reaping it; true once it has ended.
     bool peekExit();
-    void killGroup();
+    void signalGroup(int signal);
     void reset();
 
     qint64 m_pid = 0;

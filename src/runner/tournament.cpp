@@ -8,22 +8,12 @@
 #include <QDir>
 #include <QTcpSocket>
 
+#include <chrono>
+
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
       m_programDir(QCoreApplication::applicationDirPath())
-{
-    connect(&tim, &Watchdog::expired, this, &Tournament::onExpired);
-    connect(&m_observer, &Observer::representationReceived, this, &Tournament::onRepresentation);
-    connect(&m_observer, &Observer::turnReportReceived, this, [this](const QByteArray &message) {
-        if (m_gameInProgress)
-            HandleNOW(message);
-    });
-    connect(&m_observer, &Observer::centreReportReceived, this, [this](const QByteArray &message) {
-        if (m_gameInProgress)
-            HandleSCO(message);
-    });
-    connect(&m_observer, &Observer::summaryReceived, this, &Tournament::onSummary);
-}
+{}
 
 Tournament::~Tournament()
 {
@@ -138,10 +128,8 @@ void Tournament::abandon()
 {
     if (!bRunning)
         return;
-    tim.disarm();
-    m_observer.Close();
-    m_gameInProgress = false;
-    stopAllProcesses();
+    if (m_game)
+        m_game->stop(GameEnd::Abandoned);
     m_files.log(QStringLiteral(" - Tournament Abandoned"));
     m_files.close();
     bRunning = false;
@@ -154,9 +142,58 @@ qint32 Tournament::gamesInRound() const
     return m_setup.lNumGames.at(static_cast<size_t>(iRound - 1));
 }
 
-void Tournament::onRepresentation()
+std::array<qint64, 8> Tournament::processIds() const
 {
-    m_view.setStatus(1, QStringLiteral("Connected"));
-    m_view.setStatus(3, gameStatusText(iGame, gamesInRound()));
-    m_view.setStatus(4, QStringLiteral("Game Starting"));
+    return m_game ? m_game->processIds() : std::array<qint64, 8>{};
+}
+
+void Tournament::StartGame()
+{
+    m_random.seed(
+        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
+    ++iGame;
+    ++iTry;
+    if (m_game)
+        m_game->deleteLater();
+    m_game =
+        new Game(GameNumber{iRound, iGame, gamesInRound(), iTry}, m_setup, m_view, m_files, m_observer, this);
+    m_game->setLaunchSeam(m_launchSeam);
+    m_game->setRandom([this] { return uniform(); });
+    m_game->setLogCentres(bLogCenters);
+    connect(m_game, &Game::serverStarted, this, &Tournament::serverStarted);
+    connect(m_game, &Game::launched, this, &Tournament::gameLaunched);
+    connect(m_game, &Game::ending, this, &Tournament::gameEnding);
+    connect(m_game, &Game::finished, this, &Tournament::onGameFinished);
+    m_game->start();
+}
+
+void Tournament::onGameFinished(GameEnd end)
+{
+    switch (end) {
+    case GameEnd::Ended:
+        if (bPaused) {
+            m_view.setStatus(1, QStringLiteral("Paused"));
+            m_held = true;
+            return;
+        }
+        NextGame();
+        return;
+    case GameEnd::TimedOut:
+        // The same game again, with the next try number and a fresh line-up.
+        --iGame;
+        StartGame();
+        return;
+    case GameEnd::LaunchFailed:
+        // A launch that cannot succeed is never tried again: the tournament ends here.
+        endTournament(QStringLiteral(" - Tournament Stopped"), QStringLiteral("Launch Failed"));
+        return;
+    case GameEnd::Abandoned:
+        return;
+    }
+}
+
+float Tournament::uniform()
+{
+    // 24 random bits give a float in [0, 1) exactly; a float distribution can round up to 1.
+    return static_cast<float>(m_random() >> 8) / 16777216.0f;
 }

@@ -1,14 +1,39 @@
 #include "runner/tournamentfiles.h"
 
+#include "model/printable.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// The counter that a second tournament of the same name adds: 000, 001, ...
+constexpr int kCounterDigits = 3;
+
+// The longest name one folder inside base may have, in bytes; 255 where the system cannot say.
+qint64 nameLimit(const QString &base)
+{
+    errno = 0;
+    const long limit = pathconf(QFile::encodeName(base).constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : 255;
+}
+
+} // namespace
 
 bool isPlainFolderName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+           !name.contains(QLatin1Char('/')) && !hasControlCharacter(name);
+}
+
+bool fitsAsNumberedFolder(const QString &base, const QString &name)
+{
+    return QFile::encodeName(name).size() + kCounterDigits <= nameLimit(base);
 }
 
 QString chooseTournamentFolder(const QString &base, const QString &name)
@@ -16,7 +41,7 @@ QString chooseTournamentFolder(const QString &base, const QString &name)
     const QDir dir(base);
     QString chosen = name;
     for (int counter = 0; QFileInfo::exists(dir.filePath(chosen)); ++counter)
-        chosen = name + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
+        chosen = name + QStringLiteral("%1").arg(counter, kCounterDigits, 10, QLatin1Char('0'));
     return dir.filePath(chosen);
 }
 
@@ -33,16 +58,10 @@ QString outputBase(const QString &programDir)
     return base;
 }
 
-QString logPrefix(const QDateTime &when)
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(when.time(), QLocale::LongFormat);
-}
-
 bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
                            QString *error)
 {
+    m_failure.reset();
     const QFileInfo place(folder);
     if (!QDir(place.path()).mkdir(place.fileName())) {
         *error = QStringLiteral("cannot create the folder %1").arg(folder);
@@ -70,12 +89,12 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
 void TournamentFiles::close()
 {
     for (std::unique_ptr<QFile> *file : {&m_log, &m_results, &m_debug, &m_centres, &m_moves})
-        file->reset();
+        closeFile(*file);
 }
 
 void TournamentFiles::log(const QString &text)
 {
-    writeLine(m_log.get(), (logPrefix(QDateTime::currentDateTime()) + text).toLocal8Bit());
+    writeLine(m_log.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
 }
 
 void TournamentFiles::logEmptyLines(int count)
@@ -97,6 +116,35 @@ std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QString *err
 
 void TournamentFiles::writeLine(QFile *file, const QByteArray &line)
 {
-    if (file)
-        file->write(line + "\r\n");
+    if (!file)
+        return;
+    const QByteArray whole = line + "\r\n";
+    const qint64 before = file->pos();
+    if (file->write(whole) == whole.size())
+        return;
+    const QString reason = file->errorString();
+    // A line cut short by a full disk would run into the next one; the file ends at the last
+    // whole line instead.
+    file->resize(before);
+    file->seek(before);
+    fail(*file, reason);
+}
+
+void TournamentFiles::closeFile(std::unique_ptr<QFile> &file)
+{
+    if (!file)
+        return;
+    // Some file systems report a lost write only when the data reaches the disk.
+    if (fsync(file->handle()) != 0 && errno != EINVAL)
+        fail(*file, QString::fromLocal8Bit(std::strerror(errno)));
+    file.reset();
+}
+
+void TournamentFiles::fail(const QFile &file, const QString &reason)
+{
+    if (m_failure)
+        return;
+    m_failure = WriteFailure{QFileInfo(file.fileName()).fileName(), reason};
+    if (m_onFailure)
+        m_onFailure(*m_failure);
 }

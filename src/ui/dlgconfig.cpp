@@ -366,8 +366,17 @@ void dlgConfig::OKButtonClick()
 {
     savePendingEdit();
     SaveBotRow();
+    dropEmptyRows();
     bOkay = true;
     done(QDialog::Accepted);
+}
+
+void dlgConfig::dropEmptyRows()
+{
+    for (int row = lastRow(); row >= 1; --row) {
+        if (cell(row, kNameColumn).trimmed().isEmpty() && cell(row, kCommColumn).trimmed().isEmpty())
+            fgdBots->removeRow(row - 1);
+    }
 }
 
 int dlgConfig::currentRow() const

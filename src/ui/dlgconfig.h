@@ -49,6 +49,9 @@ private:
     void cmdAddBotClick();
     void cmdDelBotClick();
     void OKButtonClick();
+    // Rows that name no bot and start nothing, such as one added and left empty, would seat a
+    // bot that cannot be launched: OK drops them.
+    void dropEmptyRows();
     void editBoxLostFocus(QLineEdit *box);
     void savePendingEdit();
 

@@ -1,0 +1,313 @@
+#include "runner/game.h"
+
+#include "daide/observer.h"
+#include "daide/records.h"
+#include "daide/reports.h"
+#include "runner/lineup.h"
+#include "runner/tournamentfiles.h"
+#include "runner/tournamentview.h"
+
+#include <QCoreApplication>
+
+#include <utility>
+
+namespace {
+
+constexpr size_t kServerSlot = 0;
+
+QString gameLine(const char *what, const GameNumber &number)
+{
+    return QStringLiteral(" - %1 Round %2 Game %3 of %4 Try %5")
+        .arg(QLatin1String(what))
+        .arg(number.round)
+        .arg(number.game)
+        .arg(number.games)
+        .arg(number.attempt);
+}
+
+} // namespace
+
+Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
+           Observer &observer, QObject *parent)
+    : QObject(parent), m_number(number), m_setup(setup), m_view(view), m_files(files), m_observer(observer)
+{
+    connect(&tim, &Watchdog::expired, this, &Game::onExpired);
+    connect(&m_windDown, &WindDown::finished, this, &Game::onWoundDown);
+    connect(&m_observer, &Observer::representationReceived, this, &Game::onRepresentation);
+    connect(&m_observer, &Observer::turnReportReceived, this, [this](const QByteArray &message) {
+        if (reportsCount())
+            HandleNOW(message);
+    });
+    connect(&m_observer, &Observer::centreReportReceived, this, [this](const QByteArray &message) {
+        if (reportsCount())
+            HandleSCO(message);
+    });
+    connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
+}
+
+Game::~Game()
+{
+    // Nothing of a try outlives it, however it is let go.
+    if (m_phase != Phase::Over && m_phase != Phase::Idle)
+        stopAtOnce();
+}
+
+void Game::start()
+{
+    m_phase = Phase::Launching;
+    if (m_launchSeam) {
+        m_launchSeam();
+        if (m_phase == Phase::Launching)
+            finishLaunch();
+        return;
+    }
+    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir))
+        return;
+    Q_EMIT serverStarted();
+    if (!processPendingEvents(Phase::Launching))
+        return;
+    // The bots are started once the observer is in, so the whole wait for it counts against
+    // the game-start time-out: a server that never answers ends the try as a time-out.
+    m_phase = Phase::WaitingForObserver;
+    tim.arm(m_setup.lGSTO);
+    m_observer.Connect(m_view.serverHost(), m_view.serverPort());
+    processPendingEvents(Phase::WaitingForObserver);
+}
+
+void Game::onRepresentation()
+{
+    if (!reportsCount())
+        return;
+    m_view.setStatus(1, QStringLiteral("Connected"));
+    m_view.setStatus(3, gameStatusText(m_number.game, m_number.games));
+    m_view.setStatus(4, QStringLiteral("Game Starting"));
+    // The observer has answered with OBS: it is in, and the bots may come.
+    if (m_phase == Phase::WaitingForObserver)
+        seatBots();
+}
+
+void Game::seatBots()
+{
+    m_phase = Phase::Seating;
+    tim.disarm();
+    const auto lineUp = chooseLineUp(m_setup.objBots, static_cast<qint16>(m_number.round - 1),
+                                     m_view.firstRowBotId(), m_uniform);
+    if (!lineUp) {
+        failLaunch(QStringLiteral("there is no bot to seat"));
+        return;
+    }
+    for (size_t place = 0; place < lineUp->size(); ++place) {
+        const Bots::Entry bot = m_setup.objBots.Item(lineUp->at(place));
+        if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir()) ||
+            !processPendingEvents(Phase::Seating))
+            return;
+    }
+    finishLaunch();
+}
+
+void Game::finishLaunch()
+{
+    m_phase = Phase::Playing;
+    logStart();
+    sYear = QStringLiteral("1900");
+    tim.arm(m_setup.lGSTO);
+    Q_EMIT launched();
+    // A game that ended while its last bot was being started ends now that the launch is done.
+    if (!m_summaryDuringLaunch.isEmpty())
+        onSummary(std::exchange(m_summaryDuringLaunch, QByteArray()));
+}
+
+void Game::logStart()
+{
+    if (std::exchange(m_startLogged, true))
+        return;
+    m_files.log(gameLine("Starting", m_number));
+}
+
+bool Game::startSlot(int slot, const QString &commandLine, const QString &directory)
+{
+    QString error;
+    const std::optional<qint64> pid = startProcess(commandLine, directory, &error);
+    if (!pid) {
+        failLaunch(error);
+        return false;
+    }
+    lPID.at(static_cast<size_t>(slot)) = *pid;
+    hProc.at(static_cast<size_t>(slot)) = ProcessHandle::OpenProcess(*pid);
+    return true;
+}
+
+void Game::failLaunch(const QString &reason)
+{
+    m_launchError = reason;
+    stop(GameEnd::LaunchFailed);
+}
+
+bool Game::reportsCount() const
+{
+    return m_phase != Phase::Idle && m_phase != Phase::WindingDown && m_phase != Phase::Over;
+}
+
+bool Game::launchInProgress() const
+{
+    return m_phase == Phase::Launching || m_phase == Phase::WaitingForObserver || m_phase == Phase::Seating;
+}
+
+bool Game::processPendingEvents(Phase expected)
+{
+    QCoreApplication::processEvents();
+    return m_phase == expected;
+}
+
+void Game::RestartTurnTimer()
+{
+    tim.arm(m_setup.lTurnTO);
+}
+
+void Game::HandleNOW(const QByteArray &message)
+{
+    RestartTurnTimer();
+    const std::optional<TurnReport> report = readTurnReport(message);
+    if (!report)
+        return;
+    sYear = QString::number(report->year);
+    m_view.setStatus(4, turnStatusText(*report));
+    m_files.log(turnLogText(*report));
+}
+
+void Game::HandleSCO(const QByteArray &message)
+{
+    RestartTurnTimer();
+    if (!bLogCenters)
+        return;
+    for (const CentreOwnership &centre : readCentres(message))
+        m_files.writeCentre(centreRecordLine(m_number.round, m_number.game, m_number.attempt, sYear, centre));
+}
+
+void Game::HandleSMR(const QByteArray &message)
+{
+    RestartTurnTimer();
+    m_files.writeDebug(debugRecordLine(message));
+    const GameSummary summary = readSummary(message);
+    for (const PowerResult &result : summary.powers)
+        m_files.writeResult(
+            resultRecordLine(m_number.round, m_number.game, m_number.attempt, summary.year, result));
+}
+
+void Game::onSummary(const QByteArray &message)
+{
+    // A garbled fragment, not the end of the game: ending on it would lose the real summary.
+    // The game goes on to that, or to the watchdog.
+    if (!summaryNamesItsTurn(message))
+        return;
+    // A second summary, or one that comes while the game winds down, belongs to no game.
+    if (!reportsCount())
+        return;
+    if (launchInProgress()) {
+        m_summaryDuringLaunch = message;
+        return;
+    }
+    HandleSMR(message);
+    stop(GameEnd::Ended);
+}
+
+void Game::onExpired()
+{
+    tim.disarm();
+    // The summary re-arms the watchdog just before the game ends; an expiry in between
+    // belongs to a game that is over.
+    if (reportsCount())
+        stop(GameEnd::TimedOut);
+}
+
+void Game::stop(GameEnd reason)
+{
+    if (m_phase == Phase::Over || (m_phase == Phase::WindingDown && reason != GameEnd::Abandoned))
+        return;
+    tim.disarm();
+    switch (reason) {
+    case GameEnd::Ended:
+        EndGame();
+        break;
+    case GameEnd::TimedOut:
+        timeOut();
+        break;
+    case GameEnd::LaunchFailed:
+        stopAtOnce();
+        m_files.log(QStringLiteral(" - Cannot Start Game: ") + m_launchError);
+        m_files.logEmptyLines(1);
+        finish(reason);
+        break;
+    case GameEnd::Abandoned:
+        stopAtOnce();
+        finish(reason);
+        break;
+    }
+}
+
+void Game::EndGame()
+{
+    m_view.setStatus(1, QStringLiteral("Disconnecting"));
+    m_view.setStatus(4, QStringLiteral("Game Over"));
+    m_files.log(gameLine("Ending", m_number));
+    m_files.logEmptyLines(2);
+    Q_EMIT ending();
+    // The observer stays connected until every process has gone: a server may still be
+    // saying goodbye to its clients.
+    windDown(GameEnd::Ended);
+}
+
+void Game::timeOut()
+{
+    m_view.setStatus(1, QStringLiteral("Game Timed Out"));
+    m_view.setStatus(4, QStringLiteral("Killing Bots"));
+    m_observer.Close();
+    // A hung server is not given the grace period: it would only hold its bots in the game.
+    ProcessHandle &server = hProc.at(kServerSlot);
+    if (server.GetExitCodeProcess() == STILL_ACTIVE)
+        server.TerminateProcess();
+    windDown(GameEnd::TimedOut);
+}
+
+void Game::windDown(GameEnd reason)
+{
+    m_phase = Phase::WindingDown;
+    m_ending = reason;
+    std::vector<ProcessHandle> handles;
+    for (ProcessHandle &handle : hProc)
+        handles.push_back(std::move(handle));
+    m_windDown.start(std::move(handles), m_setup.lEOGTO);
+}
+
+void Game::onWoundDown()
+{
+    if (m_ending == GameEnd::Ended) {
+        m_observer.Close();
+        if (!processPendingEvents(Phase::WindingDown))
+            return;
+    } else {
+        // Every try has its start line, also one that timed out before its bots were started.
+        logStart();
+        m_files.log(QStringLiteral(" - Game Timed Out"));
+        m_files.logEmptyLines(1);
+    }
+    finish(m_ending);
+}
+
+void Game::stopAtOnce()
+{
+    m_observer.Close();
+    m_windDown.stopNow();
+    for (ProcessHandle &handle : hProc) {
+        handle.TerminateProcess();
+        handle.CloseHandle();
+    }
+}
+
+void Game::finish(GameEnd reason)
+{
+    m_phase = Phase::Over;
+    // The observer serves the next try from now on.
+    disconnect(&m_observer, nullptr, this, nullptr);
+    Q_EMIT finished(reason);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "model/setup.h"
+#include "runner/process.h"
+#include "runner/watchdog.h"
+#include "runner/winddown.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class Observer;
+class TournamentFiles;
+class TournamentView;
+
+// How a game try ended.
+enum class GameEnd
+{
+    Ended,
+    TimedOut,
+    LaunchFailed,
+    Abandoned
+};
+
+// Which try of which game a Game is, as its log lines and records name it.
+struct GameNumber
+{
+    qint16 round = 0;
+    qint16 game = 0;
+    qint32 games = 0;
+    qint16 attempt = 0;
+};
+
+// One try of one game, from the server's start to the last of its processes stopped. It owns
+// the game's eight processes (slot 0 the server, 1 to 7 the bots in line-up order), follows
+// the observer's connection for this try, writes the game's log lines and records, and keeps
+// the watchdog. The launch runs in this order: the server is started, the observer connects
+// and answers the server's representation, and only then is the line-up drawn and are the
+// bots started, because real bots try to connect once and the first turns must be seen.
+//
+// Every way a try ends goes through stop(), which winds the processes down and then emits
+// finished() once. The tournament decides what comes next.
+class Game : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Phase
+    {
+        Idle,
+        Launching,
+        WaitingForObserver,
+        Seating,
+        Playing,
+        WindingDown,
+        Over
+    };
+
+    Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
+         Observer &observer, QObject *parent = nullptr);
+    ~Game() override;
+
+    // Replaces the starting of the processes and the connection, for tests of the stepping.
+    void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
+    // Where the line-up's draws come from: values u with 0 <= u < 1.
+    void setRandom(std::function<float()> uniform) { m_uniform = std::move(uniform); }
+    void setLogCentres(bool logCentres) { bLogCenters = logCentres; }
+
+    void start();
+    // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
+    void stop(GameEnd reason);
+
+    Phase phase() const { return m_phase; }
+    const GameNumber &number() const { return m_number; }
+    QString year() const { return sYear; }
+    const Watchdog &watchdog() const { return tim; }
+    const std::array<qint64, 8> &processIds() const { return lPID; }
+
+    // The reports of the server, as the observer hands them on.
+    void HandleNOW(const QByteArray &message);
+    void HandleSCO(const QByteArray &message);
+    void HandleSMR(const QByteArray &message);
+    void onSummary(const QByteArray &message);
+
+Q_SIGNALS:
+    // The server has been started (the launch goes on).
+    void serverStarted();
+    // Every process has been started and the watchdog armed for the first report.
+    void launched();
+    // The summary has come and the wind-down begins.
+    void ending();
+    void finished(GameEnd reason);
+
+private:
+    void onRepresentation();
+    void seatBots();
+    void finishLaunch();
+    bool startSlot(int slot, const QString &commandLine, const QString &directory);
+    void failLaunch(const QString &reason);
+    void RestartTurnTimer();
+    void onExpired();
+    void EndGame();
+    void timeOut();
+    void windDown(GameEnd reason);
+    void onWoundDown();
+    void stopAtOnce();
+    void finish(GameEnd reason);
+    bool reportsCount() const;
+    bool launchInProgress() const;
+    void logStart();
+    // Lets pending events run; false when the game left the phase meanwhile.
+    bool processPendingEvents(Phase expected);
+
+    const GameNumber m_number;
+    Setup &m_setup;
+    TournamentView &m_view;
+    TournamentFiles &m_files;
+    Observer &m_observer;
+    std::function<void()> m_launchSeam;
+    std::function<float()> m_uniform;
+    Phase m_phase = Phase::Idle;
+    GameEnd m_ending = GameEnd::Ended;
+    Watchdog tim;
+    WindDown m_windDown;
+    bool bLogCenters = false;
+    bool m_startLogged = false;
+    QByteArray m_summaryDuringLaunch;
+    QString m_launchError;
+    QString sYear;
+    std::array<qint64, 8> lPID{};
+    std::array<ProcessHandle, 8> hProc;
+};
