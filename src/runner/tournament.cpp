@@ -12,7 +12,7 @@
 
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
-      m_programDir(QCoreApplication::applicationDirPath())
+      m_programDir(QCoreApplication::applicationDirPath()), m_scoreboard(view)
 {}
 
 Tournament::~Tournament()
@@ -69,6 +69,8 @@ void Tournament::Run()
     m_view.setRunCaption(QStringLiteral("Pause"));
     m_view.setStatus(1, QStringLiteral("Starting Tournament"));
     m_view.showTournamentFolder(m_folder);
+    m_scoreboard.start(m_folder,
+                       plannedGames(m_setup.lNumGames, static_cast<int>(leadingNumber(m_view.roundsText()))));
     StartRound();
 }
 
@@ -116,6 +118,7 @@ void Tournament::endTournament(const QString &lastLine, const QString &status)
 {
     m_files.log(lastLine);
     m_files.close();
+    m_scoreboard.stop();
     m_view.setStatus(1, QStringLiteral("Idle"));
     m_view.setStatus(2, status);
     m_view.setRunCaption(QStringLiteral("Run"));
@@ -132,6 +135,7 @@ void Tournament::abandon()
         m_game->stop(GameEnd::Abandoned);
     m_files.log(QStringLiteral(" - Tournament Abandoned"));
     m_files.close();
+    m_scoreboard.stop();
     bRunning = false;
 }
 
@@ -164,6 +168,7 @@ void Tournament::StartGame()
     connect(m_game, &Game::launched, this, &Tournament::gameLaunched);
     connect(m_game, &Game::ending, this, &Tournament::gameEnding);
     connect(m_game, &Game::finished, this, &Tournament::onGameFinished);
+    m_scoreboard.follow(*m_game);
     m_game->start();
 }
 
@@ -171,6 +176,7 @@ void Tournament::onGameFinished(GameEnd end)
 {
     switch (end) {
     case GameEnd::Ended:
+        m_scoreboard.gameFinished();
         if (bPaused) {
             m_view.setStatus(1, QStringLiteral("Paused"));
             m_held = true;

@@ -3,6 +3,7 @@
 #include "daide/observer.h"
 #include "model/setup.h"
 #include "runner/game.h"
+#include "runner/scoreboard.h"
 #include "runner/tournamentfiles.h"
 
 #include <QObject>
@@ -37,6 +38,7 @@ public:
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
 
     bool running() const { return bRunning; }
+    const Scoreboard &scoreboard() const { return m_scoreboard; }
     bool paused() const { return bPaused; }
     qint16 game() const { return iGame; }
     // The try being played or wound down; null between games.
@@ -72,6 +74,7 @@ private:
     std::function<void()> m_launchSeam;
     std::mt19937 m_random;
     QPointer<Game> m_game;
+    Scoreboard m_scoreboard;
 
     bool bRunning = false;
     bool bPaused = false;

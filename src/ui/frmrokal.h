@@ -44,9 +44,9 @@ public:
     RoundsPage *roundsPage() const { return m_rounds; }
     StandingsPage *standingsPage() const { return m_standings; }
     GamePage *gamePage() const { return m_game; }
-    void showStandings(const Standings &standings);
-    void showLiveGame(const LiveGame &game);
-    void showProgress(const TournamentProgress &progress);
+    void showStandings(const Standings &standings) override;
+    void showLiveGame(const LiveGame &game) override;
+    void showProgress(const TournamentProgress &progress) override;
     Tournament &tournament() const { return *m_tournament; }
 
 protected:
