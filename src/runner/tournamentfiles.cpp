@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -57,13 +56,6 @@ QString outputBase(const QString &programDir)
     const QString base = QDir(documents).filePath(QStringLiteral("Rokal"));
     QDir().mkpath(base);
     return base;
-}
-
-QString logPrefix(const QDateTime &when)
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(when.time(), QLocale::LongFormat);
 }
 
 bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
@@ -123,7 +115,7 @@ void TournamentFiles::close()
 
 void TournamentFiles::log(const QString &text)
 {
-    writeLine(m_log.get(), (logPrefix(QDateTime::currentDateTime()) + printableText(text)).toLocal8Bit());
+    writeLine(m_log.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
 }
 
 void TournamentFiles::logEmptyLines(int count)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "runner/logclock.h"
+
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -27,9 +28,6 @@ QString chooseTournamentFolder(const QString &base, const QString &name);
 // when the program runs from its build; otherwise (an installed program) a "Rokal" folder in
 // the user's documents, or home when there are none, made when missing.
 QString outputBase(const QString &programDir);
-
-// The start of every log line: the local short date, one blank and the long time.
-QString logPrefix(const QDateTime &when);
 
 // A record that could not be written: the file ("results.txt") and the system's reason.
 struct WriteFailure
@@ -87,6 +85,7 @@ private:
     std::unique_ptr<QFile> m_debug;
     std::unique_ptr<QFile> m_centres;
     std::unique_ptr<QFile> m_moves;
+    LogClock m_clock;
     std::optional<WriteFailure> m_failure;
     FailureHandler m_onFailure;
 };
