@@ -5,12 +5,15 @@
 #include "model/settingsstore.h"
 #include "runner/tournament.h"
 #include "ui/configurationroundtrip.h"
+#include "ui/gamepage.h"
 #include "ui/palette.h"
 #include "ui/roundspage.h"
+#include "ui/standingspage.h"
 #include "ui/statuspanels.h"
 #include "ui/tabcontrol.h"
 #include "ui/updown.h"
 #include "ui/wholenumberbox.h"
+#include "ui/windowicon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -44,6 +47,7 @@ template <typename Widget> Widget *place(Widget *widget, const char *name, const
 frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
     setWindowTitle(QStringLiteral("Rokal - Vambrel"));
+    setWindowIcon(rokalIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientSize);
@@ -81,6 +85,11 @@ void frmRokal::buildControls()
     QWidget *roundsPage = SSTab1->addPage(QStringLiteral("Rounds"), QStringLiteral("Rounds"));
     m_rounds = new RoundsPage(m_setup, bLoading, roundsPage);
     m_rounds->setGeometry(0, 0, 491, 353);
+    m_standings =
+        new StandingsPage(SSTab1->addPage(QStringLiteral("Standings"), QStringLiteral("Standings")));
+    m_standings->setGeometry(0, 0, 491, 353);
+    m_game = new GamePage(SSTab1->addPage(QStringLiteral("Game"), QStringLiteral("Game")));
+    m_game->setGeometry(0, 0, 491, 353);
     SSTab1->setCurrentIndex(0);
 
     cmdRun = place(new QPushButton(QStringLiteral("Run"), this), "cmdRun", QRect(152, 368, 81, 25));
@@ -339,4 +348,20 @@ void frmRokal::setRunEnabled(bool enabled)
 void frmRokal::showTournamentFolder(const QString &folder)
 {
     sb->setToolTip(QStringLiteral("Tournament folder: ") + QDir::toNativeSeparators(folder));
+    m_game->showFolder(folder);
+}
+
+void frmRokal::showStandings(const Standings &standings)
+{
+    m_standings->showStandings(standings);
+}
+
+void frmRokal::showLiveGame(const LiveGame &game)
+{
+    m_game->showLiveGame(game);
+}
+
+void frmRokal::showProgress(const TournamentProgress &progress)
+{
+    m_game->showProgress(progress);
 }

@@ -52,6 +52,9 @@ void RoundsPage::buildControls()
     fgdRounds->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fgdRounds->setSelectionBehavior(QAbstractItemView::SelectRows);
     fgdRounds->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab moves on to the next control rather than through every cell; the arrow keys walk
+    // the rows.
+    fgdRounds->setTabKeyNavigation(false);
     fgdRounds->verticalHeader()->hide();
     fgdRounds->verticalHeader()->setDefaultSectionSize(20);
     fgdRounds->horizontalHeader()->setHighlightSections(false);
@@ -79,6 +82,11 @@ void RoundsPage::buildControls()
     };
     addBox("txtMin", "udMin", QRect(208, 256, 17, 21), 0, 7, txtMin, udMin);
     addBox("txtMax", "udMax", QRect(304, 256, 17, 21), 0, 7, txtMax, udMax);
+    // The bot boxes' captions stand over them, in the gap under the grid.
+    addLabel(this, "lblMin", QStringLiteral("Min"), QRect(200, 236, 49, 17), Qt::AlignHCenter)
+        ->setBuddy(txtMin);
+    addLabel(this, "lblMax", QStringLiteral("Max"), QRect(296, 236, 49, 17), Qt::AlignHCenter)
+        ->setBuddy(txtMax);
     addLabel(this, "Label1", QStringLiteral("Number of Games"), QRect(72, 307, 89, 21), Qt::AlignRight);
     addBox("txtNumGames", "udNumGames", QRect(168, 304, 81, 21), 1, std::numeric_limits<qint32>::max(),
            txtNumGames, udNumGames);
