@@ -180,8 +180,8 @@ void Game::HandleSCO(const QByteArray &message)
     RestartTurnTimer();
     if (!bLogCenters)
         return;
-    for (const CentreOwnership &centre : readCentres(message))
-        m_files.writeCentre(centreRecordLine(m_number.round, m_number.game, m_number.attempt, sYear, centre));
+    m_files.writeCentres(
+        centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, readCentres(message)));
 }
 
 void Game::HandleSMR(const QByteArray &message)
