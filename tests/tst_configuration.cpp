@@ -141,6 +141,26 @@ private Q_SLOTS:
         QCOMPARE(storedSection(store, 2).first(), QStringLiteral("DumbBot"));
     }
 
+    // Only the first row of a key makes its bot; a repeat is passed over and the stored
+    // sections stay gapless.
+    void a_row_that_repeats_a_key_is_passed_over()
+    {
+        Setup setup = startedSetup();
+        ConfigurationEdits edits = configurationOf(setup);
+        edits.rows.insert(1,
+                          {QStringLiteral("1"), QStringLiteral("Copy"), QStringLiteral("copy"), QString()});
+        MemoryStore store;
+        applyConfiguration(edits, setup, store);
+
+        QCOMPARE(setup.objBots.Count(), 4);
+        QCOMPARE(setup.objBots.Item(QStringLiteral("1"))->Ordinal(), qint16(1));
+        QVERIFY(setup.objBots.Item(QStringLiteral("1"))->Name() != QStringLiteral("Copy"));
+        QCOMPARE(setup.objBots.Item(QStringLiteral("2"))->Ordinal(), qint16(2));
+        QCOMPARE(store.values.value(QStringLiteral("config/iNumBots")), QStringLiteral("4"));
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(!storedSection(store, n).contains(QStringLiteral("Copy")));
+    }
+
     void deleted_rows_leave_the_list_and_older_sections_stay_in_the_store_data()
     {
         QTest::addColumn<QList<int>>("deletedRows");

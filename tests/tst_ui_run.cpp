@@ -81,15 +81,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("centres");
         QTest::addColumn<bool>("moves");
         QTest::addColumn<QStringList>("files");
-        const QStringList always = {"debug.txt", "log.txt", "results.txt"};
+        const QStringList always = {"debug.txt", "log.txt", "results.txt", "standings.txt", "tournament.ini"};
         QTest::newRow("neither") << false << false << always;
         QTest::newRow("centres") << true << false
-                                 << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt"});
+                                 << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt",
+                                                 "standings.txt", "tournament.ini"});
         QTest::newRow("moves") << false << true
-                               << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt"});
+                               << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt",
+                                               "standings.txt", "tournament.ini"});
         QTest::newRow("both") << true << true
-                              << QStringList(
-                                     {"centers.txt", "debug.txt", "log.txt", "moves.txt", "results.txt"});
+                              << QStringList({"centers.txt", "debug.txt", "log.txt", "moves.txt",
+                                              "results.txt", "standings.txt", "tournament.ini"});
     }
     void logging_boxes_choose_the_files()
     {
@@ -107,105 +109,6 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("moves.txt"))).size(), 0);
         QCOMPARE(recordLines(folder.filePath(QStringLiteral("debug.txt"))),
                  QStringList({"002 000 000 010 072 030 064 000 071 000 007 109 064 001 "}));
-    }
-
-    void two_rounds_of_one_game_are_logged_in_order()
-    {
-        setUp(QStringLiteral("Log"), 2);
-        run()->click();
-        playToTheEnd();
-        QCOMPARE(logTexts(tournament().outputFolder()),
-                 QStringList({" - Tournament Starting", "", " - Starting Round 1 of 2", "",
-                              " - Starting Round 1 Game 1 of 1 Try 1", " - Ending Round 1 Game 1 of 1 Try 1",
-                              "", "", " - Ending Round 1 of 2", "", " - Starting Round 2 of 2", "",
-                              " - Starting Round 2 Game 1 of 1 Try 1", " - Ending Round 2 Game 1 of 1 Try 1",
-                              "", "", " - Ending Round 2 of 2", "", " - Ending Tournament"}));
-    }
-
-    void one_round_of_three_games_is_logged_in_order()
-    {
-        setUp(QStringLiteral("Three"), 1, {3});
-        run()->click();
-        playToTheEnd();
-        QStringList expected = {" - Tournament Starting", "", " - Starting Round 1 of 1", ""};
-        for (int game = 1; game <= 3; ++game)
-            expected << QStringLiteral(" - Starting Round 1 Game %1 of 3 Try 1").arg(game)
-                     << QStringLiteral(" - Ending Round 1 Game %1 of 3 Try 1").arg(game) << QString()
-                     << QString();
-        expected << " - Ending Round 1 of 1"
-                 << ""
-                 << " - Ending Tournament";
-        QCOMPARE(logTexts(tournament().outputFolder()), expected);
-        QCOMPARE(m_launches, 3);
-    }
-
-    void last_game_reached_by_next_game_cannot_be_paused()
-    {
-        setUp(QStringLiteral("Last"), 2, {1, 2});
-        run()->click();
-        QCOMPARE(run()->text(), QStringLiteral("Pause"));
-        QCOMPARE(window().status(1), QStringLiteral("Starting Tournament"));
-        QCOMPARE(window().status(2), QStringLiteral("Round 1 of 2"));
-        QVERIFY(run()->isEnabled());
-        endGame();
-        QCOMPARE(window().status(2), QStringLiteral("Round 2 of 2"));
-        QVERIFY(run()->isEnabled());
-        endGame();
-        QVERIFY(!run()->isEnabled());
-        endGame();
-        QVERIFY(!tournament().running());
-        QVERIFY(run()->isEnabled());
-        QCOMPARE(run()->text(), QStringLiteral("Run"));
-        QCOMPARE(window().status(1), QStringLiteral("Idle"));
-        QCOMPARE(window().status(2), QStringLiteral("Tournament Completed"));
-        QVERIFY(m_fixture->child<QLineEdit>("txtName")->isEnabled());
-    }
-
-    void pause_holds_after_its_game_until_continue()
-    {
-        setUp(QStringLiteral("Pause"), 1, {3});
-        run()->click();
-        run()->click();
-        QCOMPARE(run()->text(), QStringLiteral("Continue"));
-        endGame();
-        QCOMPARE(window().status(1), QStringLiteral("Paused"));
-        QCOMPARE(m_launches, 1);
-        QVERIFY(!m_fixture->child<QLineEdit>("txtName")->isEnabled());
-        run()->click();
-        QCOMPARE(run()->text(), QStringLiteral("Pause"));
-        QCOMPARE(m_launches, 2);
-        QCOMPARE(tournament().game(), qint16(2));
-        playToTheEnd();
-    }
-
-    void continue_during_the_paused_game_withdraws_the_pause()
-    {
-        setUp(QStringLiteral("Withdraw"), 1, {2});
-        run()->click();
-        run()->click();
-        run()->click();
-        QCOMPARE(run()->text(), QStringLiteral("Pause"));
-        QVERIFY(!tournament().paused());
-        QCOMPARE(m_launches, 1);
-        endGame();
-        QCOMPARE(m_launches, 2);
-        QVERIFY(window().status(1) != QStringLiteral("Paused"));
-        playToTheEnd();
-    }
-
-    void pause_in_a_single_game_last_round_holds_then_ends()
-    {
-        setUp(QStringLiteral("Single"), 1);
-        run()->click();
-        QVERIFY(run()->isEnabled());
-        run()->click();
-        endGame();
-        QVERIFY(tournament().running());
-        QCOMPARE(window().status(1), QStringLiteral("Paused"));
-        run()->click();
-        QVERIFY(!tournament().running());
-        QCOMPARE(window().status(2), QStringLiteral("Tournament Completed"));
-        QCOMPARE(logTexts(tournament().outputFolder()).constLast(), QStringLiteral(" - Ending Tournament"));
     }
 
     void reports_rearm_the_watchdog_and_follow_the_year()

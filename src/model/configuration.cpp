@@ -33,14 +33,6 @@ Bots::Entry addNewBot(Setup &setup)
     return bot;
 }
 
-void saveBot(SettingsStore &store, const Bot &bot)
-{
-    const QString section = QStringLiteral("bot") + QString::number(bot.Ordinal());
-    store.save(section, QStringLiteral("sBotName"), bot.Name());
-    store.save(section, QStringLiteral("sBotComm"), bot.Comm());
-    store.save(section, QStringLiteral("sBotDir"), bot.Dir());
-}
-
 } // namespace
 
 ConfigurationEdits configurationOf(const Setup &setup)
@@ -106,23 +98,13 @@ void applyConfiguration(const ConfigurationEdits &edits, Setup &setup, SettingsS
         bot->setDir(row.dir);
     }
 
-    store.save(QStringLiteral("server"), QStringLiteral("sComm"), setup.sServerComm);
-    store.save(QStringLiteral("server"), QStringLiteral("sDir"), setup.sServerDir);
-    store.save(QStringLiteral("timeouts"), QStringLiteral("lGSTO"), QString::number(setup.lGSTO));
-    store.save(QStringLiteral("timeouts"), QStringLiteral("lEOGTO"), QString::number(setup.lEOGTO));
-    store.save(QStringLiteral("timeouts"), QStringLiteral("lTurnTO"), decimalText(setup.lTurnTO));
-
     // Removing while walking would shift the list under the walk, so the deleted keys are
     // gathered first and removed afterwards.
     QStringList deleted;
-    for (const auto &bot : setup.objBots) {
+    for (const auto &bot : setup.objBots)
         if (bot->Ordinal() == 0)
             deleted.append(bot->ID());
-        else
-            saveBot(store, *bot);
-    }
     for (const QString &key : std::as_const(deleted))
         setup.objBots.Remove(key);
-
-    store.save(QStringLiteral("config"), QStringLiteral("iNumBots"), QString::number(setup.objBots.Count()));
+    writeStoredSettings(store, setup);
 }

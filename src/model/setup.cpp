@@ -48,7 +48,27 @@ void addDefaultBots(Bots &bots)
     addBot(bots, 4, QStringLiteral("RandBot"), QStringLiteral("randbot"), QString());
 }
 
+void saveBot(SettingsStore &store, const Bot &bot)
+{
+    const QString section = QStringLiteral("bot") + QString::number(bot.Ordinal());
+    store.save(section, QStringLiteral("sBotName"), bot.Name());
+    store.save(section, QStringLiteral("sBotComm"), bot.Comm());
+    store.save(section, QStringLiteral("sBotDir"), bot.Dir());
+}
+
 } // namespace
+
+void writeStoredSettings(SettingsStore &store, const Setup &setup)
+{
+    store.save(QStringLiteral("server"), QStringLiteral("sComm"), setup.sServerComm);
+    store.save(QStringLiteral("server"), QStringLiteral("sDir"), setup.sServerDir);
+    store.save(QStringLiteral("timeouts"), QStringLiteral("lGSTO"), QString::number(setup.lGSTO));
+    store.save(QStringLiteral("timeouts"), QStringLiteral("lEOGTO"), QString::number(setup.lEOGTO));
+    store.save(QStringLiteral("timeouts"), QStringLiteral("lTurnTO"), decimalText(setup.lTurnTO));
+    for (const auto &bot : setup.objBots)
+        saveBot(store, *bot);
+    store.save(QStringLiteral("config"), QStringLiteral("iNumBots"), QString::number(setup.objBots.Count()));
+}
 
 void readStoredSettings(const SettingsStore &store, Setup &setup)
 {

@@ -34,3 +34,7 @@ struct Setup
 // Reads the server, the time-outs and the bots from the store, each with its default,
 // into setup; it never writes to the store. The round plan is left as it is.
 void readStoredSettings(const SettingsStore &store, Setup &setup);
+
+// Writes every value of the stored layout: the server, the time-outs and the bots as they
+// stand, each bot in the section of its Ordinal. Sections above the bot count are left as they are.
+void writeStoredSettings(SettingsStore &store, const Setup &setup);

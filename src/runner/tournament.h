@@ -2,7 +2,9 @@
 
 #include "daide/observer.h"
 #include "model/setup.h"
+#include "model/setupsection.h"
 #include "runner/game.h"
+#include "runner/scoreboard.h"
 #include "runner/tournamentfiles.h"
 
 #include <QObject>
@@ -14,6 +16,7 @@
 
 class QTcpSocket;
 class TournamentView;
+struct ResumePoint;
 
 // A tournament from Run to its last result: the folder and its files, the stepping from game
 // to game and round to round, and the pause. Each try of a game is a Game of its own; the
@@ -27,6 +30,10 @@ public:
 
     // The Run button: Run, Pause or Continue by the state of the tournament.
     void cmdRunClick();
+    // Goes on with the interrupted tournament of the folder, as checkTournamentFolder found it,
+    // with the set-up that the view and the set-up now hold (the folder's own): its files are
+    // appended to, and its first unfinished game is played with the next try number.
+    void Resume(const QString &folder, const ResumePoint &point);
     // Stops everything of a tournament at once, as when the window closes.
     void abandon();
 
@@ -37,6 +44,7 @@ public:
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
 
     bool running() const { return bRunning; }
+    const Scoreboard &scoreboard() const { return m_scoreboard; }
     bool paused() const { return bPaused; }
     qint16 game() const { return iGame; }
     // The try being played or wound down; null between games.
@@ -54,10 +62,16 @@ Q_SIGNALS:
 
 private:
     void Run();
+    // Takes what the tournament runs with from the view and locks the set-up.
+    void takeSetUp();
+    void beginRunning(const QString &status);
     void StartRound();
     void NextGame();
     void StartGame();
+    void onGameEnding();
     void onGameFinished(GameEnd end);
+    // Rewrites the folder's tournament.ini with the set-up and the last finished game.
+    void writeIni();
     void refuseRun(const QString &reason);
     void endTournament(const QString &lastLine, const QString &status);
     qint32 gamesInRound() const;
@@ -72,6 +86,7 @@ private:
     std::function<void()> m_launchSeam;
     std::mt19937 m_random;
     QPointer<Game> m_game;
+    Scoreboard m_scoreboard;
 
     bool bRunning = false;
     bool bPaused = false;
@@ -79,6 +94,9 @@ private:
     bool m_held = false;
     bool bLogCenters = false;
     bool bLogMoves = false;
+    GeneralSetup m_general;
+    qint16 m_finishedRound = 0;
+    qint16 m_finishedGame = 0;
     qint16 iRound = 0;
     qint16 iGame = 0;
     qint16 iTry = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "runner/logclock.h"
+
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -28,9 +29,6 @@ QString chooseTournamentFolder(const QString &base, const QString &name);
 // the user's documents, or home when there are none, made when missing.
 QString outputBase(const QString &programDir);
 
-// The start of every log line: the local short date, one blank and the long time.
-QString logPrefix(const QDateTime &when);
-
 // A record that could not be written: the file ("results.txt") and the system's reason.
 struct WriteFailure
 {
@@ -56,6 +54,9 @@ public:
     // startText is the text of the first log line.
     bool open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
               QString *error);
+    // Opens the files of an existing folder for appending, as a resumed tournament goes on
+    // writing them; every file must be there already. On failure nothing stays open.
+    bool openForAppend(const QString &folder, bool withCentres, bool withMoves, QString *error);
     // Hands every file to the disk and closes it; a file the disk did not take is a failure
     // like a write's.
     void close();
@@ -74,7 +75,7 @@ public:
     void writeCentre(const QByteArray &line) { writeLine(m_centres.get(), line); }
 
 private:
-    static std::unique_ptr<QFile> create(const QString &path, QString *error);
+    static std::unique_ptr<QFile> create(const QString &path, QIODevice::OpenMode mode, QString *error);
     void writeLine(QFile *file, const QByteArray &line);
     void closeFile(std::unique_ptr<QFile> &file);
     void fail(const QFile &file, const QString &reason);
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<QFile> m_debug;
     std::unique_ptr<QFile> m_centres;
     std::unique_ptr<QFile> m_moves;
+    LogClock m_clock;
     std::optional<WriteFailure> m_failure;
     FailureHandler m_onFailure;
 };
