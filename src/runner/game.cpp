@@ -186,8 +186,7 @@ void Game::HandleSCO(const QByteArray &message)
     Q_EMIT centresReported(sYear.toInt(), centres);
     if (!bLogCenters)
         return;
-    for (const CentreOwnership &centre : centres)
-        m_files.writeCentre(centreRecordLine(m_number.round, m_number.game, m_number.attempt, sYear, centre));
+    m_files.writeCentres(centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
 }
 
 void Game::HandleSMR(const QByteArray &message)
