@@ -123,6 +123,6 @@ void CliRun::finish(int exitStatus)
     printNewLines();
     const QString standings = standingsTable(m_folder);
     if (!standings.isEmpty())
-        print(stdout, QLatin1Char('\n') + standings);
+        print(stdout, (m_quiet ? QString() : QStringLiteral("\n")) + standings);
     Q_EMIT finished(exitStatus);
 }
