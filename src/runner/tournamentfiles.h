@@ -70,6 +70,8 @@ public:
     void writeResult(const QByteArray &line) { writeLine(m_results.get(), line); }
     void writeDebug(const QByteArray &line) { writeLine(m_debug.get(), line); }
     void writeCentre(const QByteArray &line) { writeLine(m_centres.get(), line); }
+    // A line of problems.txt: the date and time, then text, which begins with " - ".
+    void problem(const QString &text);
 
 private:
     static std::unique_ptr<QFile> create(const QString &path, QString *error);
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<QFile> m_debug;
     std::unique_ptr<QFile> m_centres;
     std::unique_ptr<QFile> m_moves;
+    std::unique_ptr<QFile> m_problems;
     LogClock m_clock;
     std::optional<WriteFailure> m_failure;
     FailureHandler m_onFailure;
