@@ -2,6 +2,8 @@
 
 #include "daide/records.h"
 #include "model/wholenumber.h"
+#include "runner/resumecheck.h"
+#include "runner/tournamentini.h"
 #include "runner/tournamentview.h"
 
 #include <QCoreApplication>
@@ -41,10 +43,8 @@ void Tournament::cmdRunClick()
 
 void Tournament::Run()
 {
-    m_view.EnableControls(false);
+    takeSetUp();
     iRound = 0;
-    bLogCenters = m_view.logCentresTicked();
-    bLogMoves = m_view.logMovesTicked();
     sTournament = m_view.tournamentName().trimmed();
     // The name becomes a folder name; one that could reach outside its folder makes nothing.
     if (!isPlainFolderName(sTournament)) {
@@ -63,13 +63,85 @@ void Tournament::Run()
         refuseRun(QStringLiteral("Folder Not Created"));
         return;
     }
+    m_finishedRound = 0;
+    m_finishedGame = 0;
+    beginRunning(QStringLiteral("Starting Tournament"));
+    StartRound();
+}
+
+void Tournament::Resume(const QString &folder, const ResumePoint &point)
+{
+    if (bRunning)
+        return;
+    takeSetUp();
+    QString error;
+    if (!m_files.openForAppend(folder, bLogCenters, bLogMoves, &error)) {
+        qWarning("Rokal: %s", qPrintable(error));
+        refuseRun(QStringLiteral("Folder Not Opened"));
+        return;
+    }
+    m_folder = folder;
+    sTournament = m_general.sName.trimmed();
+    m_finishedRound = point.ini.iRound;
+    m_finishedGame = point.ini.iGame;
+    m_files.log(QStringLiteral(" - Tournament Resuming"));
+    m_files.logEmptyLines(1);
+    beginRunning(QStringLiteral("Resuming Tournament"));
+    // The interruption may have come between a round's last game and the lines that close it.
+    if (!point.previousRoundEnded) {
+        m_files.log(
+            QStringLiteral(" - Ending Round %1 of %2").arg(point.iRound - 1).arg(m_view.roundsText()));
+        m_files.logEmptyLines(1);
+    }
+    if (!point.roundStarted) {
+        iRound = static_cast<qint16>(point.iRound - 1);
+        StartRound();
+        return;
+    }
+    iRound = point.iRound;
+    iGame = static_cast<qint16>(point.iGame - 1);
+    iTry = static_cast<qint16>(point.iTry - 1);
+    m_view.setStatus(2, QStringLiteral("Round %1 of %2").arg(iRound).arg(m_view.roundsText()));
+    if (m_general.iRounds == iRound && point.iGame == gamesInRound())
+        m_view.setRunEnabled(false);
+    StartGame();
+}
+
+void Tournament::takeSetUp()
+{
+    m_view.EnableControls(false);
+    bLogCenters = m_view.logCentresTicked();
+    bLogMoves = m_view.logMovesTicked();
+    m_general.sName = m_view.tournamentName();
+    m_general.sIP = m_view.serverHost();
+    m_general.sPort = m_view.serverPort();
+    m_general.iRounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
+    m_general.bLogCenters = bLogCenters;
+    m_general.bLogMoves = bLogMoves;
+}
+
+void Tournament::beginRunning(const QString &status)
+{
     bRunning = true;
     bPaused = false;
     m_held = false;
     m_view.setRunCaption(QStringLiteral("Pause"));
-    m_view.setStatus(1, QStringLiteral("Starting Tournament"));
+    m_view.setStatus(1, status);
     m_view.showTournamentFolder(m_folder);
-    StartRound();
+    writeIni();
+}
+
+void Tournament::writeIni()
+{
+    TournamentIni ini;
+    ini.general = m_general;
+    ini.setup = m_setup;
+    ini.iRound = m_finishedRound;
+    ini.iGame = m_finishedGame;
+    QString error;
+    // The records go on without it: only a later resume needs the file.
+    if (!ini.write(m_folder, &error))
+        qWarning("Rokal: %s", qPrintable(error));
 }
 
 void Tournament::refuseRun(const QString &reason)
@@ -162,9 +234,19 @@ void Tournament::StartGame()
     m_game->setLogCentres(bLogCenters);
     connect(m_game, &Game::serverStarted, this, &Tournament::serverStarted);
     connect(m_game, &Game::launched, this, &Tournament::gameLaunched);
-    connect(m_game, &Game::ending, this, &Tournament::gameEnding);
+    connect(m_game, &Game::ending, this, &Tournament::onGameEnding);
     connect(m_game, &Game::finished, this, &Tournament::onGameFinished);
     m_game->start();
+}
+
+void Tournament::onGameEnding()
+{
+    // The game's records are written: it counts as finished from here, even if the program
+    // is stopped during the wind-down.
+    m_finishedRound = iRound;
+    m_finishedGame = iGame;
+    writeIni();
+    Q_EMIT gameEnding();
 }
 
 void Tournament::onGameFinished(GameEnd end)

@@ -2,6 +2,7 @@
 
 #include "daide/observer.h"
 #include "model/setup.h"
+#include "model/setupsection.h"
 #include "runner/game.h"
 #include "runner/tournamentfiles.h"
 
@@ -14,6 +15,7 @@
 
 class QTcpSocket;
 class TournamentView;
+struct ResumePoint;
 
 // A tournament from Run to its last result: the folder and its files, the stepping from game
 // to game and round to round, and the pause. Each try of a game is a Game of its own; the
@@ -27,6 +29,10 @@ public:
 
     // The Run button: Run, Pause or Continue by the state of the tournament.
     void cmdRunClick();
+    // Goes on with the interrupted tournament of the folder, as checkTournamentFolder found it,
+    // with the set-up that the view and the set-up now hold (the folder's own): its files are
+    // appended to, and its first unfinished game is played with the next try number.
+    void Resume(const QString &folder, const ResumePoint &point);
     // Stops everything of a tournament at once, as when the window closes.
     void abandon();
 
@@ -54,10 +60,16 @@ Q_SIGNALS:
 
 private:
     void Run();
+    // Takes what the tournament runs with from the view and locks the set-up.
+    void takeSetUp();
+    void beginRunning(const QString &status);
     void StartRound();
     void NextGame();
     void StartGame();
+    void onGameEnding();
     void onGameFinished(GameEnd end);
+    // Rewrites the folder's tournament.ini with the set-up and the last finished game.
+    void writeIni();
     void refuseRun(const QString &reason);
     void endTournament(const QString &lastLine, const QString &status);
     qint32 gamesInRound() const;
@@ -79,6 +91,9 @@ private:
     bool m_held = false;
     bool bLogCenters = false;
     bool bLogMoves = false;
+    GeneralSetup m_general;
+    qint16 m_finishedRound = 0;
+    qint16 m_finishedGame = 0;
     qint16 iRound = 0;
     qint16 iGame = 0;
     qint16 iTry = 0;

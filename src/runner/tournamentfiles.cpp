@@ -69,7 +69,7 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     }
     const QDir dir(folder);
     const auto createIn = [&](const char *name, std::unique_ptr<QFile> &file) {
-        file = create(dir.filePath(QLatin1String(name)), error);
+        file = create(dir.filePath(QLatin1String(name)), QIODevice::Truncate, error);
         return file != nullptr;
     };
     // log.txt first, so that the start line is written before the other files exist.
@@ -80,6 +80,27 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     if (!createIn("results.txt", m_results) || !createIn("debug.txt", m_debug) ||
         (withCentres && !createIn("centers.txt", m_centres)) ||
         (withMoves && !createIn("moves.txt", m_moves)) || !createIn("problems.txt", m_problems)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool TournamentFiles::openForAppend(const QString &folder, bool withCentres, bool withMoves, QString *error)
+{
+    m_failure.reset();
+    const QDir dir(folder);
+    const auto openIn = [&](const char *name, std::unique_ptr<QFile> &file) {
+        const QString path = dir.filePath(QLatin1String(name));
+        if (!QFileInfo::exists(path)) {
+            *error = QStringLiteral("%1 is missing").arg(path);
+            return false;
+        }
+        file = create(path, QIODevice::Append, error);
+        return file != nullptr;
+    };
+    if (!openIn("log.txt", m_log) || !openIn("results.txt", m_results) || !openIn("debug.txt", m_debug) ||
+        (withCentres && !openIn("centers.txt", m_centres)) || (withMoves && !openIn("moves.txt", m_moves))) {
         close();
         return false;
     }
@@ -108,12 +129,14 @@ void TournamentFiles::logEmptyLines(int count)
         writeLine(m_log.get(), QByteArray());
 }
 
-std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QString *error)
+std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QIODevice::OpenMode mode, QString *error)
 {
     auto file = std::make_unique<QFile>(path);
     // Unbuffered: each line goes to the operating system at once.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        *error = QStringLiteral("cannot create %1: %2").arg(path, file->errorString());
+    if (!file->open(QIODevice::WriteOnly | mode | QIODevice::Unbuffered)) {
+        const QString verb =
+            mode.testFlag(QIODevice::Append) ? QStringLiteral("open") : QStringLiteral("create");
+        *error = QStringLiteral("cannot %1 %2: %3").arg(verb, path, file->errorString());
         return nullptr;
     }
     return file;

@@ -54,6 +54,9 @@ public:
     // startText is the text of the first log line.
     bool open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
               QString *error);
+    // Opens the files of an existing folder for appending, as a resumed tournament goes on
+    // writing them; every file must be there already. On failure nothing stays open.
+    bool openForAppend(const QString &folder, bool withCentres, bool withMoves, QString *error);
     // Hands every file to the disk and closes it; a file the disk did not take is a failure
     // like a write's.
     void close();
@@ -74,7 +77,7 @@ public:
     void problem(const QString &text);
 
 private:
-    static std::unique_ptr<QFile> create(const QString &path, QString *error);
+    static std::unique_ptr<QFile> create(const QString &path, QIODevice::OpenMode mode, QString *error);
     void writeLine(QFile *file, const QByteArray &line);
     void closeFile(std::unique_ptr<QFile> &file);
     void fail(const QFile &file, const QString &reason);
