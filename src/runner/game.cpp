@@ -104,7 +104,11 @@ void Game::onRepresentation()
     if (!reportsCount())
         return;
     m_view.setStatus(1, QStringLiteral("Connected"));
-    m_view.setStatus(3, gameStatusText(m_number.game, m_number.games));
+    // From the second try on the status says which try it is.
+    QString game = gameStatusText(m_number.game, m_number.games);
+    if (m_number.attempt >= 2)
+        game += QStringLiteral(" Try ") + QString::number(m_number.attempt);
+    m_view.setStatus(3, game);
     m_view.setStatus(4, QStringLiteral("Game Starting"));
     // The observer has answered with OBS: it is in, and the bots may come.
     if (m_phase == Phase::WaitingForObserver)
@@ -156,11 +160,12 @@ bool Game::startSlot(int slot, const QString &commandLine, const QString &direct
         slot == 0 ? QStringLiteral("the server") : QStringLiteral("seat %1 (bot \"%2\")").arg(slot).arg(name);
     m_seats.at(index) = who;
     QString error;
-    const std::optional<qint64> pid = startProcess(commandLine, directory, &error, captureOutput(slot, name, who));
+    const std::optional<qint64> pid =
+        startProcess(commandLine, directory, &error, captureOutput(slot, name, who));
     if (m_output.at(index))
         m_output.at(index)->closeWriteEnd();
     if (!pid) {
-        problem(who + QStringLiteral(" could not be started: ") + error);
+        problem(who + QStringLiteral(" could not be started: ") + error, QStringLiteral("Start Failed"));
         failLaunch(error);
         return false;
     }
@@ -183,7 +188,8 @@ int Game::captureOutput(int slot, const QString &name, const QString &who)
     auto capture = std::make_unique<OutputCapture>();
     QString error;
     if (!capture->open(QDir(m_outputFolder).filePath(file), &error)) {
-        problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(who, error));
+        problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(who, error),
+                QStringLiteral("No Output File"));
         return -1;
     }
     const int fd = capture->writeEnd();
@@ -275,20 +281,22 @@ void Game::onExpired()
     // belongs to a game that is over.
     if (!reportsCount())
         return;
-    problem(QStringLiteral("the watchdog ran out waiting for ") + waitingFor());
+    const auto [what, brief] = waitingFor();
+    problem(QStringLiteral("the watchdog ran out waiting for ") + what, brief);
     stop(GameEnd::TimedOut);
 }
 
-QString Game::waitingFor() const
+std::pair<QString, QString> Game::waitingFor() const
 {
     if (m_phase != Phase::Playing) {
         const QString refused = m_observer.lastConnectError();
-        return QStringLiteral("the observer to get in") +
-               (refused.isEmpty() ? QString() : QStringLiteral(" (") + refused + QLatin1Char(')'));
+        return {QStringLiteral("the observer to get in") +
+                    (refused.isEmpty() ? QString() : QStringLiteral(" (") + refused + QLatin1Char(')')),
+                QStringLiteral("Observer Not In")};
     }
     if (m_lastTurn.isEmpty())
-        return QStringLiteral("the first turn");
-    return QStringLiteral("the next turn after ") + m_lastTurn;
+        return {QStringLiteral("the first turn"), QStringLiteral("No First Turn")};
+    return {QStringLiteral("the next turn after ") + m_lastTurn, QStringLiteral("Turn Overdue")};
 }
 
 void Game::watchExits()
@@ -299,7 +307,8 @@ void Game::watchExits()
             continue;
         m_exitReported.at(slot) = true;
         problem(m_seats.at(slot) + QLatin1Char(' ') + handle.exitDescription() +
-                QStringLiteral(" before the game ended"));
+                    QStringLiteral(" before the game ended"),
+                slot == kServerSlot ? QStringLiteral("Server Exited") : QStringLiteral("Bot Exited"));
         if (slot == kServerSlot) {
             m_serverGone.start();
         } else if (!m_gameBegun) {
@@ -323,11 +332,12 @@ void Game::onConnectionLost(const QString &reason)
     if (!reportsCount())
         return;
     problem(QStringLiteral("the server closed the observer's connection before the summary (") + reason +
-            QLatin1Char(')'));
+                QLatin1Char(')'),
+            QStringLiteral("Connection Closed"));
     stop(GameEnd::Failed);
 }
 
-void Game::problem(const QString &what)
+void Game::problem(const QString &what, const QString &brief)
 {
     const QString text = QStringLiteral(" - Round %1 Game %2 Try %3: %4")
                              .arg(m_number.round)
@@ -335,7 +345,7 @@ void Game::problem(const QString &what)
                              .arg(m_number.attempt)
                              .arg(what);
     m_files.problem(text);
-    Q_EMIT problemReported(text);
+    Q_EMIT problemReported(text, brief);
 }
 
 void Game::stop(GameEnd reason)

@@ -99,8 +99,9 @@ Q_SIGNALS:
     // The summary has come and the wind-down begins.
     void ending();
     void finished(GameEnd reason);
-    // Something went wrong in this try: the line as problems.txt has it, without its date.
-    void problemReported(const QString &text);
+    // Something went wrong in this try: the line as problems.txt has it, without its date,
+    // and a word or two for the status bar.
+    void problemReported(const QString &text, const QString &brief);
 
 private:
     void onRepresentation();
@@ -112,8 +113,9 @@ private:
     void watchExits();
     void onServerGone();
     void onConnectionLost(const QString &reason);
-    void problem(const QString &what);
-    QString waitingFor() const;
+    void problem(const QString &what, const QString &brief);
+    // What the watchdog waited for, and that in brief.
+    std::pair<QString, QString> waitingFor() const;
     void releaseOutput();
     void failLaunch(const QString &reason);
     void RestartTurnTimer();

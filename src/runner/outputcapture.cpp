@@ -8,7 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-OutputCapture::OutputCapture(QObject *parent) : QObject(parent) {}
+OutputCapture::OutputCapture(QObject *parent) : QObject(parent)
+{}
 
 OutputCapture::~OutputCapture()
 {
@@ -29,7 +30,8 @@ bool OutputCapture::open(const QString &path, QString *error, qint64 cap)
     std::array<int, 2> ends{};
     // Rokal's end is not inherited by any program; the program's end is given to it alone.
     if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
-        *error = QStringLiteral("cannot make a pipe for %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("cannot make a pipe for %1: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         m_file.close();
         return false;
     }
@@ -88,6 +90,7 @@ void OutputCapture::append(const char *bytes, qint64 size)
         m_written += taken;
     if (taken < size) {
         m_dropping = true;
-        m_file.write(QByteArrayLiteral("\n[Rokal: the output past this point was dropped, the file being full]\n"));
+        m_file.write(
+            QByteArrayLiteral("\n[Rokal: the output past this point was dropped, the file being full]\n"));
     }
 }

@@ -2,8 +2,8 @@
 #include "runner/processguard.h"
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <poll.h>
 #include <signal.h>

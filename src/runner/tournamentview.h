@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // What the tournament reads from and shows on the main window.
 class TournamentView
@@ -23,4 +24,6 @@ public:
     virtual void EnableControls(bool bEnabled) = 0;
     // Where the running tournament writes its records.
     virtual void showTournamentFolder(const QString &folder) = 0;
+    // A line of problems.txt, without its date: why a try failed, or what went wrong in it.
+    virtual void reportProblem(const QString &line) { Q_UNUSED(line); }
 };
