@@ -87,6 +87,7 @@ private Q_SLOTS:
                   << "log.txt"
                   << "problems.txt"
                   << "results.txt"
+                  << "standings.txt"
                   << "tournament.ini";
             files.sort();
             return files;

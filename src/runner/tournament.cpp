@@ -15,7 +15,7 @@
 
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
-      m_programDir(QCoreApplication::applicationDirPath())
+      m_programDir(QCoreApplication::applicationDirPath()), m_scoreboard(view)
 {
     m_relaunch.setSingleShot(true);
     connect(&m_relaunch, &QTimer::timeout, this, [this] {
@@ -104,6 +104,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     m_files.log(QStringLiteral(" - Tournament Resuming"));
     m_files.logEmptyLines(1);
     beginRunning(QStringLiteral("Resuming Tournament"));
+    m_scoreboard.continueFromResults();
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {
         m_files.log(
@@ -145,6 +146,7 @@ void Tournament::beginRunning(const QString &status)
     m_view.setRunCaption(QStringLiteral("Pause"));
     m_view.setStatus(1, status);
     m_view.showTournamentFolder(m_folder);
+    m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_general.iRounds));
     writeIni();
 }
 
@@ -212,6 +214,7 @@ void Tournament::endTournament(const QString &lastLine, const QString &status)
     m_relaunch.stop();
     m_files.log(lastLine);
     m_files.close();
+    m_scoreboard.stop();
     m_view.setStatus(1, QStringLiteral("Idle"));
     m_view.setStatus(2, status);
     m_view.setRunCaption(QStringLiteral("Run"));
@@ -229,6 +232,7 @@ void Tournament::abandon()
         m_game->stop(GameEnd::Abandoned);
     m_files.log(QStringLiteral(" - Tournament Abandoned"));
     m_files.close();
+    m_scoreboard.stop();
     bRunning = false;
 }
 
@@ -267,6 +271,7 @@ void Tournament::StartGame()
     connect(m_game, &Game::launched, this, &Tournament::gameLaunched);
     connect(m_game, &Game::ending, this, &Tournament::onGameEnding);
     connect(m_game, &Game::finished, this, &Tournament::onGameFinished);
+    m_scoreboard.follow(*m_game);
     m_game->start();
 }
 
@@ -298,6 +303,7 @@ void Tournament::onGameFinished(GameEnd end)
 {
     switch (end) {
     case GameEnd::Ended:
+        m_scoreboard.gameFinished();
         if (bPaused) {
             hold(false);
             return;

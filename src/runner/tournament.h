@@ -5,6 +5,7 @@
 #include "model/setupsection.h"
 #include "runner/game.h"
 #include "runner/retrypolicy.h"
+#include "runner/scoreboard.h"
 #include "runner/tournamentfiles.h"
 
 #include <QObject>
@@ -45,6 +46,7 @@ public:
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
 
     bool running() const { return bRunning; }
+    const Scoreboard &scoreboard() const { return m_scoreboard; }
     bool paused() const { return bPaused; }
     qint16 game() const { return iGame; }
     // The try being played or wound down; null between games.
@@ -91,6 +93,7 @@ private:
     std::function<void()> m_launchSeam;
     std::mt19937 m_random;
     QPointer<Game> m_game;
+    Scoreboard m_scoreboard;
 
     bool bRunning = false;
     bool bPaused = false;

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QtGlobal>
 
+class LiveGame;
+class Standings;
+class TournamentProgress;
+
 // What the tournament reads from and shows on the main window.
 class TournamentView
 {
@@ -26,4 +30,11 @@ public:
     virtual void showTournamentFolder(const QString &folder) = 0;
     // A line of problems.txt, without its date: why a try failed, or what went wrong in it.
     virtual void reportProblem(const QString &line) { Q_UNUSED(line); }
+    // The standings after every game's summary.
+    virtual void showStandings(const Standings &) {}
+    // The game being played, whenever its line-up, its centres or its players become known.
+    virtual void showLiveGame(const LiveGame &) {}
+    // Games finished out of the plan's, and the clock since Run, which the view may keep reading
+    // while it runs.
+    virtual void showProgress(const TournamentProgress &) {}
 };
