@@ -87,6 +87,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     m_files.log(QStringLiteral(" - Tournament Resuming"));
     m_files.logEmptyLines(1);
     beginRunning(QStringLiteral("Resuming Tournament"));
+    m_scoreboard.continueFromResults();
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {
         m_files.log(
