@@ -42,8 +42,6 @@ public:
     const Setup &setup() const { return m_setup; }
     Setup &setup() { return m_setup; }
     RoundsPage *roundsPage() const { return m_rounds; }
-    StandingsPage *standingsPage() const { return m_standings; }
-    GamePage *gamePage() const { return m_game; }
     void showStandings(const Standings &standings) override;
     void showLiveGame(const LiveGame &game) override;
     void showProgress(const TournamentProgress &progress) override;
