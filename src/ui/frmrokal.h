@@ -62,6 +62,8 @@ private:
     void saveSetup();
     void cmdRunClick();
     void cmdConfigureClick();
+    void cmdSavePlanClick();
+    void cmdLoadPlanClick();
     void txtNameChanged();
     void txtRoundsChanged();
 
