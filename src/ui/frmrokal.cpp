@@ -1,10 +1,13 @@
 #include "ui/frmrokal.h"
 
 #include "daide/localip.h"
-#include "ui/configurationroundtrip.h"
 #include "model/settingsstore.h"
+#include "runner/resumecheck.h"
 #include "runner/tournament.h"
+#include "runner/tournamentfiles.h"
+#include "ui/configurationroundtrip.h"
 #include "ui/palette.h"
+#include "ui/resumeprompt.h"
 #include "ui/roundspage.h"
 #include "ui/statuspanels.h"
 #include "ui/tabcontrol.h"
@@ -14,7 +17,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +96,9 @@ void frmRokal::buildControls()
     sb->setText(2, QStringLiteral("No Game In Progress"));
 
     connect(cmdConfigure, &QPushButton::clicked, this, &frmRokal::cmdConfigureClick);
+    connect(cmdResume, &QPushButton::clicked, this, &frmRokal::cmdResumeClick);
+    m_resumePrompt = new ResumePrompt(
+        this, [this](const QString &folder, const ResumePoint &point) { startResumed(folder, point); });
     connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
     connect(txtRounds, &QLineEdit::textChanged, this, &frmRokal::txtRoundsChanged);
 }
@@ -107,6 +115,10 @@ void frmRokal::buildGeneralPage(QWidget *page)
     };
     label("Label4", QStringLiteral("Tournament Name"), QRect(80, 80, 97, 21));
     txtName = textBox("txtName", QRect(224, 80, 137, 21));
+    // Beside the name, in the page's free right-hand margin: the name of a resumed tournament
+    // is the folder's.
+    cmdResume =
+        place(new QPushButton(QStringLiteral("Resume\u2026"), page), "cmdResume", QRect(376, 78, 81, 25));
     label("Label2", QStringLiteral("Server IP Address"), QRect(80, 112, 105, 21));
     txtIP = textBox("txtIP", QRect(224, 112, 137, 21));
     label("Label3", QStringLiteral("Server Port"), QRect(80, 144, 81, 21));
@@ -182,6 +194,8 @@ GeneralSetup frmRokal::generalSetup() const
 
 void frmRokal::saveSetup()
 {
+    if (m_setupFromFolder)
+        return;
     writeSetupSection(m_store, generalSetup(), m_setup);
 }
 
@@ -195,10 +209,22 @@ void frmRokal::cmdRunClick()
 
 void frmRokal::EnableControls(bool bEnabled)
 {
-    const QList<QWidget *> controls = {txtName,         txtIP,          txtPort,           txtRounds,
-                                       udRounds,        chkCenters,     chkMoves,          m_rounds->txtMin,
-                                       m_rounds->udMin, m_rounds->txtMax, m_rounds->udMax, m_rounds->txtNumGames,
-                                       m_rounds->udNumGames, m_rounds->cmbRound, cmdConfigure};
+    const QList<QWidget *> controls = {txtName,
+                                       txtIP,
+                                       txtPort,
+                                       txtRounds,
+                                       udRounds,
+                                       chkCenters,
+                                       chkMoves,
+                                       m_rounds->txtMin,
+                                       m_rounds->udMin,
+                                       m_rounds->txtMax,
+                                       m_rounds->udMax,
+                                       m_rounds->txtNumGames,
+                                       m_rounds->udNumGames,
+                                       m_rounds->cmbRound,
+                                       cmdConfigure,
+                                       cmdResume};
     for (QWidget *control : controls)
         control->setEnabled(bEnabled);
 }
@@ -229,7 +255,9 @@ void frmRokal::txtRoundsChanged()
 void frmRokal::cmdConfigureClick()
 {
     if (runConfigurationRoundTrip(this, m_setup, m_store)) {
-        // The bots' sections may have been renumbered: their limits follow them at once.
+        // The bots' sections may have been renumbered: their limits follow them at once. The
+        // bots are the stored ones again, even after a resumed folder's.
+        m_setupFromFolder = false;
         saveSetup();
         m_rounds->FillRoundsGrid();
         // The rows may have moved under the current row: show the bot that stands there now.
@@ -285,4 +313,32 @@ void frmRokal::setRunEnabled(bool enabled)
 void frmRokal::showTournamentFolder(const QString &folder)
 {
     sb->setToolTip(QStringLiteral("Tournament folder: ") + QDir::toNativeSeparators(folder));
+}
+
+void frmRokal::cmdResumeClick()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Resume Tournament"), outputBase(QCoreApplication::applicationDirPath()));
+    if (!folder.isEmpty())
+        resumeFolder(folder);
+}
+
+void frmRokal::resumeFolder(const QString &folder)
+{
+    if (!m_tournament->running())
+        m_resumePrompt->ask(folder);
+}
+
+void frmRokal::startResumed(const QString &folder, const ResumePoint &point)
+{
+    if (m_tournament->running())
+        return;
+    // The window shows what the tournament goes on with: the folder's set-up, not the stored one.
+    saveSetup();
+    m_setupFromFolder = true;
+    m_setup = point.ini.setup;
+    applyGeneralSetup(point.ini.general);
+    m_rounds->FillRoundsGrid();
+    txtRoundsChanged();
+    m_tournament->Resume(folder, point);
 }

@@ -13,6 +13,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTcpSocket;
+class ResumePrompt;
 class RoundsPage;
 class SettingsStore;
 class StatusPanels;
@@ -20,6 +21,7 @@ class TabControl;
 class Tournament;
 class UpDown;
 class WholeNumberBox;
+struct ResumePoint;
 
 // The main window: the tournament set-up on the General and Rounds pages, the Run and
 // Configuration buttons, and the status bar through which a running tournament reports.
@@ -38,6 +40,8 @@ public:
     Setup &setup() { return m_setup; }
     RoundsPage *roundsPage() const { return m_rounds; }
     Tournament &tournament() const { return *m_tournament; }
+    // What Resume… does once a folder is chosen: checks it and asks before going on.
+    void resumeFolder(const QString &folder);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -54,6 +58,8 @@ private:
     void saveSetup();
     void cmdRunClick();
     void cmdConfigureClick();
+    void cmdResumeClick();
+    void startResumed(const QString &folder, const ResumePoint &point);
     void txtNameChanged();
     void txtRoundsChanged();
 
@@ -71,6 +77,9 @@ private:
     SettingsStore &m_store;
     Setup m_setup;
     bool bLoading = false;
+    // The set-up shown is a resumed folder's, not the stored one: [setup] is left as it was,
+    // as its bots' keys are those of the stored bots.
+    bool m_setupFromFolder = false;
 
     TabControl *SSTab1 = nullptr;
     QLineEdit *txtName = nullptr;
@@ -84,6 +93,8 @@ private:
     RoundsPage *m_rounds = nullptr;
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdConfigure = nullptr;
+    QPushButton *cmdResume = nullptr;
+    ResumePrompt *m_resumePrompt = nullptr;
     StatusPanels *sb = nullptr;
     QTcpSocket *ws = nullptr;
     std::unique_ptr<Tournament> m_tournament;
