@@ -81,17 +81,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("centres");
         QTest::addColumn<bool>("moves");
         QTest::addColumn<QStringList>("files");
-        const QStringList always = {"debug.txt", "log.txt", "results.txt", "tournament.ini"};
+        const QStringList always = {"debug.txt", "log.txt", "results.txt", "standings.txt", "tournament.ini"};
         QTest::newRow("neither") << false << false << always;
         QTest::newRow("centres") << true << false
                                  << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt",
-                                                 "tournament.ini"});
+                                                 "standings.txt", "tournament.ini"});
         QTest::newRow("moves") << false << true
-                               << QStringList(
-                                      {"debug.txt", "log.txt", "moves.txt", "results.txt", "tournament.ini"});
+                               << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt",
+                                               "standings.txt", "tournament.ini"});
         QTest::newRow("both") << true << true
                               << QStringList({"centers.txt", "debug.txt", "log.txt", "moves.txt",
-                                              "results.txt", "tournament.ini"});
+                                              "results.txt", "standings.txt", "tournament.ini"});
     }
     void logging_boxes_choose_the_files()
     {

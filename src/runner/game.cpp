@@ -96,6 +96,10 @@ void Game::seatBots()
         failLaunch(QStringLiteral("there is no bot to seat"));
         return;
     }
+    QStringList names;
+    for (const QString &id : *lineUp)
+        names.append(m_setup.objBots.Item(id)->Name());
+    Q_EMIT seated(names);
     for (size_t place = 0; place < lineUp->size(); ++place) {
         const Bots::Entry bot = m_setup.objBots.Item(lineUp->at(place));
         if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir()) ||
@@ -178,10 +182,11 @@ void Game::HandleNOW(const QByteArray &message)
 void Game::HandleSCO(const QByteArray &message)
 {
     RestartTurnTimer();
+    const QList<CentreOwnership> centres = readCentres(message);
+    Q_EMIT centresReported(sYear.toInt(), centres);
     if (!bLogCenters)
         return;
-    for (const CentreOwnership &centre : readCentres(message))
-        m_files.writeCentre(centreRecordLine(m_number.round, m_number.game, m_number.attempt, sYear, centre));
+    m_files.writeCentres(centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
 }
 
 void Game::HandleSMR(const QByteArray &message)
@@ -192,6 +197,7 @@ void Game::HandleSMR(const QByteArray &message)
     for (const PowerResult &result : summary.powers)
         m_files.writeResult(
             resultRecordLine(m_number.round, m_number.game, m_number.attempt, summary.year, result));
+    Q_EMIT summarised(summary);
 }
 
 void Game::onSummary(const QByteArray &message)

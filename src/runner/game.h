@@ -1,5 +1,6 @@
 #pragma once
 
+#include "daide/reports.h"
 #include "model/setup.h"
 #include "runner/process.h"
 #include "runner/watchdog.h"
@@ -8,6 +9,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -89,6 +91,12 @@ Q_SIGNALS:
     void serverStarted();
     // Every process has been started and the watchdog armed for the first report.
     void launched();
+    // The line-up is drawn: the names of the bots in seat order, before they are started.
+    void seated(const QStringList &bots);
+    // An ownership report of the game, in the year of the latest turn (1900 before the first).
+    void centresReported(int year, const QList<CentreOwnership> &centres);
+    // The game's summary, as its lines went into results.txt.
+    void summarised(const GameSummary &summary);
     // The summary has come and the wind-down begins.
     void ending();
     void finished(GameEnd reason);

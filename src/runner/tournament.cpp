@@ -14,7 +14,7 @@
 
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
-      m_programDir(QCoreApplication::applicationDirPath())
+      m_programDir(QCoreApplication::applicationDirPath()), m_scoreboard(view)
 {}
 
 Tournament::~Tournament()
@@ -128,6 +128,7 @@ void Tournament::beginRunning(const QString &status)
     m_view.setRunCaption(QStringLiteral("Pause"));
     m_view.setStatus(1, status);
     m_view.showTournamentFolder(m_folder);
+    m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_general.iRounds));
     writeIni();
 }
 
@@ -188,6 +189,7 @@ void Tournament::endTournament(const QString &lastLine, const QString &status)
 {
     m_files.log(lastLine);
     m_files.close();
+    m_scoreboard.stop();
     m_view.setStatus(1, QStringLiteral("Idle"));
     m_view.setStatus(2, status);
     m_view.setRunCaption(QStringLiteral("Run"));
@@ -204,6 +206,7 @@ void Tournament::abandon()
         m_game->stop(GameEnd::Abandoned);
     m_files.log(QStringLiteral(" - Tournament Abandoned"));
     m_files.close();
+    m_scoreboard.stop();
     bRunning = false;
 }
 
@@ -236,6 +239,7 @@ void Tournament::StartGame()
     connect(m_game, &Game::launched, this, &Tournament::gameLaunched);
     connect(m_game, &Game::ending, this, &Tournament::onGameEnding);
     connect(m_game, &Game::finished, this, &Tournament::onGameFinished);
+    m_scoreboard.follow(*m_game);
     m_game->start();
 }
 
@@ -253,6 +257,7 @@ void Tournament::onGameFinished(GameEnd end)
 {
     switch (end) {
     case GameEnd::Ended:
+        m_scoreboard.gameFinished();
         if (bPaused) {
             m_view.setStatus(1, QStringLiteral("Paused"));
             m_held = true;

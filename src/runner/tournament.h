@@ -4,6 +4,7 @@
 #include "model/setup.h"
 #include "model/setupsection.h"
 #include "runner/game.h"
+#include "runner/scoreboard.h"
 #include "runner/tournamentfiles.h"
 
 #include <QObject>
@@ -43,6 +44,7 @@ public:
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
 
     bool running() const { return bRunning; }
+    const Scoreboard &scoreboard() const { return m_scoreboard; }
     bool paused() const { return bPaused; }
     qint16 game() const { return iGame; }
     // The try being played or wound down; null between games.
@@ -84,6 +86,7 @@ private:
     std::function<void()> m_launchSeam;
     std::mt19937 m_random;
     QPointer<Game> m_game;
+    Scoreboard m_scoreboard;
 
     bool bRunning = false;
     bool bPaused = false;

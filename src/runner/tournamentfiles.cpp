@@ -139,15 +139,19 @@ std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QIODevice::O
 
 void TournamentFiles::writeLine(QFile *file, const QByteArray &line)
 {
+    writeWhole(file, line + "\r\n");
+}
+
+void TournamentFiles::writeWhole(QFile *file, const QByteArray &bytes)
+{
     if (!file)
         return;
-    const QByteArray whole = line + "\r\n";
     const qint64 before = file->pos();
-    if (file->write(whole) == whole.size())
+    if (file->write(bytes) == bytes.size())
         return;
     const QString reason = file->errorString();
     // A line cut short by a full disk would run into the next one; the file ends at the last
-    // whole line instead.
+    // whole write instead.
     file->resize(before);
     file->seek(before);
     fail(*file, reason);

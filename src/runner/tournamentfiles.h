@@ -72,11 +72,13 @@ public:
     void logEmptyLines(int count);
     void writeResult(const QByteArray &line) { writeLine(m_results.get(), line); }
     void writeDebug(const QByteArray &line) { writeLine(m_debug.get(), line); }
-    void writeCentre(const QByteArray &line) { writeLine(m_centres.get(), line); }
+    // Lines that already end with CR LF, handed on in one write.
+    void writeCentres(const QByteArray &lines) { writeWhole(m_centres.get(), lines); }
 
 private:
     static std::unique_ptr<QFile> create(const QString &path, QIODevice::OpenMode mode, QString *error);
     void writeLine(QFile *file, const QByteArray &line);
+    void writeWhole(QFile *file, const QByteArray &bytes);
     void closeFile(std::unique_ptr<QFile> &file);
     void fail(const QFile &file, const QString &reason);
 

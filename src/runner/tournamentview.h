@@ -2,6 +2,10 @@
 
 #include <QString>
 
+class LiveGame;
+class Standings;
+class TournamentProgress;
+
 // What the tournament reads from and shows on the main window.
 class TournamentView
 {
@@ -23,4 +27,11 @@ public:
     virtual void EnableControls(bool bEnabled) = 0;
     // Where the running tournament writes its records.
     virtual void showTournamentFolder(const QString &folder) = 0;
+    // The standings after every game's summary.
+    virtual void showStandings(const Standings &) {}
+    // The game being played, whenever its line-up, its centres or its players become known.
+    virtual void showLiveGame(const LiveGame &) {}
+    // Games finished out of the plan's, and the clock since Run, which the view may keep reading
+    // while it runs.
+    virtual void showProgress(const TournamentProgress &) {}
 };

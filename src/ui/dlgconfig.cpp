@@ -105,6 +105,7 @@ void dlgConfig::buildBotsPage(QWidget *page)
     fgdBots->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fgdBots->setSelectionBehavior(QAbstractItemView::SelectRows);
     fgdBots->setSelectionMode(QAbstractItemView::SingleSelection);
+    fgdBots->setTabKeyNavigation(false);
     fgdBots->verticalHeader()->hide();
     fgdBots->verticalHeader()->setDefaultSectionSize(20);
     fgdBots->horizontalHeader()->setHighlightSections(false);

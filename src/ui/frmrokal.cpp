@@ -6,13 +6,16 @@
 #include "runner/tournament.h"
 #include "runner/tournamentfiles.h"
 #include "ui/configurationroundtrip.h"
+#include "ui/gamepage.h"
 #include "ui/palette.h"
 #include "ui/resumeprompt.h"
 #include "ui/roundspage.h"
+#include "ui/standingspage.h"
 #include "ui/statuspanels.h"
 #include "ui/tabcontrol.h"
 #include "ui/updown.h"
 #include "ui/wholenumberbox.h"
+#include "ui/windowicon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,8 +35,7 @@ namespace {
 // status bar lies under the buttons.
 constexpr QSize kClientSize{579, 424};
 
-template<typename Widget>
-Widget *place(Widget *widget, const char *name, const QRect &geometry)
+template <typename Widget> Widget *place(Widget *widget, const char *name, const QRect &geometry)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(geometry);
@@ -45,6 +47,7 @@ Widget *place(Widget *widget, const char *name, const QRect &geometry)
 frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
     setWindowTitle(QStringLiteral("Rokal - Vambrel"));
+    setWindowIcon(rokalIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientSize);
@@ -82,15 +85,21 @@ void frmRokal::buildControls()
     QWidget *roundsPage = SSTab1->addPage(QStringLiteral("Rounds"), QStringLiteral("Rounds"));
     m_rounds = new RoundsPage(m_setup, bLoading, roundsPage);
     m_rounds->setGeometry(0, 0, 491, 353);
+    m_standings =
+        new StandingsPage(SSTab1->addPage(QStringLiteral("Standings"), QStringLiteral("Standings")));
+    m_standings->setGeometry(0, 0, 491, 353);
+    m_game = new GamePage(SSTab1->addPage(QStringLiteral("Game"), QStringLiteral("Game")));
+    m_game->setGeometry(0, 0, 491, 353);
     SSTab1->setCurrentIndex(0);
 
     cmdRun = place(new QPushButton(QStringLiteral("Run"), this), "cmdRun", QRect(152, 368, 81, 25));
     cmdRun->setEnabled(false);
-    cmdConfigure =
-        place(new QPushButton(QStringLiteral("Configuration"), this), "cmdConfigure", QRect(344, 368, 81, 25));
+    cmdConfigure = place(new QPushButton(QStringLiteral("Configuration"), this), "cmdConfigure",
+                         QRect(344, 368, 81, 25));
 
-    sb = place(new StatusPanels(this), "sb",
-               QRect(0, kClientSize.height() - StatusPanels::kHeight, kClientSize.width(), StatusPanels::kHeight));
+    sb = place(
+        new StatusPanels(this), "sb",
+        QRect(0, kClientSize.height() - StatusPanels::kHeight, kClientSize.width(), StatusPanels::kHeight));
     Colours::fillBackground(sb, Colours::face());
     sb->setText(1, QStringLiteral("Idle"));
     sb->setText(2, QStringLiteral("No Game In Progress"));
@@ -143,7 +152,10 @@ void frmRokal::buildGeneralPage(QWidget *page)
 void frmRokal::load()
 {
     bLoading = true;
-    setStatus(5, QStringLiteral("Version %1.%2.%3").arg(ROKAL_VERSION_MAJOR).arg(ROKAL_VERSION_MINOR).arg(ROKAL_VERSION_PATCH));
+    setStatus(5, QStringLiteral("Version %1.%2.%3")
+                     .arg(ROKAL_VERSION_MAJOR)
+                     .arg(ROKAL_VERSION_MINOR)
+                     .arg(ROKAL_VERSION_PATCH));
     m_setup.lNumGames.fill(1);
     txtIP->setText(LocalIP());
     txtRoundsChanged();
@@ -313,6 +325,22 @@ void frmRokal::setRunEnabled(bool enabled)
 void frmRokal::showTournamentFolder(const QString &folder)
 {
     sb->setToolTip(QStringLiteral("Tournament folder: ") + QDir::toNativeSeparators(folder));
+    m_game->showFolder(folder);
+}
+
+void frmRokal::showStandings(const Standings &standings)
+{
+    m_standings->showStandings(standings);
+}
+
+void frmRokal::showLiveGame(const LiveGame &game)
+{
+    m_game->showLiveGame(game);
+}
+
+void frmRokal::showProgress(const TournamentProgress &progress)
+{
+    m_game->showProgress(progress);
 }
 
 void frmRokal::cmdResumeClick()

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class GamePage;
+class LiveGame;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -16,9 +18,12 @@ class QTcpSocket;
 class ResumePrompt;
 class RoundsPage;
 class SettingsStore;
+class Standings;
+class StandingsPage;
 class StatusPanels;
 class TabControl;
 class Tournament;
+class TournamentProgress;
 class UpDown;
 class WholeNumberBox;
 struct ResumePoint;
@@ -39,6 +44,11 @@ public:
     const Setup &setup() const { return m_setup; }
     Setup &setup() { return m_setup; }
     RoundsPage *roundsPage() const { return m_rounds; }
+    StandingsPage *standingsPage() const { return m_standings; }
+    GamePage *gamePage() const { return m_game; }
+    void showStandings(const Standings &standings) override;
+    void showLiveGame(const LiveGame &game) override;
+    void showProgress(const TournamentProgress &progress) override;
     Tournament &tournament() const { return *m_tournament; }
     // What Resume… does once a folder is chosen: checks it and asks before going on.
     void resumeFolder(const QString &folder);
@@ -91,6 +101,8 @@ private:
     QCheckBox *chkCenters = nullptr;
     QCheckBox *chkMoves = nullptr;
     RoundsPage *m_rounds = nullptr;
+    StandingsPage *m_standings = nullptr;
+    GamePage *m_game = nullptr;
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdConfigure = nullptr;
     QPushButton *cmdResume = nullptr;
