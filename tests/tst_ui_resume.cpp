@@ -243,6 +243,8 @@ private Q_SLOTS:
         QCOMPARE(records(reference, "results.txt").size(), 21);
         QCOMPARE(records(folder, "results.txt"), secondTryOfGame2(records(reference, "results.txt")));
         QCOMPARE(records(folder, "debug.txt"), records(reference, "debug.txt"));
+        // The standings count the games from before the interruption as well.
+        QCOMPARE(records(folder, "standings.txt"), records(reference, "standings.txt"));
         // The killed try's centre lines stay where they were written; the rest is the whole tournament's.
         const QStringList centres = records(folder, "centers.txt");
         QCOMPARE(centres.mid(0, interruptedCentres.size()), interruptedCentres);

@@ -12,7 +12,9 @@
 class TournamentProgress
 {
 public:
-    void start(int totalGames);
+    // A resumed tournament starts with the games finished before its interruption; the
+    // estimate goes by the pace of the games played since.
+    void start(int totalGames, int finishedBefore = 0);
     void gameFinished() { ++m_finished; }
     // The tournament is over: the clock stops.
     void stop();
@@ -28,6 +30,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_stoppedAt = -1;
     int m_finished = 0;
+    int m_before = 0;
     int m_total = 0;
 };
 

@@ -11,10 +11,17 @@ Scoreboard::Scoreboard(TournamentView &view, QObject *parent) : QObject(parent),
 
 void Scoreboard::start(const QString &folder, int totalGames)
 {
+    resume(folder, totalGames, {});
+}
+
+void Scoreboard::resume(const QString &folder, int totalGames, const QList<GameSummary> &played)
+{
     m_folder = folder;
     m_standings.clear();
+    for (const GameSummary &game : played)
+        m_standings.addGame(game);
     m_live.start({});
-    m_progress.start(totalGames);
+    m_progress.start(totalGames, static_cast<int>(played.size()));
     m_view.showStandings(m_standings);
     m_view.showLiveGame(m_live);
     m_view.showProgress(m_progress);

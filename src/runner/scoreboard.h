@@ -21,6 +21,8 @@ public:
 
     // A new tournament writing into folder, with totalGames games in its plan.
     void start(const QString &folder, int totalGames);
+    // A resumed tournament: the standings start from the games played before its interruption.
+    void resume(const QString &folder, int totalGames, const QList<GameSummary> &played);
     // Follows the reports of one try.
     void follow(const Game &game);
     // A game has been played to its end.

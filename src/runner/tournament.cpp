@@ -66,6 +66,7 @@ void Tournament::Run()
     m_finishedRound = 0;
     m_finishedGame = 0;
     beginRunning(QStringLiteral("Starting Tournament"));
+    m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_general.iRounds));
     StartRound();
 }
 
@@ -87,6 +88,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     m_files.log(QStringLiteral(" - Tournament Resuming"));
     m_files.logEmptyLines(1);
     beginRunning(QStringLiteral("Resuming Tournament"));
+    m_scoreboard.resume(m_folder, plannedGames(m_setup.lNumGames, m_general.iRounds), point.played);
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {
         m_files.log(
@@ -128,7 +130,6 @@ void Tournament::beginRunning(const QString &status)
     m_view.setRunCaption(QStringLiteral("Pause"));
     m_view.setStatus(1, status);
     m_view.showTournamentFolder(m_folder);
-    m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_general.iRounds));
     writeIni();
 }
 
