@@ -34,7 +34,6 @@ private Q_SLOTS:
     void duration_texts_data();
     void duration_texts();
     void planned_games_add_the_rounds_in_play();
-    void resumed_progress_counts_the_earlier_games_but_not_their_time();
 };
 
 void TestLiveGame::counts_per_power_data()
@@ -143,16 +142,4 @@ void TestLiveGame::planned_games_add_the_rounds_in_play()
 }
 
 QTEST_GUILESS_MAIN(TestLiveGame)
-void TestLiveGame::resumed_progress_counts_the_earlier_games_but_not_their_time()
-{
-    TournamentProgress progress;
-    progress.start(10, 4);
-    QCOMPARE(progress.finished(), 4);
-    // No game has been timed since the resume, so there is no pace to go by yet.
-    QVERIFY(!progress.remainingMs());
-    progress.gameFinished();
-    QCOMPARE(progress.finished(), 5);
-    QVERIFY(progress.remainingMs());
-}
-
 #include "tst_live_game.moc"

@@ -1,6 +1,4 @@
 // tournament.ini, and what it lets a folder's interrupted tournament resume from.
-#include "daide/records.h"
-#include "runner/resultsreader.h"
 #include "runner/resumecheck.h"
 #include "runner/tournamentini.h"
 
@@ -271,34 +269,6 @@ private Q_SLOTS:
         const FolderCheck check = checkTournamentFolder(m_folder);
         QVERIFY(!check.point);
         QCOMPARE(check.problem, name + QStringLiteral(" is missing"));
-    }
-
-    void results_lines_give_back_their_summaries()
-    {
-        const QList<GameSummary> games = {
-            {1903, {{1, "Alpha", "1.0", 7, std::nullopt}, {2, "Beta, the second", "2", 0, 1902}}},
-            {1910, {{3, "Gamma", "", 18, std::nullopt}}},
-            {1910, {{3, "Gamma", "", 18, std::nullopt}}}};
-        QByteArray results;
-        for (qsizetype i = 0; i < games.size(); ++i)
-            for (const PowerResult &power : games.at(i).powers)
-                results += resultRecordLine(1, static_cast<int>(i) + 1, 1, games.at(i).year, power) + "\r\n";
-        results += "not a result\r\n";
-        const QList<GameSummary> read = summariesInResults(results);
-        QCOMPARE(read.size(), games.size());
-        for (qsizetype i = 0; i < games.size(); ++i) {
-            QCOMPARE(read.at(i).year, games.at(i).year);
-            QCOMPARE(read.at(i).powers.size(), games.at(i).powers.size());
-            for (qsizetype p = 0; p < games.at(i).powers.size(); ++p) {
-                const PowerResult &expected = games.at(i).powers.at(p);
-                const PowerResult &power = read.at(i).powers.at(p);
-                QCOMPARE(power.power, expected.power);
-                QCOMPARE(power.name, expected.name);
-                QCOMPARE(power.version, expected.version);
-                QCOMPARE(power.centres, expected.centres);
-                QCOMPARE(power.eliminationYear, expected.eliminationYear);
-            }
-        }
     }
 
     void dropping_a_cut_line_keeps_every_whole_line()

@@ -15,8 +15,7 @@ QString address(const QString &section, const QString &key)
 IniSettingsStore::IniSettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                              QStringLiteral("rokal"), QStringLiteral("rokal")))
-{
-}
+{}
 
 IniSettingsStore::~IniSettingsStore() = default;
 

@@ -9,7 +9,7 @@ namespace {
 // the operator's machine.
 const QString kDefaultLanAddress = QStringLiteral("127.0.0.1");
 
-template<typename Int, typename Convert>
+template <typename Int, typename Convert>
 Int readWhole(const SettingsStore &store, const QString &section, const QString &key, Int defaultValue,
               Convert convert)
 {
@@ -41,9 +41,11 @@ void addDefaultBots(Bots &bots)
 {
     addBot(bots, 1, QStringLiteral("DumbBot"), QStringLiteral("dumbbot"), QString());
     addBot(bots, 2, QStringLiteral("DiploBot"),
-           QStringLiteral("java -jar diplobot.jar 0 ") + kDefaultLanAddress + QStringLiteral(" 16713"), QString());
+           QStringLiteral("java -jar diplobot.jar 0 ") + kDefaultLanAddress + QStringLiteral(" 16713"),
+           QString());
     addBot(bots, 3, QStringLiteral("Manchi - Angrybot"),
-           QStringLiteral("javaw -jar manchi.jar -b angrybot -d ") + kDefaultLanAddress + QStringLiteral(":16713"),
+           QStringLiteral("javaw -jar manchi.jar -b angrybot -d ") + kDefaultLanAddress +
+               QStringLiteral(":16713"),
            QString());
     addBot(bots, 4, QStringLiteral("RandBot"), QStringLiteral("randbot"), QString());
 }
@@ -74,12 +76,14 @@ void readStoredSettings(const SettingsStore &store, Setup &setup)
 {
     const QString server = QStringLiteral("server");
     const QString timeouts = QStringLiteral("timeouts");
-    setup.sServerComm = store.read(server, QStringLiteral("sComm"), QStringLiteral("aiserver -start -exit=0"));
+    setup.sServerComm =
+        store.read(server, QStringLiteral("sComm"), QStringLiteral("aiserver -start -exit=0"));
     setup.sServerDir = store.read(server, QStringLiteral("sDir"), QString());
     setup.lGSTO = readWhole<qint32>(store, timeouts, QStringLiteral("lGSTO"), 8, roundToInt32);
     setup.lEOGTO = readWhole<qint32>(store, timeouts, QStringLiteral("lEOGTO"), 6, roundToInt32);
     setup.lTurnTO = readNumber(store, timeouts, QStringLiteral("lTurnTO"), 15);
-    const qint16 count = readWhole<qint16>(store, QStringLiteral("config"), QStringLiteral("iNumBots"), 0, roundToInt16);
+    const qint16 count =
+        readWhole<qint16>(store, QStringLiteral("config"), QStringLiteral("iNumBots"), 0, roundToInt16);
 
     setup.objBots = Bots();
     if (count == 0) {
@@ -89,7 +93,8 @@ void readStoredSettings(const SettingsStore &store, Setup &setup)
     }
     for (int i = 1; i <= count; ++i) {
         const QString section = QStringLiteral("bot") + QString::number(i);
-        addBot(setup.objBots, static_cast<qint16>(i), store.read(section, QStringLiteral("sBotName"), QString()),
+        addBot(setup.objBots, static_cast<qint16>(i),
+               store.read(section, QStringLiteral("sBotName"), QString()),
                store.read(section, QStringLiteral("sBotComm"), QString()),
                store.read(section, QStringLiteral("sBotDir"), QString()));
     }

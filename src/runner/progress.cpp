@@ -6,7 +6,7 @@ void TournamentProgress::start(int totalGames, int finishedBefore)
 {
     m_total = totalGames;
     m_finished = finishedBefore;
-    m_before = finishedBefore;
+    m_finishedBefore = finishedBefore;
     m_stoppedAt = -1;
     m_clock.start();
 }
@@ -26,7 +26,8 @@ qint64 TournamentProgress::elapsedMs() const
 
 std::optional<qint64> TournamentProgress::remainingMs() const
 {
-    return estimateRemainingMs(elapsedMs(), m_finished - m_before, m_total - m_before);
+    // The clock started with this run: the pace is that of the games played since.
+    return estimateRemainingMs(elapsedMs(), m_finished - m_finishedBefore, m_total - m_finishedBefore);
 }
 
 std::optional<qint64> estimateRemainingMs(qint64 elapsedMs, int finished, int total)

@@ -12,8 +12,7 @@
 class TournamentProgress
 {
 public:
-    // A resumed tournament starts with the games finished before its interruption; the
-    // estimate goes by the pace of the games played since.
+    // finishedBefore games of the plan were played before this run, in a folder it goes on in.
     void start(int totalGames, int finishedBefore = 0);
     void gameFinished() { ++m_finished; }
     // The tournament is over: the clock stops.
@@ -30,7 +29,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_stoppedAt = -1;
     int m_finished = 0;
-    int m_before = 0;
+    int m_finishedBefore = 0;
     int m_total = 0;
 };
 

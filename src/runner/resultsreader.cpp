@@ -1,65 +1,59 @@
 #include "runner/resultsreader.h"
 
-#include <optional>
+#include <set>
+#include <tuple>
 
 namespace {
 
-constexpr int kLeadingFields = 5;  // round, game, attempt, summary year, power
-constexpr int kTrailingFields = 3; // version, centres, elimination year
+// Round, game, try, year, power, name, version, centres, elimination year.
+constexpr qsizetype kLeastFields = 9;
 
-std::optional<int> number(const QByteArray &field)
+QList<QList<QByteArray>> resultFields(const QByteArray &text)
 {
-    bool ok = false;
-    const int value = field.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    QList<QList<QByteArray>> lines;
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        QList<QByteArray> fields = line.split(',');
+        if (fields.size() >= kLeastFields)
+            lines.append(fields);
+    }
+    return lines;
 }
 
-struct ResultLine
+PowerResult powerOf(const QList<QByteArray> &fields)
 {
-    QByteArray game; // "round,game,attempt"
-    int year = 0;
     PowerResult power;
-};
-
-std::optional<ResultLine> readLine(const QByteArray &line)
-{
-    const QList<QByteArray> fields = line.split(',');
-    if (fields.size() < kLeadingFields + 1 + kTrailingFields)
-        return std::nullopt;
-    const qsizetype last = fields.size() - 1;
-    const std::optional<int> year = number(fields.at(3));
-    const std::optional<int> power = number(fields.at(4));
-    const std::optional<int> centres = number(fields.at(last - 1));
-    if (!year || !power || !centres)
-        return std::nullopt;
-    ResultLine result;
-    result.game = fields.at(0) + ',' + fields.at(1) + ',' + fields.at(2);
-    result.year = *year;
-    result.power.power = *power;
-    result.power.name = fields.mid(kLeadingFields, last - 1 - kLeadingFields - 1).join(',');
-    result.power.version = fields.at(last - 2);
-    result.power.centres = *centres;
-    result.power.eliminationYear = number(fields.at(last));
-    return result;
+    power.power = fields.at(4).toInt();
+    const QList<QByteArray> player = fields.mid(5, fields.size() - 7);
+    power.name = player.mid(0, player.size() - 1).join(',');
+    power.version = player.last();
+    power.centres = fields.at(fields.size() - 2).toInt();
+    if (!fields.last().isEmpty())
+        power.eliminationYear = fields.last().toInt();
+    return power;
 }
 
 } // namespace
 
-QList<GameSummary> summariesInResults(const QByteArray &results)
+QList<GameSummary> summariesFromResults(const QByteArray &text)
 {
     QList<GameSummary> summaries;
-    QByteArray game;
-    for (QByteArray line : results.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const std::optional<ResultLine> result = readLine(line);
-        if (!result)
-            continue;
-        if (summaries.isEmpty() || result->game != game) {
-            summaries.append(GameSummary{result->year, {}});
-            game = result->game;
-        }
-        summaries.last().powers.append(result->power);
+    QList<QByteArray> current;
+    for (const QList<QByteArray> &fields : resultFields(text)) {
+        const QList<QByteArray> game = fields.mid(0, 3);
+        if (summaries.isEmpty() || game != current)
+            summaries.append(GameSummary{fields.at(3).toInt(), {}});
+        current = game;
+        summaries.last().powers.append(powerOf(fields));
     }
     return summaries;
+}
+
+int finishedGames(const QByteArray &text)
+{
+    std::set<std::pair<QByteArray, QByteArray>> games;
+    for (const QList<QByteArray> &fields : resultFields(text))
+        games.insert({fields.at(0), fields.at(1)});
+    return static_cast<int>(games.size());
 }

@@ -1,7 +1,5 @@
 #include "runner/resumecheck.h"
 
-#include "runner/resultsreader.h"
-
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -147,7 +145,6 @@ FolderCheck checkTournamentFolder(const QString &folder)
     point.iTry = static_cast<qint16>(log.lastTry + 1);
     point.roundStarted = log.roundStarted;
     point.previousRoundEnded = point.iRound == 1 || log.previousRoundEnded;
-    point.played = summariesInResults(files.value(QStringLiteral("results.txt")));
     point.ini = std::move(*ini);
     return {std::move(point), QString(), {}};
 }

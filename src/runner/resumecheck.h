@@ -1,9 +1,6 @@
 #pragma once
 
-#include "daide/reports.h"
 #include "runner/tournamentini.h"
-
-#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -21,8 +18,6 @@ struct ResumePoint
     // The log already holds " - Starting Round" of this round, and " - Ending Round" of the one before.
     bool roundStarted = false;
     bool previousRoundEnded = false;
-    // The summaries of the games played, as results.txt holds them.
-    QList<GameSummary> played;
 
     // "Round 2, Game 3 of 5: 17 of 40 games played".
     QString description() const;

@@ -21,8 +21,8 @@ public:
 
     // A new tournament writing into folder, with totalGames games in its plan.
     void start(const QString &folder, int totalGames);
-    // A resumed tournament: the standings start from the games played before its interruption.
-    void resume(const QString &folder, int totalGames, const QList<GameSummary> &played);
+    // The tournament goes on in its folder: the games that its results.txt already holds count.
+    void continueFromResults();
     // Follows the reports of one try.
     void follow(const Game &game);
     // A game has been played to its end.
@@ -37,6 +37,7 @@ private:
     void onSeated(const QStringList &bots);
     void onCentres(int year, const QList<CentreOwnership> &centres);
     void onSummary(const GameSummary &summary);
+    void writeStandings() const;
 
     TournamentView &m_view;
     QString m_folder;

@@ -4,11 +4,13 @@
 #include "model/setup.h"
 #include "model/setupsection.h"
 #include "runner/game.h"
+#include "runner/retrypolicy.h"
 #include "runner/scoreboard.h"
 #include "runner/tournamentfiles.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -70,6 +72,11 @@ private:
     void StartGame();
     void onGameEnding();
     void onGameFinished(GameEnd end);
+    void afterFailedTry(GameEnd end);
+    void relaunch();
+    // Holds the tournament for Continue, which then plays the same game again or the next.
+    void hold(bool retry);
+    void newGame();
     // Rewrites the folder's tournament.ini with the set-up and the last finished game.
     void writeIni();
     void refuseRun(const QString &reason);
@@ -90,8 +97,13 @@ private:
 
     bool bRunning = false;
     bool bPaused = false;
-    // The game has ended with a pause pending; Continue starts the next one.
+    // The game has ended with a pause pending; Continue starts the next one, or the same one
+    // again after a try that failed.
     bool m_held = false;
+    bool m_retryOnContinue = false;
+    RetryPolicy m_retries;
+    QTimer m_relaunch;
+    QString m_lastProblem;
     bool bLogCenters = false;
     bool bLogMoves = false;
     GeneralSetup m_general;
