@@ -1,6 +1,7 @@
 #include "ui/frmrokal.h"
 
 #include "daide/localip.h"
+#include "model/plansetup.h"
 #include "model/settingsstore.h"
 #include "runner/resumecheck.h"
 #include "runner/tournament.h"
@@ -26,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpSocket>
 
@@ -34,6 +36,8 @@ namespace {
 // The window's inner size: the outer 585 pixels less the border, and tall enough that the
 // status bar lies under the buttons.
 constexpr QSize kClientSize{579, 424};
+
+const QString kPlanFilter = QStringLiteral("Plans (*.ini);;All Files (*)");
 
 template <typename Widget> Widget *place(Widget *widget, const char *name, const QRect &geometry)
 {
@@ -108,6 +112,8 @@ void frmRokal::buildControls()
     connect(cmdResume, &QPushButton::clicked, this, &frmRokal::cmdResumeClick);
     m_resumePrompt = new ResumePrompt(
         this, [this](const QString &folder, const ResumePoint &point) { startResumed(folder, point); });
+    connect(m_rounds->cmdSavePlan, &QPushButton::clicked, this, &frmRokal::cmdSavePlanClick);
+    connect(m_rounds->cmdLoadPlan, &QPushButton::clicked, this, &frmRokal::cmdLoadPlanClick);
     connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
     connect(txtRounds, &QLineEdit::textChanged, this, &frmRokal::txtRoundsChanged);
 }
@@ -235,6 +241,7 @@ void frmRokal::EnableControls(bool bEnabled)
                                        m_rounds->txtNumGames,
                                        m_rounds->udNumGames,
                                        m_rounds->cmbRound,
+                                       m_rounds->cmdLoadPlan,
                                        cmdConfigure,
                                        cmdResume};
     for (QWidget *control : controls)
@@ -275,6 +282,38 @@ void frmRokal::cmdConfigureClick()
         // The rows may have moved under the current row: show the bot that stands there now.
         m_rounds->enterCell();
     }
+}
+
+void frmRokal::cmdSavePlanClick()
+{
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Plan"), QString(), kPlanFilter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<Plan> plan = planOfSetup(generalSetup(), m_setup, &error);
+    if (plan && writePlanFile(path, *plan, &error))
+        return;
+    QMessageBox::warning(this, QStringLiteral("Save Plan"), error);
+}
+
+void frmRokal::cmdLoadPlanClick()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Load Plan"), QString(), kPlanFilter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<Plan> plan = readPlanFile(path, &error);
+    if (!plan || !applyPlan(*plan, m_setup, &error)) {
+        QMessageBox::warning(this, QStringLiteral("Load Plan"), error);
+        return;
+    }
+    GeneralSetup general = generalSetup();
+    takeGeneral(*plan, general);
+    applyGeneralSetup(general);
+    // The grid shows the loaded round plan, also when the number of rounds stayed as it was.
+    txtRoundsChanged();
 }
 
 QString frmRokal::tournamentName() const

@@ -70,6 +70,8 @@ private:
     void cmdConfigureClick();
     void cmdResumeClick();
     void startResumed(const QString &folder, const ResumePoint &point);
+    void cmdSavePlanClick();
+    void cmdLoadPlanClick();
     void txtNameChanged();
     void txtRoundsChanged();
 
