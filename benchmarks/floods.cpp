@@ -39,6 +39,11 @@ QByteArray summary()
 
 } // namespace
 
+QByteArray representation()
+{
+    return message(RM, standardRepresentation());
+}
+
 QByteArray turnReport()
 {
     Tokens tokens{NOW};

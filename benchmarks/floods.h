@@ -5,6 +5,9 @@
 // The message streams the observer benchmark sends: one report over and over, then a summary,
 // so the game ends as soon as the last report has been handled.
 
+// The server's first message to a client: the representation of the standard map.
+QByteArray representation();
+
 // A first turn as a server reports it: NOW (SPR 1901) with the 22 armies of the start.
 QByteArray turnReport();
 

@@ -80,10 +80,11 @@ bool FloodServer::start(QString *error)
     return true;
 }
 
-void FloodServer::setFlood(const QByteArray &bytes)
+void FloodServer::setStream(const QByteArray &greeting, const QByteArray &flood)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_flood = bytes;
+    m_greeting = greeting;
+    m_flood = flood;
 }
 
 void FloodServer::serve()
@@ -102,14 +103,16 @@ void FloodServer::serve()
 
 void FloodServer::floodOne(int connection)
 {
-    m_go.acquire();
-    if (m_stopping)
-        return;
+    QByteArray greeting;
     QByteArray flood;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
+        greeting = m_greeting;
         flood = m_flood;
     }
-    if (sendAll(connection, flood))
+    if (!sendAll(connection, greeting))
+        return;
+    m_go.acquire();
+    if (!m_stopping && sendAll(connection, flood))
         drain(connection);
 }

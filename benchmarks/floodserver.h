@@ -9,9 +9,9 @@
 #include <thread>
 
 // A stand-in for a game server that floods whoever connects: it listens on 127.0.0.1 and, on a
-// thread of its own, takes one connection at a time, waits for the go, sends the flood in as few
-// writes as the system takes and then waits for the other end to hang up. The bytes sent never
-// cost the reader's thread anything, so the reader's rate is the reader's own.
+// thread of its own, takes one connection at a time, sends the greeting, waits for the go, sends
+// the flood in as few writes as the system takes and then waits for the other end to hang up. The bytes sent
+// never cost the reader's thread anything, so the reader's rate is the reader's own.
 class FloodServer
 {
 public:
@@ -24,8 +24,9 @@ public:
     bool start(QString *error);
     quint16 port() const { return m_port; }
 
-    // What the next connections are sent, whole messages one after the other.
-    void setFlood(const QByteArray &bytes);
+    // What the next connections are sent, whole messages one after the other: the greeting as
+    // soon as each is accepted, the flood at the go.
+    void setStream(const QByteArray &greeting, const QByteArray &flood);
     // Lets one connection's flood go, now or as soon as it is accepted.
     void release() { m_go.release(); }
 
@@ -39,5 +40,6 @@ private:
     std::atomic<bool> m_stopping{false};
     std::counting_semaphore<> m_go{0};
     std::mutex m_mutex;
+    QByteArray m_greeting;
     QByteArray m_flood;
 };

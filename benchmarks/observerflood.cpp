@@ -91,11 +91,12 @@ struct FloodFigures
 std::optional<FloodFigures> measure(FloodServer &server, const QByteArray &bytes, bool logCentres, int games,
                                     QString *error)
 {
-    server.setFlood(bytes);
+    const QByteArray greeting = representation();
+    server.setStream(greeting, bytes);
     FloodFigures figures;
     QList<qint64> floors;
     for (int i = 0; i < games; ++i) {
-        const std::optional<qint64> floor = framingFloorNs(server, bytes.size(), error);
+        const std::optional<qint64> floor = framingFloorNs(server, greeting.size() + bytes.size(), error);
         if (!floor)
             return std::nullopt;
         floors.append(*floor);

@@ -1,5 +1,8 @@
+#include "runner/resultsreader.h"
+#include "runner/scoreboard.h"
 #include "runner/standings.h"
 #include "runner/standingsfile.h"
+#include "runner/tournamentview.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,6 +54,29 @@ QByteArray lines(const QList<QByteArray> &rows)
     return kHeader + rows.join("\r\n") + "\r\n";
 }
 
+// A view that keeps what the scoreboard shows.
+class ShownView : public TournamentView
+{
+public:
+    QString tournamentName() const override { return {}; }
+    QString roundsText() const override { return {}; }
+    QString serverHost() const override { return {}; }
+    QString serverPort() const override { return {}; }
+    bool logCentresTicked() const override { return false; }
+    bool logMovesTicked() const override { return false; }
+    QString firstRowBotId() const override { return {}; }
+    void setStatus(int, const QString &) override {}
+    void setRunCaption(const QString &) override {}
+    void setRunEnabled(bool) override {}
+    void EnableControls(bool) override {}
+    void showTournamentFolder(const QString &) override {}
+    void showStandings(const Standings &standings) override { rows = standings.rows(); }
+    void showProgress(const TournamentProgress &progress) override { finished = progress.finished(); }
+
+    QList<StandingsRow> rows;
+    int finished = -1;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ScoringSystem)
@@ -67,6 +93,9 @@ private Q_SLOTS:
     void scoring_systems_score_one_entrant();
     void file_is_replaced_whole();
     void unwritable_file_reports_and_keeps_the_old_one();
+    void results_read_back_as_summaries_data();
+    void results_read_back_as_summaries();
+    void going_on_in_a_folder_counts_its_results();
 };
 
 void TestStandings::file_text_follows_the_games_data()
@@ -188,6 +217,55 @@ void TestStandings::unwritable_file_reports_and_keeps_the_old_one()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), kHeader);
+}
+
+void TestStandings::results_read_back_as_summaries_data()
+{
+    QTest::addColumn<QByteArray>("results");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("games");
+
+    QTest::newRow("empty") << QByteArray() << kHeader << 0;
+    QTest::newRow("two games, a comma in a name, a try again")
+        << QByteArray("1,1,1,1904,1,Alpha,1.0,18,\r\n1,1,1,1904,2,Smith, J,2,0,1903\r\n"
+                      "1,2,2,1902,1,Alpha,1.0,4,\r\n1,2,2,1902,2,Smith, J,2,4,\r\n")
+        << lines({"1,Alpha,1.0,2,1,1,2,0,22,1.500", "2,\"Smith, J\",2,2,0,1,1,1,4,0.500"}) << 2;
+    QTest::newRow("a cut or short line is no result")
+        << QByteArray("1,1,1,1904,1,Alpha,1.0,5,\r\n1,1,1,1904\r\n1,2,1,1904,1,Al")
+        << lines({"1,Alpha,1.0,1,0,1,1,0,5,1.000"}) << 1;
+}
+
+void TestStandings::results_read_back_as_summaries()
+{
+    QFETCH(QByteArray, results);
+    Standings standings;
+    for (const GameSummary &summary : summariesFromResults(results))
+        standings.addGame(summary);
+    QTEST(standingsText(standings.rows()), "expected");
+    QTEST(finishedGames(results), "games");
+}
+
+void TestStandings::going_on_in_a_folder_counts_its_results()
+{
+    QTemporaryDir dir;
+    QFile results(dir.filePath(QStringLiteral("results.txt")));
+    QVERIFY(results.open(QIODevice::WriteOnly));
+    results.write("1,1,1,1901,1,Alpha,1.0,3,\r\n1,1,1,1901,2,Bravo,1.1,3,\r\n1,2,1,1901,1,Alpha,1.0,6,\r\n");
+    results.close();
+    ShownView view;
+    Scoreboard board(view);
+    board.start(dir.path(), 5);
+    QCOMPARE(view.finished, 0);
+    board.continueFromResults();
+    QCOMPARE(view.finished, 2);
+    QCOMPARE(board.progress().total(), 5);
+    const QByteArray expected = lines({"1,Alpha,1.0,2,0,2,2,0,9,1.500", "2,Bravo,1.1,1,0,1,1,0,3,0.500"});
+    QCOMPARE(standingsText(view.rows), expected);
+    QFile written(dir.filePath(QStringLiteral("standings.txt")));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), expected);
+    // The time left follows the pace of this run's games alone: none yet.
+    QVERIFY(!board.progress().remainingMs());
 }
 
 QTEST_GUILESS_MAIN(TestStandings)

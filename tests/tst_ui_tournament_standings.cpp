@@ -1,6 +1,7 @@
 // The standings, the live game and the progress of a whole tournament against the practice
 // server and bots, real processes over TCP.
 #include "runner/livegame.h"
+#include "runner/resultsreader.h"
 #include "runner/standingsfile.h"
 #include "support/tournamentfixture.h"
 #include "ui/centreschart.h"
@@ -12,35 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <map>
-#include <tuple>
-
 namespace {
-
-// The summaries of results.txt, one per game try in the order of the file. The name and the
-// version are the fields between the power and the centres; a comma in them belongs to the
-// name, as the test's versions have none.
-QList<GameSummary> summariesOf(const QStringList &results)
-{
-    QList<GameSummary> summaries;
-    std::tuple<int, int, int> current{-1, -1, -1};
-    for (const QString &line : results) {
-        const QStringList fields = line.split(QLatin1Char(','));
-        const std::tuple<int, int, int> game{fields.at(0).toInt(), fields.at(1).toInt(),
-                                             fields.at(2).toInt()};
-        if (game != current || summaries.isEmpty())
-            summaries.append(GameSummary{fields.at(3).toInt(), {}});
-        current = game;
-        const QStringList who = fields.mid(5, fields.size() - 7);
-        PowerResult power;
-        power.power = fields.at(4).toInt();
-        power.name = who.mid(0, who.size() - 1).join(QLatin1Char(',')).toLatin1();
-        power.version = who.last().toLatin1();
-        power.centres = fields.at(fields.size() - 2).toInt();
-        summaries.last().powers.append(power);
-    }
-    return summaries;
-}
 
 // The centres per power of the last ownership report in centers.txt: the lines of its round,
 // game, try and year (the server sends one report a year).
@@ -109,7 +82,9 @@ private Q_SLOTS:
                  QStringLiteral("Time left: about 0:00"));
         QVERIFY(m_fixture->controls().child<QPushButton>("cmdOpenFolder")->isEnabled());
 
-        const QList<GameSummary> games = summariesOf(m_fixture->records(QStringLiteral("results.txt")));
+        QFile results(m_fixture->folder() + QStringLiteral("/results.txt"));
+        QVERIFY(results.open(QIODevice::ReadOnly));
+        const QList<GameSummary> games = summariesFromResults(results.readAll());
         QCOMPARE(games.size(), 3);
         Standings expected;
         for (const GameSummary &game : games)

@@ -22,6 +22,10 @@ struct Setup
     qint32 lGSTO = 0;
     qint32 lEOGTO = 0;
     double lTurnTO = 0;
+    // Tries of one game before it is given up; 0 sets no limit.
+    qint32 iMaxTries = 0;
+    // The processes write to Rokal's own terminal instead of files in the tournament folder.
+    bool bOutputToTerminal = false;
     Bots objBots;
     qint16 iNextID = 1;
     GamesPerRound lNumGames = filledGames();

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-void TournamentProgress::start(int totalGames)
+void TournamentProgress::start(int totalGames, int finishedBefore)
 {
     m_total = totalGames;
-    m_finished = 0;
+    m_finished = finishedBefore;
+    m_finishedBefore = finishedBefore;
     m_stoppedAt = -1;
     m_clock.start();
 }
@@ -25,7 +26,8 @@ qint64 TournamentProgress::elapsedMs() const
 
 std::optional<qint64> TournamentProgress::remainingMs() const
 {
-    return estimateRemainingMs(elapsedMs(), m_finished, m_total);
+    // The clock started with this run: the pace is that of the games played since.
+    return estimateRemainingMs(elapsedMs(), m_finished - m_finishedBefore, m_total - m_finishedBefore);
 }
 
 std::optional<qint64> estimateRemainingMs(qint64 elapsedMs, int finished, int total)

@@ -12,7 +12,8 @@
 class TournamentProgress
 {
 public:
-    void start(int totalGames);
+    // finishedBefore games of the plan were played before this run, in a folder it goes on in.
+    void start(int totalGames, int finishedBefore = 0);
     void gameFinished() { ++m_finished; }
     // The tournament is over: the clock stops.
     void stop();
@@ -28,6 +29,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_stoppedAt = -1;
     int m_finished = 0;
+    int m_finishedBefore = 0;
     int m_total = 0;
 };
 

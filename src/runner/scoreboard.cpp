@@ -1,10 +1,12 @@
 #include "runner/scoreboard.h"
 
 #include "runner/game.h"
+#include "runner/resultsreader.h"
 #include "runner/standingsfile.h"
 #include "runner/tournamentview.h"
 
 #include <QDir>
+#include <QFile>
 
 Scoreboard::Scoreboard(TournamentView &view, QObject *parent) : QObject(parent), m_view(view)
 {}
@@ -17,6 +19,20 @@ void Scoreboard::start(const QString &folder, int totalGames)
     m_progress.start(totalGames);
     m_view.showStandings(m_standings);
     m_view.showLiveGame(m_live);
+    m_view.showProgress(m_progress);
+}
+
+void Scoreboard::continueFromResults()
+{
+    QFile file(QDir(m_folder).filePath(QStringLiteral("results.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray results = file.readAll();
+    for (const GameSummary &summary : summariesFromResults(results))
+        m_standings.addGame(summary);
+    m_progress.start(m_progress.total(), finishedGames(results));
+    writeStandings();
+    m_view.showStandings(m_standings);
     m_view.showProgress(m_progress);
 }
 
@@ -55,11 +71,16 @@ void Scoreboard::onSummary(const GameSummary &summary)
 {
     m_live.addSummary(summary);
     m_standings.addGame(summary);
+    writeStandings();
+    m_view.showLiveGame(m_live);
+    m_view.showStandings(m_standings);
+}
+
+void Scoreboard::writeStandings() const
+{
     QString error;
     const QString path = QDir(m_folder).filePath(QStringLiteral("standings.txt"));
     // The table can be made again from results.txt, so a failure costs no record.
     if (!writeStandingsFile(path, standingsText(m_standings.rows()), &error))
         qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
-    m_view.showLiveGame(m_live);
-    m_view.showStandings(m_standings);
 }

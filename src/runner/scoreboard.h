@@ -21,6 +21,8 @@ public:
 
     // A new tournament writing into folder, with totalGames games in its plan.
     void start(const QString &folder, int totalGames);
+    // The tournament goes on in its folder: the games that its results.txt already holds count.
+    void continueFromResults();
     // Follows the reports of one try.
     void follow(const Game &game);
     // A game has been played to its end.
@@ -28,13 +30,13 @@ public:
     // The tournament is over, however it ended.
     void stop();
 
-    const Standings &standings() const { return m_standings; }
     const TournamentProgress &progress() const { return m_progress; }
 
 private:
     void onSeated(const QStringList &bots);
     void onCentres(int year, const QList<CentreOwnership> &centres);
     void onSummary(const GameSummary &summary);
+    void writeStandings() const;
 
     TournamentView &m_view;
     QString m_folder;

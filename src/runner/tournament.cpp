@@ -11,11 +11,20 @@
 #include <QTcpSocket>
 
 #include <chrono>
+#include <utility>
 
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
       m_programDir(QCoreApplication::applicationDirPath()), m_scoreboard(view)
-{}
+{
+    m_relaunch.setSingleShot(true);
+    connect(&m_relaunch, &QTimer::timeout, this, [this] {
+        if (bPaused)
+            hold(true);
+        else
+            relaunch();
+    });
+}
 
 Tournament::~Tournament()
 {
@@ -29,6 +38,11 @@ void Tournament::cmdRunClick()
     } else if (!bPaused) {
         m_view.setRunCaption(QStringLiteral("Continue"));
         bPaused = true;
+        // Between a failed try and the next, nothing runs: the pause holds at once.
+        if (m_relaunch.isActive()) {
+            m_relaunch.stop();
+            hold(true);
+        }
     } else {
         m_view.setRunCaption(QStringLiteral("Pause"));
         bPaused = false;
@@ -36,7 +50,10 @@ void Tournament::cmdRunClick()
         // next game starts when this one has ended, never while its processes run.
         if (m_held) {
             m_held = false;
-            NextGame();
+            if (std::exchange(m_retryOnContinue, false))
+                relaunch();
+            else
+                NextGame();
         }
     }
 }
@@ -87,6 +104,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     m_files.log(QStringLiteral(" - Tournament Resuming"));
     m_files.logEmptyLines(1);
     beginRunning(QStringLiteral("Resuming Tournament"));
+    m_scoreboard.continueFromResults();
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {
         m_files.log(
@@ -110,6 +128,9 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
 void Tournament::takeSetUp()
 {
     m_view.EnableControls(false);
+    m_finishing = false;
+    if (m_seed)
+        m_random.seed(*m_seed);
     bLogCenters = m_view.logCentresTicked();
     bLogMoves = m_view.logMovesTicked();
     m_general.sName = m_view.tournamentName();
@@ -156,7 +177,7 @@ void Tournament::StartRound()
 {
     ++iRound;
     iGame = 0;
-    iTry = 0;
+    newGame();
     const QString of = QString::number(iRound) + QStringLiteral(" of ") + m_view.roundsText();
     m_view.setStatus(2, QStringLiteral("Round ") + of);
     m_files.log(QStringLiteral(" - Starting Round ") + of);
@@ -168,25 +189,32 @@ void Tournament::NextGame()
 {
     const qint32 games = gamesInRound();
     const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
-    if (iGame < games) {
+    if (iGame < games && !m_finishing) {
         // The last game of the tournament cannot be paused.
         if (rounds == iRound && iGame + 1 == games)
             m_view.setRunEnabled(false);
-        iTry = 0;
+        newGame();
         StartGame();
         return;
     }
     m_files.log(QStringLiteral(" - Ending Round ") + QString::number(iRound) + QStringLiteral(" of ") +
                 m_view.roundsText());
     m_files.logEmptyLines(1);
-    if (rounds > iRound)
+    if (rounds > iRound && !m_finishing)
         StartRound();
     else
         endTournament(QStringLiteral(" - Ending Tournament"), QStringLiteral("Tournament Completed"));
 }
 
+void Tournament::newGame()
+{
+    iTry = 0;
+    m_retries.newGame();
+}
+
 void Tournament::endTournament(const QString &lastLine, const QString &status)
 {
+    m_relaunch.stop();
     m_files.log(lastLine);
     m_files.close();
     m_scoreboard.stop();
@@ -202,12 +230,24 @@ void Tournament::abandon()
 {
     if (!bRunning)
         return;
+    m_relaunch.stop();
     if (m_game)
         m_game->stop(GameEnd::Abandoned);
     m_files.log(QStringLiteral(" - Tournament Abandoned"));
     m_files.close();
     m_scoreboard.stop();
     bRunning = false;
+}
+
+void Tournament::finishAfterGame()
+{
+    m_finishing = true;
+    // Held, or waiting to try a failed game again, nothing runs: the tournament ends now.
+    if (std::exchange(m_held, false) || m_relaunch.isActive()) {
+        m_relaunch.stop();
+        m_retryOnContinue = false;
+        NextGame();
+    }
 }
 
 qint32 Tournament::gamesInRound() const
@@ -224,8 +264,9 @@ std::array<qint64, 8> Tournament::processIds() const
 
 void Tournament::StartGame()
 {
-    m_random.seed(
-        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (!m_seed)
+        m_random.seed(static_cast<std::mt19937::result_type>(
+            std::chrono::system_clock::now().time_since_epoch().count()));
     ++iGame;
     ++iTry;
     if (m_game)
@@ -235,12 +276,32 @@ void Tournament::StartGame()
     m_game->setLaunchSeam(m_launchSeam);
     m_game->setRandom([this] { return uniform(); });
     m_game->setLogCentres(bLogCenters);
+    if (!m_setup.bOutputToTerminal)
+        m_game->setOutputFolder(QDir(m_folder).filePath(QStringLiteral("output")));
+    connect(m_game, &Game::problemReported, this, [this](const QString &line, const QString &brief) {
+        m_lastProblem = brief;
+        m_view.reportProblem(line);
+    });
     connect(m_game, &Game::serverStarted, this, &Tournament::serverStarted);
     connect(m_game, &Game::launched, this, &Tournament::gameLaunched);
     connect(m_game, &Game::ending, this, &Tournament::onGameEnding);
     connect(m_game, &Game::finished, this, &Tournament::onGameFinished);
     m_scoreboard.follow(*m_game);
     m_game->start();
+}
+
+void Tournament::relaunch()
+{
+    // The same game again, with the next try number and a fresh line-up.
+    --iGame;
+    StartGame();
+}
+
+void Tournament::hold(bool retry)
+{
+    m_view.setStatus(1, QStringLiteral("Paused"));
+    m_held = true;
+    m_retryOnContinue = retry;
 }
 
 void Tournament::onGameEnding()
@@ -259,16 +320,18 @@ void Tournament::onGameFinished(GameEnd end)
     case GameEnd::Ended:
         m_scoreboard.gameFinished();
         if (bPaused) {
-            m_view.setStatus(1, QStringLiteral("Paused"));
-            m_held = true;
+            hold(false);
             return;
         }
         NextGame();
         return;
     case GameEnd::TimedOut:
-        // The same game again, with the next try number and a fresh line-up.
-        --iGame;
-        StartGame();
+    case GameEnd::Failed:
+        // Once the end is asked for, a failed try is not played again.
+        if (m_finishing)
+            NextGame();
+        else
+            afterFailedTry(end);
         return;
     case GameEnd::LaunchFailed:
         // A launch that cannot succeed is never tried again: the tournament ends here.
@@ -277,6 +340,34 @@ void Tournament::onGameFinished(GameEnd end)
     case GameEnd::Abandoned:
         return;
     }
+}
+
+void Tournament::afterFailedTry(GameEnd end)
+{
+    if (!m_lastProblem.isEmpty())
+        m_view.setStatus(4, m_lastProblem);
+    const RetryPolicy::Decision decision =
+        m_retries.afterFailure(end == GameEnd::Failed, iTry, m_setup.iMaxTries, m_setup.lGSTO);
+    if (decision.giveUp) {
+        m_files.log(QStringLiteral(" - Game Abandoned Round %1 Game %2 of %3 Try %4")
+                        .arg(iRound)
+                        .arg(iGame)
+                        .arg(gamesInRound())
+                        .arg(iTry));
+        m_files.logEmptyLines(1);
+        if (bPaused)
+            hold(false);
+        else
+            NextGame();
+        return;
+    }
+    // A pending pause holds before the next try, so a game that keeps failing can be stopped.
+    if (bPaused)
+        hold(true);
+    else if (decision.delayMs == 0)
+        relaunch();
+    else
+        m_relaunch.start(decision.delayMs);
 }
 
 float Tournament::uniform()

@@ -4,14 +4,17 @@
 #include "model/setup.h"
 #include "model/setupsection.h"
 #include "runner/game.h"
+#include "runner/retrypolicy.h"
 #include "runner/scoreboard.h"
 #include "runner/tournamentfiles.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <random>
 
 class QTcpSocket;
@@ -36,6 +39,12 @@ public:
     void Resume(const QString &folder, const ResumePoint &point);
     // Stops everything of a tournament at once, as when the window closes.
     void abandon();
+    // Ends the tournament once the running game is over, with the end lines of its round and of
+    // the tournament, as after a last game.
+    void finishAfterGame();
+    // A seed draws every game's line-up from one generator seeded at Run, so the same plan and
+    // seed give the same line-ups; without one, each launch reseeds from the clock.
+    void setSeed(std::optional<quint32> seed) { m_seed = seed; }
 
     // The directory that stands for the program's own, where tournament folders are made.
     void setProgramDirectory(const QString &directory) { m_programDir = directory; }
@@ -44,7 +53,6 @@ public:
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
 
     bool running() const { return bRunning; }
-    const Scoreboard &scoreboard() const { return m_scoreboard; }
     bool paused() const { return bPaused; }
     qint16 game() const { return iGame; }
     // The try being played or wound down; null between games.
@@ -70,6 +78,11 @@ private:
     void StartGame();
     void onGameEnding();
     void onGameFinished(GameEnd end);
+    void afterFailedTry(GameEnd end);
+    void relaunch();
+    // Holds the tournament for Continue, which then plays the same game again or the next.
+    void hold(bool retry);
+    void newGame();
     // Rewrites the folder's tournament.ini with the set-up and the last finished game.
     void writeIni();
     void refuseRun(const QString &reason);
@@ -90,8 +103,15 @@ private:
 
     bool bRunning = false;
     bool bPaused = false;
-    // The game has ended with a pause pending; Continue starts the next one.
+    // The game has ended with a pause pending; Continue starts the next one, or the same one
+    // again after a try that failed.
     bool m_held = false;
+    bool m_retryOnContinue = false;
+    RetryPolicy m_retries;
+    QTimer m_relaunch;
+    QString m_lastProblem;
+    bool m_finishing = false;
+    std::optional<quint32> m_seed;
     bool bLogCenters = false;
     bool bLogMoves = false;
     GeneralSetup m_general;

@@ -79,7 +79,7 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     logEmptyLines(1);
     if (!createIn("results.txt", m_results) || !createIn("debug.txt", m_debug) ||
         (withCentres && !createIn("centers.txt", m_centres)) ||
-        (withMoves && !createIn("moves.txt", m_moves))) {
+        (withMoves && !createIn("moves.txt", m_moves)) || !createIn("problems.txt", m_problems)) {
         close();
         return false;
     }
@@ -104,18 +104,29 @@ bool TournamentFiles::openForAppend(const QString &folder, bool withCentres, boo
         close();
         return false;
     }
+    // A folder from before problems were kept gets the file now.
+    m_problems = create(dir.filePath(QStringLiteral("problems.txt")), QIODevice::Append, error);
+    if (!m_problems) {
+        close();
+        return false;
+    }
     return true;
 }
 
 void TournamentFiles::close()
 {
-    for (std::unique_ptr<QFile> *file : {&m_log, &m_results, &m_debug, &m_centres, &m_moves})
+    for (std::unique_ptr<QFile> *file : {&m_log, &m_results, &m_debug, &m_centres, &m_moves, &m_problems})
         closeFile(*file);
 }
 
 void TournamentFiles::log(const QString &text)
 {
     writeLine(m_log.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
+}
+
+void TournamentFiles::problem(const QString &text)
+{
+    writeLine(m_problems.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
 }
 
 void TournamentFiles::logEmptyLines(int count)
@@ -139,15 +150,19 @@ std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QIODevice::O
 
 void TournamentFiles::writeLine(QFile *file, const QByteArray &line)
 {
+    writeWhole(file, line + "\r\n");
+}
+
+void TournamentFiles::writeWhole(QFile *file, const QByteArray &bytes)
+{
     if (!file)
         return;
-    const QByteArray whole = line + "\r\n";
     const qint64 before = file->pos();
-    if (file->write(whole) == whole.size())
+    if (file->write(bytes) == bytes.size())
         return;
     const QString reason = file->errorString();
     // A line cut short by a full disk would run into the next one; the file ends at the last
-    // whole line instead.
+    // whole write instead.
     file->resize(before);
     file->seek(before);
     fail(*file, reason);

@@ -72,11 +72,15 @@ public:
     void logEmptyLines(int count);
     void writeResult(const QByteArray &line) { writeLine(m_results.get(), line); }
     void writeDebug(const QByteArray &line) { writeLine(m_debug.get(), line); }
-    void writeCentre(const QByteArray &line) { writeLine(m_centres.get(), line); }
+    // Lines that already end with CR LF, handed on in one write.
+    void writeCentres(const QByteArray &lines) { writeWhole(m_centres.get(), lines); }
+    // A line of problems.txt: the date and time, then text, which begins with " - ".
+    void problem(const QString &text);
 
 private:
     static std::unique_ptr<QFile> create(const QString &path, QIODevice::OpenMode mode, QString *error);
     void writeLine(QFile *file, const QByteArray &line);
+    void writeWhole(QFile *file, const QByteArray &bytes);
     void closeFile(std::unique_ptr<QFile> &file);
     void fail(const QFile &file, const QString &reason);
 
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<QFile> m_debug;
     std::unique_ptr<QFile> m_centres;
     std::unique_ptr<QFile> m_moves;
+    std::unique_ptr<QFile> m_problems;
     LogClock m_clock;
     std::optional<WriteFailure> m_failure;
     FailureHandler m_onFailure;
