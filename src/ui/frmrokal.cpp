@@ -3,10 +3,13 @@
 #include "daide/localip.h"
 #include "model/plansetup.h"
 #include "model/settingsstore.h"
+#include "runner/resumecheck.h"
 #include "runner/tournament.h"
+#include "runner/tournamentfiles.h"
 #include "ui/configurationroundtrip.h"
 #include "ui/gamepage.h"
 #include "ui/palette.h"
+#include "ui/resumeprompt.h"
 #include "ui/roundspage.h"
 #include "ui/standingspage.h"
 #include "ui/statuspanels.h"
@@ -18,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -105,6 +109,9 @@ void frmRokal::buildControls()
     sb->setText(2, QStringLiteral("No Game In Progress"));
 
     connect(cmdConfigure, &QPushButton::clicked, this, &frmRokal::cmdConfigureClick);
+    connect(cmdResume, &QPushButton::clicked, this, &frmRokal::cmdResumeClick);
+    m_resumePrompt = new ResumePrompt(
+        this, [this](const QString &folder, const ResumePoint &point) { startResumed(folder, point); });
     connect(m_rounds->cmdSavePlan, &QPushButton::clicked, this, &frmRokal::cmdSavePlanClick);
     connect(m_rounds->cmdLoadPlan, &QPushButton::clicked, this, &frmRokal::cmdLoadPlanClick);
     connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
@@ -123,6 +130,10 @@ void frmRokal::buildGeneralPage(QWidget *page)
     };
     label("Label4", QStringLiteral("Tournament Name"), QRect(80, 80, 97, 21));
     txtName = textBox("txtName", QRect(224, 80, 137, 21));
+    // Beside the name, in the page's free right-hand margin: the name of a resumed tournament
+    // is the folder's.
+    cmdResume =
+        place(new QPushButton(QStringLiteral("Resume\u2026"), page), "cmdResume", QRect(376, 78, 81, 25));
     label("Label2", QStringLiteral("Server IP Address"), QRect(80, 112, 105, 21));
     txtIP = textBox("txtIP", QRect(224, 112, 137, 21));
     label("Label3", QStringLiteral("Server Port"), QRect(80, 144, 81, 21));
@@ -201,6 +212,8 @@ GeneralSetup frmRokal::generalSetup() const
 
 void frmRokal::saveSetup()
 {
+    if (m_setupFromFolder)
+        return;
     writeSetupSection(m_store, generalSetup(), m_setup);
 }
 
@@ -229,7 +242,8 @@ void frmRokal::EnableControls(bool bEnabled)
                                        m_rounds->udNumGames,
                                        m_rounds->cmbRound,
                                        m_rounds->cmdLoadPlan,
-                                       cmdConfigure};
+                                       cmdConfigure,
+                                       cmdResume};
     for (QWidget *control : controls)
         control->setEnabled(bEnabled);
 }
@@ -260,7 +274,9 @@ void frmRokal::txtRoundsChanged()
 void frmRokal::cmdConfigureClick()
 {
     if (runConfigurationRoundTrip(this, m_setup, m_store)) {
-        // The bots' sections may have been renumbered: their limits follow them at once.
+        // The bots' sections may have been renumbered: their limits follow them at once. The
+        // bots are the stored ones again, even after a resumed folder's.
+        m_setupFromFolder = false;
         saveSetup();
         m_rounds->FillRoundsGrid();
         // The rows may have moved under the current row: show the bot that stands there now.
@@ -364,4 +380,32 @@ void frmRokal::showLiveGame(const LiveGame &game)
 void frmRokal::showProgress(const TournamentProgress &progress)
 {
     m_game->showProgress(progress);
+}
+
+void frmRokal::cmdResumeClick()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Resume Tournament"), outputBase(QCoreApplication::applicationDirPath()));
+    if (!folder.isEmpty())
+        resumeFolder(folder);
+}
+
+void frmRokal::resumeFolder(const QString &folder)
+{
+    if (!m_tournament->running())
+        m_resumePrompt->ask(folder);
+}
+
+void frmRokal::startResumed(const QString &folder, const ResumePoint &point)
+{
+    if (m_tournament->running())
+        return;
+    // The window shows what the tournament goes on with: the folder's set-up, not the stored one.
+    saveSetup();
+    m_setupFromFolder = true;
+    m_setup = point.ini.setup;
+    applyGeneralSetup(point.ini.general);
+    m_rounds->FillRoundsGrid();
+    txtRoundsChanged();
+    m_tournament->Resume(folder, point);
 }

@@ -15,6 +15,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTcpSocket;
+class ResumePrompt;
 class RoundsPage;
 class SettingsStore;
 class Standings;
@@ -25,6 +26,7 @@ class Tournament;
 class TournamentProgress;
 class UpDown;
 class WholeNumberBox;
+struct ResumePoint;
 
 // The main window: the tournament set-up on the General and Rounds pages, the Run and
 // Configuration buttons, and the status bar through which a running tournament reports.
@@ -46,6 +48,8 @@ public:
     void showLiveGame(const LiveGame &game) override;
     void showProgress(const TournamentProgress &progress) override;
     Tournament &tournament() const { return *m_tournament; }
+    // What Resume… does once a folder is chosen: checks it and asks before going on.
+    void resumeFolder(const QString &folder);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -62,6 +66,8 @@ private:
     void saveSetup();
     void cmdRunClick();
     void cmdConfigureClick();
+    void cmdResumeClick();
+    void startResumed(const QString &folder, const ResumePoint &point);
     void cmdSavePlanClick();
     void cmdLoadPlanClick();
     void txtNameChanged();
@@ -81,6 +87,9 @@ private:
     SettingsStore &m_store;
     Setup m_setup;
     bool bLoading = false;
+    // The set-up shown is a resumed folder's, not the stored one: [setup] is left as it was,
+    // as its bots' keys are those of the stored bots.
+    bool m_setupFromFolder = false;
 
     TabControl *SSTab1 = nullptr;
     QLineEdit *txtName = nullptr;
@@ -96,6 +105,8 @@ private:
     GamePage *m_game = nullptr;
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdConfigure = nullptr;
+    QPushButton *cmdResume = nullptr;
+    ResumePrompt *m_resumePrompt = nullptr;
     StatusPanels *sb = nullptr;
     QTcpSocket *ws = nullptr;
     std::unique_ptr<Tournament> m_tournament;
