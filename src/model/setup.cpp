@@ -3,6 +3,8 @@
 #include "model/settingsstore.h"
 #include "model/wholenumber.h"
 
+#include <algorithm>
+
 namespace {
 
 // The server host's LAN address in the default bot command lines: the server runs on
@@ -58,6 +60,14 @@ void saveBot(SettingsStore &store, const Bot &bot)
     store.save(section, QStringLiteral("sBotDir"), bot.Dir());
 }
 
+// What follows a failed try and where the programs' output goes, in a section of their own.
+void saveGameSettings(SettingsStore &store, const Setup &setup)
+{
+    store.save(QStringLiteral("games"), QStringLiteral("iMaxTries"), QString::number(setup.iMaxTries));
+    store.save(QStringLiteral("games"), QStringLiteral("bOutputToTerminal"),
+               setup.bOutputToTerminal ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 } // namespace
 
 void writeStoredSettings(SettingsStore &store, const Setup &setup)
@@ -67,6 +77,7 @@ void writeStoredSettings(SettingsStore &store, const Setup &setup)
     store.save(QStringLiteral("timeouts"), QStringLiteral("lGSTO"), QString::number(setup.lGSTO));
     store.save(QStringLiteral("timeouts"), QStringLiteral("lEOGTO"), QString::number(setup.lEOGTO));
     store.save(QStringLiteral("timeouts"), QStringLiteral("lTurnTO"), decimalText(setup.lTurnTO));
+    saveGameSettings(store, setup);
     for (const auto &bot : setup.objBots)
         saveBot(store, *bot);
     store.save(QStringLiteral("config"), QStringLiteral("iNumBots"), QString::number(setup.objBots.Count()));
@@ -82,6 +93,11 @@ void readStoredSettings(const SettingsStore &store, Setup &setup)
     setup.lGSTO = readWhole<qint32>(store, timeouts, QStringLiteral("lGSTO"), 8, roundToInt32);
     setup.lEOGTO = readWhole<qint32>(store, timeouts, QStringLiteral("lEOGTO"), 6, roundToInt32);
     setup.lTurnTO = readNumber(store, timeouts, QStringLiteral("lTurnTO"), 15);
+    setup.iMaxTries = std::clamp(
+        readWhole<qint32>(store, QStringLiteral("games"), QStringLiteral("iMaxTries"), 0, roundToInt32), 0,
+        kMostTries);
+    setup.bOutputToTerminal = store.read(QStringLiteral("games"), QStringLiteral("bOutputToTerminal"),
+                                         QStringLiteral("0")) == QStringLiteral("1");
     const qint16 count =
         readWhole<qint16>(store, QStringLiteral("config"), QStringLiteral("iNumBots"), 0, roundToInt16);
 
