@@ -128,6 +128,9 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
 void Tournament::takeSetUp()
 {
     m_view.EnableControls(false);
+    m_finishing = false;
+    if (m_seed)
+        m_random.seed(*m_seed);
     bLogCenters = m_view.logCentresTicked();
     bLogMoves = m_view.logMovesTicked();
     m_general.sName = m_view.tournamentName();
@@ -186,7 +189,7 @@ void Tournament::NextGame()
 {
     const qint32 games = gamesInRound();
     const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
-    if (iGame < games) {
+    if (iGame < games && !m_finishing) {
         // The last game of the tournament cannot be paused.
         if (rounds == iRound && iGame + 1 == games)
             m_view.setRunEnabled(false);
@@ -197,7 +200,7 @@ void Tournament::NextGame()
     m_files.log(QStringLiteral(" - Ending Round ") + QString::number(iRound) + QStringLiteral(" of ") +
                 m_view.roundsText());
     m_files.logEmptyLines(1);
-    if (rounds > iRound)
+    if (rounds > iRound && !m_finishing)
         StartRound();
     else
         endTournament(QStringLiteral(" - Ending Tournament"), QStringLiteral("Tournament Completed"));
@@ -236,6 +239,17 @@ void Tournament::abandon()
     bRunning = false;
 }
 
+void Tournament::finishAfterGame()
+{
+    m_finishing = true;
+    // Held, or waiting to try a failed game again, nothing runs: the tournament ends now.
+    if (std::exchange(m_held, false) || m_relaunch.isActive()) {
+        m_relaunch.stop();
+        m_retryOnContinue = false;
+        NextGame();
+    }
+}
+
 qint32 Tournament::gamesInRound() const
 {
     if (iRound < 1 || iRound > Bot::kRounds)
@@ -250,8 +264,9 @@ std::array<qint64, 8> Tournament::processIds() const
 
 void Tournament::StartGame()
 {
-    m_random.seed(
-        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (!m_seed)
+        m_random.seed(static_cast<std::mt19937::result_type>(
+            std::chrono::system_clock::now().time_since_epoch().count()));
     ++iGame;
     ++iTry;
     if (m_game)
@@ -312,7 +327,11 @@ void Tournament::onGameFinished(GameEnd end)
         return;
     case GameEnd::TimedOut:
     case GameEnd::Failed:
-        afterFailedTry(end);
+        // Once the end is asked for, a failed try is not played again.
+        if (m_finishing)
+            NextGame();
+        else
+            afterFailedTry(end);
         return;
     case GameEnd::LaunchFailed:
         // A launch that cannot succeed is never tried again: the tournament ends here.

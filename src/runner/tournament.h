@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <random>
 
 class QTcpSocket;
@@ -38,6 +39,12 @@ public:
     void Resume(const QString &folder, const ResumePoint &point);
     // Stops everything of a tournament at once, as when the window closes.
     void abandon();
+    // Ends the tournament once the running game is over, with the end lines of its round and of
+    // the tournament, as after a last game.
+    void finishAfterGame();
+    // A seed draws every game's line-up from one generator seeded at Run, so the same plan and
+    // seed give the same line-ups; without one, each launch reseeds from the clock.
+    void setSeed(std::optional<quint32> seed) { m_seed = seed; }
 
     // The directory that stands for the program's own, where tournament folders are made.
     void setProgramDirectory(const QString &directory) { m_programDir = directory; }
@@ -46,7 +53,6 @@ public:
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
 
     bool running() const { return bRunning; }
-    const Scoreboard &scoreboard() const { return m_scoreboard; }
     bool paused() const { return bPaused; }
     qint16 game() const { return iGame; }
     // The try being played or wound down; null between games.
@@ -104,6 +110,8 @@ private:
     RetryPolicy m_retries;
     QTimer m_relaunch;
     QString m_lastProblem;
+    bool m_finishing = false;
+    std::optional<quint32> m_seed;
     bool bLogCenters = false;
     bool bLogMoves = false;
     GeneralSetup m_general;
