@@ -70,7 +70,8 @@ private Q_SLOTS:
     {
         Setup setup = startedSetup();
         MemoryStore store;
-        applyConfiguration(configurationOf(setup), setup, store);
+        applyConfiguration(configurationOf(setup), setup);
+        writeStoredSettings(store, setup);
 
         QMap<QString, QString> expected{{"server/sComm", "aiserver -start -exit=0"},
                                         {"server/sDir", ""},
@@ -100,7 +101,8 @@ private Q_SLOTS:
         edits.rows.insert(1, newRow(QStringLiteral("Upper")));
         edits.rows.append(newRow(QStringLiteral("Lower")));
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QCOMPARE(describe(setup.objBots),
                  QStringList({"1|1|DumbBot|dumbbot|", "2|3|DiploBot|" + edits.rows[2].comm + "|",
@@ -126,7 +128,8 @@ private Q_SLOTS:
         ConfigurationEdits edits = configurationOf(setup);
         edits.rows.move(2, 0);
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QCOMPARE(setup.objBots.Item(QStringLiteral("3")), third);
         QCOMPARE(third->Ordinal(), qint16(1));
@@ -150,7 +153,8 @@ private Q_SLOTS:
         edits.rows.insert(1,
                           {QStringLiteral("1"), QStringLiteral("Copy"), QStringLiteral("copy"), QString()});
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QCOMPARE(setup.objBots.Count(), 4);
         QCOMPARE(setup.objBots.Item(QStringLiteral("1"))->Ordinal(), qint16(1));
@@ -179,13 +183,15 @@ private Q_SLOTS:
 
         Setup setup = startedSetup();
         MemoryStore store;
-        applyConfiguration(configurationOf(setup), setup, store);
+        applyConfiguration(configurationOf(setup), setup);
+        writeStoredSettings(store, setup);
         const QStringList fourth = storedSection(store, 4);
 
         ConfigurationEdits edits = configurationOf(setup);
         for (qsizetype i = deletedRows.size() - 1; i >= 0; --i)
             edits.rows.removeAt(deletedRows.at(i) - 1);
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QStringList bots;
         for (const auto &bot : setup.objBots)
@@ -240,7 +246,8 @@ private Q_SLOTS:
         ConfigurationEdits edits = configurationOf(setup);
         edits.gsto = edits.turnTo = edits.eogto = text;
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QCOMPARE(setup.lGSTO, whole);
         QCOMPARE(setup.lEOGTO, whole);
@@ -261,7 +268,8 @@ private Q_SLOTS:
         edits.serverComm = QStringLiteral("  ./server -port 1, 2  ");
         edits.serverDir = QString();
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
         QCOMPARE(setup.sServerComm, edits.serverComm);
         QCOMPARE(store.values.value("server/sComm"), edits.serverComm);
         QVERIFY(store.values.contains("server/sDir"));
@@ -276,7 +284,8 @@ private Q_SLOTS:
         edits.rows.append(newRow(QStringLiteral("Refused")));
         edits.rows.append(edits.rows.takeFirst());
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QCOMPARE(describe(setup.objBots).mid(4), QStringList({"32766|4|Last|last|/bots/Last"}));
         QCOMPARE(setup.objBots.Item(QStringLiteral("1"))->Ordinal(), qint16(5));

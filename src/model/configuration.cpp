@@ -1,6 +1,5 @@
 #include "model/configuration.h"
 
-#include "model/settingsstore.h"
 #include "model/setup.h"
 #include "model/wholenumber.h"
 
@@ -70,7 +69,7 @@ double fractionalTimeOut(const QString &text)
                       static_cast<double>(std::numeric_limits<qint32>::max()));
 }
 
-void applyConfiguration(const ConfigurationEdits &edits, Setup &setup, SettingsStore &store)
+void applyConfiguration(const ConfigurationEdits &edits, Setup &setup)
 {
     setup.sServerComm = edits.serverComm;
     setup.sServerDir = edits.serverDir;
@@ -106,5 +105,4 @@ void applyConfiguration(const ConfigurationEdits &edits, Setup &setup, SettingsS
             deleted.append(bot->ID());
     for (const QString &key : std::as_const(deleted))
         setup.objBots.Remove(key);
-    writeStoredSettings(store, setup);
 }

@@ -11,14 +11,17 @@ class SettingsStore;
 // Games per round: round r at index r - 1.
 using GamesPerRound = std::array<qint32, Bot::kRounds>;
 
-// What a tournament is set up from: the stored configuration and the round plan's games.
+// What a tournament is set up from: the stored configuration and the round plan's games. A new
+// set-up holds the start values of the stored layout and no bots.
 struct Setup
 {
+    Setup();
+
     QString sServerComm;
     QString sServerDir;
-    qint32 lGSTO = 8;
-    qint32 lEOGTO = 6;
-    double lTurnTO = 15;
+    qint32 lGSTO = 0;
+    qint32 lEOGTO = 0;
+    double lTurnTO = 0;
     // Tries of one game before it is given up; 0 sets no limit.
     qint32 iMaxTries = 0;
     // The processes write to Rokal's own terminal instead of files in the tournament folder.
