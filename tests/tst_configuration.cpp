@@ -78,6 +78,8 @@ private Q_SLOTS:
                                         {"timeouts/lGSTO", "8"},
                                         {"timeouts/lEOGTO", "6"},
                                         {"timeouts/lTurnTO", "15"},
+                                        {"games/iMaxTries", "0"},
+                                        {"games/bOutputToTerminal", "0"},
                                         {"config/iNumBots", "4"}};
         for (const auto &bot : setup.objBots) {
             const QString section = QStringLiteral("bot%1/").arg(bot->Ordinal());
@@ -142,6 +144,37 @@ private Q_SLOTS:
         QCOMPARE(listOrder, QStringList({"1@2", "2@3", "3@1", "4@4"}));
         QCOMPARE(storedSection(store, 1).first(), QStringLiteral("Manchi - Angrybot"));
         QCOMPARE(storedSection(store, 2).first(), QStringLiteral("DumbBot"));
+    }
+
+    void tries_limit_and_output_choice_are_kept_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("toTerminal");
+        QTest::addColumn<qint32>("tries");
+        QTest::newRow("a limit, files") << "3" << false << 3;
+        QTest::newRow("no limit, terminal") << "0" << true << 0;
+        QTest::newRow("negative is no limit") << "-4" << false << 0;
+        QTest::newRow("past the try counter's range") << "100000" << false << kMostTries;
+        QTest::newRow("no number") << "many" << false << 0;
+    }
+    void tries_limit_and_output_choice_are_kept()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, toTerminal);
+        QFETCH(qint32, tries);
+        Setup setup = startedSetup();
+        ConfigurationEdits edits = configurationOf(setup);
+        edits.maxTries = typed;
+        edits.outputToTerminal = toTerminal;
+        applyConfiguration(edits, setup);
+        MemoryStore store;
+        writeStoredSettings(store, setup);
+        QCOMPARE(setup.iMaxTries, tries);
+        Setup reloaded;
+        readStoredSettings(store, reloaded);
+        QCOMPARE(reloaded.iMaxTries, tries);
+        QCOMPARE(reloaded.bOutputToTerminal, toTerminal);
+        QCOMPARE(configurationOf(reloaded).maxTries, QString::number(tries));
     }
 
     // Only the first row of a key makes its bot; a repeat is passed over and the stored

@@ -42,6 +42,8 @@ ConfigurationEdits configurationOf(const Setup &setup)
     edits.gsto = QString::number(setup.lGSTO);
     edits.turnTo = decimalText(setup.lTurnTO);
     edits.eogto = QString::number(setup.lEOGTO);
+    edits.maxTries = QString::number(setup.iMaxTries);
+    edits.outputToTerminal = setup.bOutputToTerminal;
 
     std::vector<const Bot *> byOrdinal;
     for (const auto &bot : setup.objBots)
@@ -76,6 +78,8 @@ void applyConfiguration(const ConfigurationEdits &edits, Setup &setup)
     setup.lGSTO = wholeTimeOut(edits.gsto);
     setup.lTurnTO = fractionalTimeOut(edits.turnTo);
     setup.lEOGTO = wholeTimeOut(edits.eogto);
+    setup.iMaxTries = std::clamp(wholeTimeOut(edits.maxTries), 0, kMostTries);
+    setup.bOutputToTerminal = edits.outputToTerminal;
 
     // Ordinal 0 marks a bot no row has claimed yet; those left at 0 were deleted.
     for (const auto &bot : setup.objBots)

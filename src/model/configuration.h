@@ -25,6 +25,9 @@ struct ConfigurationEdits
     QString turnTo;
     QString eogto;
     QList<ConfigurationRow> rows;
+    // Tries of one game before it is given up, as typed; 0 sets no limit.
+    QString maxTries = QStringLiteral("0");
+    bool outputToTerminal = false;
 };
 
 // The set-up as the dialog opens on it: the time-outs in decimal and one row per bot in

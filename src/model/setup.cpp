@@ -4,6 +4,8 @@
 #include "model/storedlayout.h"
 #include "model/wholenumber.h"
 
+#include <algorithm>
+
 namespace {
 
 void addBot(Bots &bots, qint16 ordinal, const QString &name, const QString &comm, const QString &dir)

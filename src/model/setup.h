@@ -11,6 +11,9 @@ class SettingsStore;
 // Games per round: round r at index r - 1.
 using GamesPerRound = std::array<qint32, Bot::kRounds>;
 
+// The most tries of one game that can be asked for: a try number is 16 bits.
+constexpr qint32 kMostTries = 32767;
+
 // What a tournament is set up from: the stored configuration and the round plan's games. A new
 // set-up holds the start values of the stored layout and no bots.
 struct Setup
@@ -38,8 +41,8 @@ struct Setup
     }
 };
 
-// Reads the server, the time-outs and the bots from the store, each with its default,
-// into setup; it never writes to the store. The round plan is left as it is.
+// Reads the server, the time-outs, the tries limit, the output choice and the bots from the store, each with
+// its default, into setup; it never writes to the store. The round plan is left as it is.
 void readStoredSettings(const SettingsStore &store, Setup &setup);
 
 // Writes every value of the stored layout: the server, the time-outs and the bots as they

@@ -52,31 +52,31 @@ StoredKey<Setup> fractionKey(const char *key, const char *startText, double Setu
             }};
 }
 
-StoredKey<GeneralSetup> wholeKey(const char *key, const char *startText, qint32 GeneralSetup::*field,
-                                 qint32 lowest, qint32 highest)
+template <typename Record>
+StoredKey<Record> wholeKey(const char *key, const char *startText, qint32 Record::*field, qint32 lowest,
+                           qint32 highest)
 {
     return {QLatin1String(key), QLatin1String(startText),
-            [field](const GeneralSetup &general) { return QString::number(general.*field); },
-            [field, lowest, highest](const QString &text, GeneralSetup &general) {
+            [field](const Record &record) { return QString::number(record.*field); },
+            [field, lowest, highest](const QString &text, Record &record) {
                 const std::optional<qint32> value = wholeWithin(text, lowest, highest);
                 if (value)
-                    general.*field = *value;
+                    record.*field = *value;
                 return value.has_value();
             }};
 }
 
-StoredKey<GeneralSetup> flagKey(const char *key, bool GeneralSetup::*field)
+template <typename Record> StoredKey<Record> flagKey(const char *key, bool Record::*field)
 {
-    return {QLatin1String(key), QStringLiteral("0"),
-            [field](const GeneralSetup &general) {
-                return general.*field ? QStringLiteral("1") : QStringLiteral("0");
-            },
-            [field](const QString &text, GeneralSetup &general) {
-                const std::optional<qint32> value = wholeWithin(text, 0, 1);
-                if (value)
-                    general.*field = *value == 1;
-                return value.has_value();
-            }};
+    return {
+        QLatin1String(key), QStringLiteral("0"),
+        [field](const Record &record) { return record.*field ? QStringLiteral("1") : QStringLiteral("0"); },
+        [field](const QString &text, Record &record) {
+            const std::optional<qint32> value = wholeWithin(text, 0, 1);
+            if (value)
+                record.*field = *value == 1;
+            return value.has_value();
+        }};
 }
 
 StoredKey<Bot> botKey(const char *key, QString (Bot::*get)() const, void (Bot::*set)(const QString &))
@@ -122,6 +122,10 @@ const std::vector<StoredSection<Setup>> &configurationSections()
         {QStringLiteral("timeouts"),
          {roundedKey("lGSTO", "8", &Setup::lGSTO), roundedKey("lEOGTO", "6", &Setup::lEOGTO),
           fractionKey("lTurnTO", "15", &Setup::lTurnTO)}},
+        // What follows a failed try, and where the programs' output goes.
+        {QStringLiteral("games"),
+         {wholeKey("iMaxTries", "0", &Setup::iMaxTries, 0, kMostTries),
+          flagKey("bOutputToTerminal", &Setup::bOutputToTerminal)}},
     };
     return sections;
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -74,6 +75,8 @@ private:
     QLineEdit *txtlGSTO = nullptr;
     QLineEdit *txtlTurnTO = nullptr;
     QLineEdit *txtlEOGTO = nullptr;
+    QLineEdit *txtMaxTries = nullptr;
+    QCheckBox *chkOutputToTerminal = nullptr;
     QPushButton *OKButton = nullptr;
     QPushButton *CancelButton = nullptr;
 

@@ -10,6 +10,7 @@
 #include "ui/formkit.h"
 #include "ui/gamepage.h"
 #include "ui/palette.h"
+#include "ui/problemspage.h"
 #include "ui/resumeprompt.h"
 #include "ui/roundspage.h"
 #include "ui/standingspage.h"
@@ -84,6 +85,8 @@ void frmRokal::buildControls()
     m_standings->setGeometry(0, 0, 491, 353);
     m_game = new GamePage(SSTab1->addPage(QStringLiteral("Game"), QStringLiteral("Game")));
     m_game->setGeometry(0, 0, 491, 353);
+    m_problems = new ProblemsPage(SSTab1->addPage(QStringLiteral("Problems"), QStringLiteral("Problems")));
+    m_problems->setGeometry(0, 0, 491, 353);
     SSTab1->setCurrentIndex(0);
 
     cmdRun = button(this, "cmdRun", QStringLiteral("Run"), QRect(152, 368, 81, 25));
@@ -342,6 +345,12 @@ void frmRokal::showTournamentFolder(const QString &folder)
 {
     sb->setToolTip(QStringLiteral("Tournament folder: ") + QDir::toNativeSeparators(folder));
     m_game->showFolder(folder);
+    m_problems->clear();
+}
+
+void frmRokal::reportProblem(const QString &line)
+{
+    m_problems->addProblem(line);
 }
 
 void frmRokal::showStandings(const Standings &standings)
