@@ -4,7 +4,9 @@
 #include "model/setup.h"
 
 #include <QStringList>
+#include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -106,6 +108,7 @@ const std::vector<SetupKey> &generalKeys()
         wholeKey("iRounds", &GeneralSetup::iRounds, 1, Bot::kRounds),
         flagKey("bLogCenters", &GeneralSetup::bLogCenters),
         flagKey("bLogMoves", &GeneralSetup::bLogMoves),
+        wholeKey("iGamesAtOnce", &GeneralSetup::iGamesAtOnce, 1, mostGamesAtOnce()),
     };
     return keys;
 }
@@ -172,6 +175,11 @@ QString limitsKey(qint32 storedKey)
 }
 
 } // namespace
+
+qint32 mostGamesAtOnce()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
 
 void readSetupSection(const SettingsStore &store, GeneralSetup &general, Setup &setup)
 {

@@ -2,6 +2,8 @@
 
 #include "daide/reports.h"
 #include "model/setup.h"
+#include "runner/gameplace.h"
+#include "runner/gamerecords.h"
 #include "runner/process.h"
 #include "runner/watchdog.h"
 #include "runner/winddown.h"
@@ -24,6 +26,8 @@ enum class GameEnd
     Ended,
     TimedOut,
     LaunchFailed,
+    // The game's port was held by another program: a failed try, tried again.
+    PortInUse,
     Abandoned
 };
 
@@ -69,6 +73,13 @@ public:
     // Where the line-up's draws come from: values u with 0 <= u < 1.
     void setRandom(std::function<float()> uniform) { m_uniform = std::move(uniform); }
     void setLogCentres(bool logCentres) { bLogCenters = logCentres; }
+    // Where the server listens, filled into "{port}" and "{host}" of the command lines and
+    // directories; the Server IP Address and Server Port unless set.
+    void setPlace(const GamePlace &place) { m_place = place; }
+    // One of several games at once: the port is checked before the server starts, the records
+    // are written as one block when the game ends, and the game number's status panel is the
+    // tournament's.
+    void setOneOfSeveral(bool several);
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
@@ -130,6 +141,9 @@ private:
     std::function<float()> m_uniform;
     Phase m_phase = Phase::Idle;
     GameEnd m_ending = GameEnd::Ended;
+    GamePlace m_place;
+    GameRecords m_records;
+    bool m_oneOfSeveral = false;
     Watchdog tim;
     WindDown m_windDown;
     bool bLogCenters = false;

@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QTcpSocket>
 
-#include <chrono>
+#include <algorithm>
 
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
@@ -37,6 +37,9 @@ void Tournament::cmdRunClick()
         if (m_held) {
             m_held = false;
             NextGame();
+        } else {
+            // Several games at once: the slots freed during the pause take their games now.
+            fillSlots();
         }
     }
 }
@@ -51,6 +54,8 @@ void Tournament::Run()
         refuseRun(QStringLiteral("Invalid Folder Name"));
         return;
     }
+    if (!prepareSlots())
+        return;
     const QString base = outputBase(m_programDir);
     m_folder = chooseTournamentFolder(base, sTournament);
     // A folder away from the program is named in the first line, so the operator finds it.
@@ -74,6 +79,8 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     if (bRunning)
         return;
     takeSetUp();
+    if (!prepareSlots())
+        return;
     QString error;
     if (!m_files.openForAppend(folder, bLogCenters, bLogMoves, &error)) {
         qWarning("Rokal: %s", qPrintable(error));
@@ -100,12 +107,17 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
         return;
     }
     iRound = point.iRound;
-    iGame = static_cast<qint16>(point.iGame - 1);
-    iTry = static_cast<qint16>(point.iTry - 1);
+    iGame = static_cast<qint16>(point.iGame);
+    m_ended.assign(static_cast<size_t>(gamesInRound()), false);
+    std::fill_n(m_ended.begin(), std::min<qsizetype>(point.iGame - 1, gamesInRound()), true);
     m_view.setStatus(2, QStringLiteral("Round %1 of %2").arg(iRound).arg(m_view.roundsText()));
     if (m_general.iRounds == iRound && point.iGame == gamesInRound())
         m_view.setRunEnabled(false);
-    StartGame();
+    GameSlot &first = *m_slots.front();
+    first.iGame = iGame;
+    first.iTry = static_cast<qint16>(point.iTry);
+    StartGame(first);
+    fillSlots();
 }
 
 void Tournament::takeSetUp()
@@ -119,6 +131,7 @@ void Tournament::takeSetUp()
     m_general.iRounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
     m_general.bLogCenters = bLogCenters;
     m_general.bLogMoves = bLogMoves;
+    m_general.iGamesAtOnce = std::clamp(m_view.gamesAtOnce(), 1, mostGamesAtOnce());
 }
 
 void Tournament::beginRunning(const QString &status)
@@ -157,26 +170,21 @@ void Tournament::StartRound()
 {
     ++iRound;
     iGame = 0;
-    iTry = 0;
+    m_ended.assign(static_cast<size_t>(gamesInRound()), false);
     const QString of = QString::number(iRound) + QStringLiteral(" of ") + m_view.roundsText();
     m_view.setStatus(2, QStringLiteral("Round ") + of);
     m_files.log(QStringLiteral(" - Starting Round ") + of);
     m_files.logEmptyLines(1);
-    StartGame();
+    fillSlots();
 }
 
 void Tournament::NextGame()
 {
-    const qint32 games = gamesInRound();
-    const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
-    if (iGame < games) {
-        // The last game of the tournament cannot be paused.
-        if (rounds == iRound && iGame + 1 == games)
-            m_view.setRunEnabled(false);
-        iTry = 0;
-        StartGame();
+    fillSlots();
+    // A round ends when its last game has ended, not when it has started.
+    if (!bRunning || anyBusy() || iGame < gamesInRound())
         return;
-    }
+    const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
     m_files.log(QStringLiteral(" - Ending Round ") + QString::number(iRound) + QStringLiteral(" of ") +
                 m_view.roundsText());
     m_files.logEmptyLines(1);
@@ -203,8 +211,7 @@ void Tournament::abandon()
 {
     if (!bRunning)
         return;
-    if (m_game)
-        m_game->stop(GameEnd::Abandoned);
+    stopAllGames();
     m_files.log(QStringLiteral(" - Tournament Abandoned"));
     m_files.close();
     m_scoreboard.stop();
@@ -216,68 +223,6 @@ qint32 Tournament::gamesInRound() const
     if (iRound < 1 || iRound > Bot::kRounds)
         return 0;
     return m_setup.lNumGames.at(static_cast<size_t>(iRound - 1));
-}
-
-std::array<qint64, 8> Tournament::processIds() const
-{
-    return m_game ? m_game->processIds() : std::array<qint64, 8>{};
-}
-
-void Tournament::StartGame()
-{
-    m_random.seed(
-        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
-    ++iGame;
-    ++iTry;
-    if (m_game)
-        m_game->deleteLater();
-    m_game =
-        new Game(GameNumber{iRound, iGame, gamesInRound(), iTry}, m_setup, m_view, m_files, m_observer, this);
-    m_game->setLaunchSeam(m_launchSeam);
-    m_game->setRandom([this] { return uniform(); });
-    m_game->setLogCentres(bLogCenters);
-    connect(m_game, &Game::serverStarted, this, &Tournament::serverStarted);
-    connect(m_game, &Game::launched, this, &Tournament::gameLaunched);
-    connect(m_game, &Game::ending, this, &Tournament::onGameEnding);
-    connect(m_game, &Game::finished, this, &Tournament::onGameFinished);
-    m_scoreboard.follow(*m_game);
-    m_game->start();
-}
-
-void Tournament::onGameEnding()
-{
-    // The game's records are written: it counts as finished from here, even if the program
-    // is stopped during the wind-down.
-    m_finishedRound = iRound;
-    m_finishedGame = iGame;
-    writeIni();
-    Q_EMIT gameEnding();
-}
-
-void Tournament::onGameFinished(GameEnd end)
-{
-    switch (end) {
-    case GameEnd::Ended:
-        m_scoreboard.gameFinished();
-        if (bPaused) {
-            m_view.setStatus(1, QStringLiteral("Paused"));
-            m_held = true;
-            return;
-        }
-        NextGame();
-        return;
-    case GameEnd::TimedOut:
-        // The same game again, with the next try number and a fresh line-up.
-        --iGame;
-        StartGame();
-        return;
-    case GameEnd::LaunchFailed:
-        // A launch that cannot succeed is never tried again: the tournament ends here.
-        endTournament(QStringLiteral(" - Tournament Stopped"), QStringLiteral("Launch Failed"));
-        return;
-    case GameEnd::Abandoned:
-        return;
-    }
 }
 
 float Tournament::uniform()

@@ -4,6 +4,7 @@
 #include "model/setup.h"
 #include "model/setupsection.h"
 #include "runner/game.h"
+#include "runner/gameslot.h"
 #include "runner/scoreboard.h"
 #include "runner/tournamentfiles.h"
 
@@ -12,7 +13,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <random>
+#include <vector>
 
 class QTcpSocket;
 class TournamentView;
@@ -46,10 +49,11 @@ public:
     bool running() const { return bRunning; }
     const Scoreboard &scoreboard() const { return m_scoreboard; }
     bool paused() const { return bPaused; }
+    // The last game of the round that was started.
     qint16 game() const { return iGame; }
-    // The try being played or wound down; null between games.
-    Game *currentGame() const { return m_game; }
-    // The process ids of the current try; all 0 between games.
+    // The try being played or wound down in the first slot; null between games.
+    Game *currentGame() const;
+    // The process ids of the first slot's try; all 0 between games.
     std::array<qint64, 8> processIds() const;
 
 Q_SIGNALS:
@@ -65,11 +69,21 @@ private:
     // Takes what the tournament runs with from the view and locks the set-up.
     void takeSetUp();
     void beginRunning(const QString &status);
+    // One slot per game at once, each with its place; false, refusing the run, when the set-up
+    // cannot give every game a port of its own.
+    bool prepareSlots();
     void StartRound();
     void NextGame();
-    void StartGame();
-    void onGameEnding();
-    void onGameFinished(GameEnd end);
+    // Starts the round's next games in the slots that are free, unless paused.
+    void fillSlots();
+    void StartGame(GameSlot &slot);
+    void onGameEnding(const Game &game);
+    void onGameFinished(Game *game, GameEnd end);
+    void retryLater(GameSlot &slot);
+    GameSlot *slotOf(const Game *game) const;
+    bool anyBusy() const;
+    void stopAllGames();
+    void showRunningGames();
     // Rewrites the folder's tournament.ini with the set-up and the last finished game.
     void writeIni();
     void refuseRun(const QString &reason);
@@ -85,7 +99,10 @@ private:
     QString m_folder;
     std::function<void()> m_launchSeam;
     std::mt19937 m_random;
-    QPointer<Game> m_game;
+    std::vector<std::unique_ptr<GameSlot>> m_slots;
+    // The games of the round that have ended, so the last finished game is the last of an
+    // unbroken run from game 1 when games end out of order.
+    std::vector<bool> m_ended;
     Scoreboard m_scoreboard;
 
     bool bRunning = false;
@@ -99,6 +116,5 @@ private:
     qint16 m_finishedGame = 0;
     qint16 iRound = 0;
     qint16 iGame = 0;
-    qint16 iTry = 0;
     QString sTournament;
 };

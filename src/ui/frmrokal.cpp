@@ -128,6 +128,13 @@ void frmRokal::buildGeneralPage(QWidget *page)
     Colours::fillEntry(txtRounds, Colours::kEntry);
     udRounds = place(new UpDown(1, 100, page), "udRounds", QRect(329, 192, 16, 19));
     udRounds->attach(txtRounds);
+    label("Label7", QStringLiteral("Games at once"), QRect(80, 168, 121, 19));
+    txtGamesAtOnce = place(new WholeNumberBox(page), "txtGamesAtOnce", QRect(224, 168, 105, 19));
+    txtGamesAtOnce->setText(QStringLiteral("1"));
+    Colours::fillEntry(txtGamesAtOnce, Colours::kEntry);
+    udGamesAtOnce = place(new UpDown(1, mostGamesAtOnce(), page), "udGamesAtOnce", QRect(329, 168, 16, 19));
+    udGamesAtOnce->attach(txtGamesAtOnce);
+    connect(txtGamesAtOnce, &QLineEdit::textChanged, txtGamesAtOnce, &WholeNumberBox::correct);
 
     Frame1 = place(new QGroupBox(QStringLiteral("Logging"), page), "Frame1", QRect(128, 232, 225, 97));
     Colours::fillBackground(Frame1, Colours::kPanel);
@@ -176,6 +183,7 @@ void frmRokal::applyGeneralSetup(const GeneralSetup &general)
     txtIP->setText(general.sIP);
     txtPort->setText(general.sPort);
     txtRounds->setText(QString::number(general.iRounds));
+    txtGamesAtOnce->setText(QString::number(general.iGamesAtOnce));
     chkCenters->setChecked(general.bLogCenters);
     chkMoves->setChecked(general.bLogMoves);
 }
@@ -187,6 +195,7 @@ GeneralSetup frmRokal::generalSetup() const
     general.sIP = txtIP->text();
     general.sPort = txtPort->text();
     general.iRounds = static_cast<qint32>(txtRounds->number());
+    general.iGamesAtOnce = gamesAtOnce();
     general.bLogCenters = logCentresTicked();
     general.bLogMoves = logMovesTicked();
     return general;
@@ -212,6 +221,8 @@ void frmRokal::EnableControls(bool bEnabled)
                                        txtPort,
                                        txtRounds,
                                        udRounds,
+                                       txtGamesAtOnce,
+                                       udGamesAtOnce,
                                        chkCenters,
                                        chkMoves,
                                        m_rounds->txtMin,
@@ -273,6 +284,11 @@ QString frmRokal::roundsText() const
 QString frmRokal::serverHost() const
 {
     return txtIP->text();
+}
+
+int frmRokal::gamesAtOnce() const
+{
+    return static_cast<int>(txtGamesAtOnce->number());
 }
 
 QString frmRokal::serverPort() const
