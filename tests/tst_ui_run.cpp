@@ -81,17 +81,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("centres");
         QTest::addColumn<bool>("moves");
         QTest::addColumn<QStringList>("files");
-        const QStringList always = {"debug.txt", "log.txt", "results.txt", "standings.txt", "tournament.ini"};
-        QTest::newRow("neither") << false << false << always;
-        QTest::newRow("centres") << true << false
-                                 << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt",
-                                                 "standings.txt", "tournament.ini"});
-        QTest::newRow("moves") << false << true
-                               << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt",
-                                               "standings.txt", "tournament.ini"});
-        QTest::newRow("both") << true << true
-                              << QStringList({"centers.txt", "debug.txt", "log.txt", "moves.txt",
-                                              "results.txt", "standings.txt", "tournament.ini"});
+        // problems.txt and tournament.ini come with every tournament.
+        const auto with = [](QStringList files) {
+            files << "debug.txt"
+                  << "log.txt"
+                  << "problems.txt"
+                  << "results.txt"
+                  << "standings.txt"
+                  << "tournament.ini";
+            files.sort();
+            return files;
+        };
+        QTest::newRow("neither") << false << false << with({});
+        QTest::newRow("centres") << true << false << with({"centers.txt"});
+        QTest::newRow("moves") << false << true << with({"moves.txt"});
+        QTest::newRow("both") << true << true << with({"centers.txt", "moves.txt"});
     }
     void logging_boxes_choose_the_files()
     {

@@ -17,7 +17,16 @@ IniSettingsStore::IniSettingsStore()
                                              QStringLiteral("rokal"), QStringLiteral("rokal")))
 {}
 
+IniSettingsStore::IniSettingsStore(const QString &path)
+    : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
+{}
+
 IniSettingsStore::~IniSettingsStore() = default;
+
+bool IniSettingsStore::readable() const
+{
+    return m_settings->status() == QSettings::NoError;
+}
 
 QString IniSettingsStore::read(const QString &section, const QString &key, const QString &defaultValue) const
 {

@@ -4,16 +4,34 @@
 #include "daide/records.h"
 #include "daide/reports.h"
 #include "runner/lineup.h"
+#include "runner/outputcapture.h"
 #include "runner/tournamentfiles.h"
 #include "runner/tournamentview.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
 
 #include <utility>
 
 namespace {
 
 constexpr size_t kServerSlot = 0;
+
+// How often the game's processes are looked at for one that has exited.
+constexpr int kExitWatchMs = 50;
+// A server that exits right after sending the summary is not a failure: the summary, already
+// on its way, is given this long to arrive.
+constexpr int kServerGoneGraceMs = 500;
+
+// A configured bot's name as part of a file name: letters, digits, '.', '-' and '_' only.
+QString fileNamePart(const QString &name)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]+"));
+    QString part = name;
+    part.replace(unsafe, QStringLiteral("_"));
+    return part.left(64);
+}
 
 QString gameLine(const char *what, const GameNumber &number)
 {
@@ -44,6 +62,12 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
             HandleSCO(message);
     });
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
+    connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
+    m_exitWatch.setInterval(kExitWatchMs);
+    connect(&m_exitWatch, &QTimer::timeout, this, &Game::watchExits);
+    m_serverGone.setSingleShot(true);
+    m_serverGone.setInterval(kServerGoneGraceMs);
+    connect(&m_serverGone, &QTimer::timeout, this, &Game::onServerGone);
 }
 
 Game::~Game()
@@ -64,6 +88,7 @@ void Game::start()
     m_phase = Phase::Launching;
     if (m_oneOfSeveral && !m_launchSeam && !portIsFree(m_place)) {
         m_launchError = QStringLiteral("port %1 is in use by another program").arg(m_place.port);
+        problem(m_launchError, QStringLiteral("Port In Use"));
         stop(GameEnd::PortInUse);
         return;
     }
@@ -73,8 +98,9 @@ void Game::start()
             finishLaunch();
         return;
     }
-    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir))
+    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server")))
         return;
+    m_exitWatch.start();
     Q_EMIT serverStarted();
     if (!processPendingEvents(Phase::Launching))
         return;
@@ -91,8 +117,13 @@ void Game::onRepresentation()
     if (!reportsCount())
         return;
     m_view.setStatus(1, QStringLiteral("Connected"));
+    // From the second try on the status says which try it is; with several games at once the
+    // panel lists them all instead.
+    QString game = gameStatusText(m_number.game, m_number.games);
+    if (m_number.attempt >= 2)
+        game += QStringLiteral(" Try ") + QString::number(m_number.attempt);
     if (!m_oneOfSeveral)
-        m_view.setStatus(3, gameStatusText(m_number.game, m_number.games));
+        m_view.setStatus(3, game);
     m_view.setStatus(4, QStringLiteral("Game Starting"));
     // The observer has answered with OBS: it is in, and the bots may come.
     if (m_phase == Phase::WaitingForObserver)
@@ -115,7 +146,7 @@ void Game::seatBots()
     Q_EMIT seated(names);
     for (size_t place = 0; place < lineUp->size(); ++place) {
         const Bots::Entry bot = m_setup.objBots.Item(lineUp->at(place));
-        if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir()) ||
+        if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir(), bot->Name()) ||
             !processPendingEvents(Phase::Seating))
             return;
     }
@@ -141,18 +172,49 @@ void Game::logStart()
     m_files.log(gameLine("Starting", m_number));
 }
 
-bool Game::startSlot(int slot, const QString &commandLine, const QString &directory)
+bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name)
 {
+    const auto index = static_cast<size_t>(slot);
+    const QString who =
+        slot == 0 ? QStringLiteral("the server") : QStringLiteral("seat %1 (bot \"%2\")").arg(slot).arg(name);
+    m_seats.at(index) = who;
     QString error;
     const std::optional<qint64> pid =
-        startProcess(fillPlaceholders(commandLine, m_place), fillPlaceholders(directory, m_place), &error);
+        startProcess(fillPlaceholders(commandLine, m_place), fillPlaceholders(directory, m_place), &error,
+                     captureOutput(slot, name, who));
+    if (m_output.at(index))
+        m_output.at(index)->closeWriteEnd();
     if (!pid) {
+        problem(who + QStringLiteral(" could not be started: ") + error, QStringLiteral("Start Failed"));
         failLaunch(error);
         return false;
     }
-    lPID.at(static_cast<size_t>(slot)) = *pid;
-    hProc.at(static_cast<size_t>(slot)) = ProcessHandle::OpenProcess(*pid);
+    lPID.at(index) = *pid;
+    hProc.at(index) = ProcessHandle::OpenProcess(*pid);
     return true;
+}
+
+int Game::captureOutput(int slot, const QString &name, const QString &who)
+{
+    if (m_outputFolder.isEmpty())
+        return -1;
+    const QString file = QStringLiteral("round%1-game%2-try%3-seat%4-%5.txt")
+                             .arg(m_number.round)
+                             .arg(m_number.game)
+                             .arg(m_number.attempt)
+                             .arg(slot)
+                             .arg(fileNamePart(name));
+    QDir().mkpath(m_outputFolder);
+    auto capture = std::make_unique<OutputCapture>();
+    QString error;
+    if (!capture->open(QDir(m_outputFolder).filePath(file), &error)) {
+        problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(who, error),
+                QStringLiteral("No Output File"));
+        return -1;
+    }
+    const int fd = capture->writeEnd();
+    m_output.at(static_cast<size_t>(slot)) = std::move(capture);
+    return fd;
 }
 
 void Game::failLaunch(const QString &reason)
@@ -185,10 +247,12 @@ void Game::RestartTurnTimer()
 void Game::HandleNOW(const QByteArray &message)
 {
     RestartTurnTimer();
+    m_gameBegun = true;
     const std::optional<TurnReport> report = readTurnReport(message);
     if (!report)
         return;
     sYear = QString::number(report->year);
+    m_lastTurn = report->seasonName + sYear;
     m_view.setStatus(4, turnStatusText(*report));
     m_files.log(turnLogText(*report));
 }
@@ -196,6 +260,7 @@ void Game::HandleNOW(const QByteArray &message)
 void Game::HandleSCO(const QByteArray &message)
 {
     RestartTurnTimer();
+    m_gameBegun = true;
     const QList<CentreOwnership> centres = readCentres(message);
     Q_EMIT centresReported(sYear.toInt(), centres);
     if (!bLogCenters)
@@ -237,8 +302,73 @@ void Game::onExpired()
     tim.disarm();
     // The summary re-arms the watchdog just before the game ends; an expiry in between
     // belongs to a game that is over.
+    if (!reportsCount())
+        return;
+    const auto [what, brief] = waitingFor();
+    problem(QStringLiteral("the watchdog ran out waiting for ") + what, brief);
+    stop(GameEnd::TimedOut);
+}
+
+std::pair<QString, QString> Game::waitingFor() const
+{
+    if (m_phase != Phase::Playing) {
+        const QString refused = m_observer.lastConnectError();
+        return {QStringLiteral("the observer to get in") +
+                    (refused.isEmpty() ? QString() : QStringLiteral(" (") + refused + QLatin1Char(')')),
+                QStringLiteral("Observer Not In")};
+    }
+    if (m_lastTurn.isEmpty())
+        return {QStringLiteral("the first turn"), QStringLiteral("No First Turn")};
+    return {QStringLiteral("the next turn after ") + m_lastTurn, QStringLiteral("Turn Overdue")};
+}
+
+void Game::watchExits()
+{
+    for (size_t slot = 0; slot < hProc.size(); ++slot) {
+        ProcessHandle &handle = hProc.at(slot);
+        if (!handle.isValid() || m_exitReported.at(slot) || handle.GetExitCodeProcess() == STILL_ACTIVE)
+            continue;
+        m_exitReported.at(slot) = true;
+        problem(m_seats.at(slot) + QLatin1Char(' ') + handle.exitDescription() +
+                    QStringLiteral(" before the game ended"),
+                slot == kServerSlot ? QStringLiteral("Server Exited") : QStringLiteral("Bot Exited"));
+        if (slot == kServerSlot) {
+            m_serverGone.start();
+        } else if (!m_gameBegun) {
+            // The game can never get its seven players now.
+            stop(GameEnd::Failed);
+            return;
+        }
+        // A bot that leaves a running game ends nothing: the server puts its power in civil
+        // disorder, and that is the bot's result.
+    }
+}
+
+void Game::onServerGone()
+{
     if (reportsCount())
-        stop(GameEnd::TimedOut);
+        stop(GameEnd::Failed);
+}
+
+void Game::onConnectionLost(const QString &reason)
+{
+    if (!reportsCount())
+        return;
+    problem(QStringLiteral("the server closed the observer's connection before the summary (") + reason +
+                QLatin1Char(')'),
+            QStringLiteral("Connection Closed"));
+    stop(GameEnd::Failed);
+}
+
+void Game::problem(const QString &what, const QString &brief)
+{
+    const QString text = QStringLiteral(" - Round %1 Game %2 Try %3: %4")
+                             .arg(m_number.round)
+                             .arg(m_number.game)
+                             .arg(m_number.attempt)
+                             .arg(what);
+    m_files.problem(text);
+    Q_EMIT problemReported(text, brief);
 }
 
 void Game::stop(GameEnd reason)
@@ -246,6 +376,8 @@ void Game::stop(GameEnd reason)
     if (m_phase == Phase::Over || (m_phase == Phase::WindingDown && reason != GameEnd::Abandoned))
         return;
     tim.disarm();
+    m_exitWatch.stop();
+    m_serverGone.stop();
     // Whatever ends the try, its records so far are written, as they would have been at once.
     m_records.release();
     switch (reason) {
@@ -253,7 +385,8 @@ void Game::stop(GameEnd reason)
         EndGame();
         break;
     case GameEnd::TimedOut:
-        timeOut();
+    case GameEnd::Failed:
+        timeOut(reason);
         break;
     case GameEnd::LaunchFailed:
     case GameEnd::PortInUse:
@@ -281,7 +414,7 @@ void Game::EndGame()
     windDown(GameEnd::Ended);
 }
 
-void Game::timeOut()
+void Game::timeOut(GameEnd reason)
 {
     m_view.setStatus(1, QStringLiteral("Game Timed Out"));
     m_view.setStatus(4, QStringLiteral("Killing Bots"));
@@ -290,7 +423,7 @@ void Game::timeOut()
     ProcessHandle &server = hProc.at(kServerSlot);
     if (server.GetExitCodeProcess() == STILL_ACTIVE)
         server.TerminateProcess();
-    windDown(GameEnd::TimedOut);
+    windDown(reason);
 }
 
 void Game::windDown(GameEnd reason)
@@ -315,7 +448,14 @@ void Game::onWoundDown()
         m_files.log(QStringLiteral(" - Game Timed Out"));
         m_files.logEmptyLines(1);
     }
+    releaseOutput();
     finish(m_ending);
+}
+
+void Game::releaseOutput()
+{
+    for (std::unique_ptr<OutputCapture> &capture : m_output)
+        capture.reset();
 }
 
 void Game::stopAtOnce()
@@ -326,6 +466,7 @@ void Game::stopAtOnce()
         handle.TerminateProcess();
         handle.CloseHandle();
     }
+    releaseOutput();
 }
 
 void Game::finish(GameEnd reason)

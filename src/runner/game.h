@@ -12,19 +12,24 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class Observer;
+class OutputCapture;
 class TournamentFiles;
 class TournamentView;
 
-// How a game try ended.
+// How a game try ended. Failed: it could no longer succeed (its server exited, the observer's
+// connection was closed, a bot left before the game began) and ended at once, as a time-out does.
 enum class GameEnd
 {
     Ended,
     TimedOut,
+    Failed,
     LaunchFailed,
     // The game's port was held by another program: a failed try, tried again.
     PortInUse,
@@ -80,6 +85,8 @@ public:
     // are written as one block when the game ends, and the game number's status panel is the
     // tournament's.
     void setOneOfSeveral(bool several);
+    // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
+    void setOutputFolder(const QString &folder) { m_outputFolder = folder; }
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
@@ -111,17 +118,29 @@ Q_SIGNALS:
     // The summary has come and the wind-down begins.
     void ending();
     void finished(GameEnd reason);
+    // Something went wrong in this try: the line as problems.txt has it, without its date,
+    // and a word or two for the status bar.
+    void problemReported(const QString &text, const QString &brief);
 
 private:
     void onRepresentation();
     void seatBots();
     void finishLaunch();
-    bool startSlot(int slot, const QString &commandLine, const QString &directory);
+    // name: "server", or the configured bot's name.
+    bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name);
+    int captureOutput(int slot, const QString &name, const QString &who);
+    void watchExits();
+    void onServerGone();
+    void onConnectionLost(const QString &reason);
+    void problem(const QString &what, const QString &brief);
+    // What the watchdog waited for, and that in brief.
+    std::pair<QString, QString> waitingFor() const;
+    void releaseOutput();
     void failLaunch(const QString &reason);
     void RestartTurnTimer();
     void onExpired();
     void EndGame();
-    void timeOut();
+    void timeOut(GameEnd reason);
     void windDown(GameEnd reason);
     void onWoundDown();
     void stopAtOnce();
@@ -148,6 +167,15 @@ private:
     WindDown m_windDown;
     bool bLogCenters = false;
     bool m_startLogged = false;
+    // A turn or centre report has come: the game has begun.
+    bool m_gameBegun = false;
+    QString m_lastTurn;
+    QString m_outputFolder;
+    QTimer m_exitWatch;
+    QTimer m_serverGone;
+    std::array<QString, 8> m_seats;
+    std::array<bool, 8> m_exitReported{};
+    std::array<std::unique_ptr<OutputCapture>, 8> m_output;
     QByteArray m_summaryDuringLaunch;
     QString m_launchError;
     QString sYear;

@@ -3,9 +3,11 @@
 #include "daide/observer.h"
 #include "runner/game.h"
 #include "runner/gameplace.h"
+#include "runner/retrypolicy.h"
 
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -14,14 +16,17 @@
 struct GameSlot
 {
     // The first slot's observer is the tournament's own; the others bring their own socket.
-    explicit GameSlot(Observer &shared) : observer(shared) {}
+    explicit GameSlot(Observer &shared) : observer(shared) { relaunch.setSingleShot(true); }
     GameSlot()
         : ownSocket(std::make_unique<QTcpSocket>()), ownObserver(std::make_unique<Observer>(*ownSocket)),
           observer(*ownObserver)
-    {}
+    {
+        relaunch.setSingleShot(true);
+    }
 
-    // Playing a try, or waiting to try again.
-    bool busy() const { return retryPending || (game && game->phase() != Game::Phase::Over); }
+    // Playing a try, waiting to try again, or held to try again on Continue.
+    bool busy() const { return running() || retryOnContinue; }
+    bool running() const { return relaunch.isActive() || (game && game->phase() != Game::Phase::Over); }
 
     std::unique_ptr<QTcpSocket> ownSocket;
     std::unique_ptr<Observer> ownObserver;
@@ -30,5 +35,9 @@ struct GameSlot
     QPointer<Game> game;
     qint16 iGame = 0;
     qint16 iTry = 0;
-    bool retryPending = false;
+    RetryPolicy retries;
+    // The wait before the next try of a game whose try failed.
+    QTimer relaunch;
+    bool retryOnContinue = false;
+    QString lastProblem;
 };

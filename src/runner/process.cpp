@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <poll.h>
 #include <signal.h>
@@ -55,7 +56,7 @@ ProcessHandle::~ProcessHandle()
 
 ProcessHandle::ProcessHandle(ProcessHandle &&other) noexcept
     : m_pid(other.m_pid), m_leadsGroup(other.m_leadsGroup), m_pidfd(other.m_pidfd),
-      m_terminated(other.m_terminated), m_exitCode(other.m_exitCode)
+      m_terminated(other.m_terminated), m_exitCode(other.m_exitCode), m_signal(other.m_signal)
 {
     other.reset();
 }
@@ -69,6 +70,7 @@ ProcessHandle &ProcessHandle::operator=(ProcessHandle &&other) noexcept
         m_pidfd = other.m_pidfd;
         m_terminated = other.m_terminated;
         m_exitCode = other.m_exitCode;
+        m_signal = other.m_signal;
         other.reset();
     }
     return *this;
@@ -96,6 +98,8 @@ bool ProcessHandle::peekExit()
     siginfo_t info;
     if (!peekChild(static_cast<pid_t>(m_pid), &info) || info.si_pid == 0)
         return false;
+    if (info.si_code != CLD_EXITED)
+        m_signal = info.si_status;
     if (info.si_code == CLD_EXITED)
         m_exitCode = info.si_status;
     else if (m_terminated)
@@ -108,6 +112,17 @@ bool ProcessHandle::peekExit()
 qint32 ProcessHandle::GetExitCodeProcess()
 {
     return peekExit() ? *m_exitCode : STILL_ACTIVE;
+}
+
+QString ProcessHandle::exitDescription()
+{
+    if (!peekExit())
+        return {};
+    if (m_signal != 0)
+        return QStringLiteral("was killed by signal %1 (%2)")
+            .arg(m_signal)
+            .arg(QString::fromLocal8Bit(::strsignal(m_signal)));
+    return QStringLiteral("exited with code %1").arg(*m_exitCode);
 }
 
 bool ProcessHandle::waitForExit(int milliseconds)
@@ -187,4 +202,5 @@ void ProcessHandle::reset()
     m_pidfd = -1;
     m_terminated = false;
     m_exitCode.reset();
+    m_signal = 0;
 }

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <utility>
 
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
@@ -29,18 +30,20 @@ void Tournament::cmdRunClick()
     } else if (!bPaused) {
         m_view.setRunCaption(QStringLiteral("Continue"));
         bPaused = true;
+        // Between a failed try and the next, nothing runs: the pause holds at once.
+        if (pauseRelaunches())
+            holdWhenIdle();
     } else {
         m_view.setRunCaption(QStringLiteral("Pause"));
         bPaused = false;
         // Continue during the game in which Pause was pressed only withdraws the pause: the
         // next game starts when this one has ended, never while its processes run.
-        if (m_held) {
-            m_held = false;
-            NextGame();
-        } else {
-            // Several games at once: the slots freed during the pause take their games now.
-            fillSlots();
+        m_held = false;
+        for (const std::unique_ptr<GameSlot> &slot : m_slots) {
+            if (std::exchange(slot->retryOnContinue, false))
+                relaunch(*slot);
         }
+        NextGame();
     }
 }
 
@@ -109,13 +112,14 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     iRound = point.iRound;
     iGame = static_cast<qint16>(point.iGame);
     m_ended.assign(static_cast<size_t>(gamesInRound()), false);
-    std::fill_n(m_ended.begin(), std::min<qsizetype>(point.iGame - 1, gamesInRound()), true);
+    std::fill_n(m_ended.begin(), std::clamp<qsizetype>(point.iGame - 1, 0, gamesInRound()), true);
     m_view.setStatus(2, QStringLiteral("Round %1 of %2").arg(iRound).arg(m_view.roundsText()));
     if (m_general.iRounds == iRound && point.iGame == gamesInRound())
         m_view.setRunEnabled(false);
     GameSlot &first = *m_slots.front();
     first.iGame = iGame;
     first.iTry = static_cast<qint16>(point.iTry);
+    first.retries.newGame();
     StartGame(first);
     fillSlots();
 }
@@ -123,6 +127,9 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
 void Tournament::takeSetUp()
 {
     m_view.EnableControls(false);
+    m_finishing = false;
+    if (m_seed)
+        m_random.seed(*m_seed);
     bLogCenters = m_view.logCentresTicked();
     bLogMoves = m_view.logMovesTicked();
     m_general.sName = m_view.tournamentName();
@@ -182,13 +189,13 @@ void Tournament::NextGame()
 {
     fillSlots();
     // A round ends when its last game has ended, not when it has started.
-    if (!bRunning || anyBusy() || iGame < gamesInRound())
+    if (!bRunning || anyBusy() || (iGame < gamesInRound() && !m_finishing))
         return;
     const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
     m_files.log(QStringLiteral(" - Ending Round ") + QString::number(iRound) + QStringLiteral(" of ") +
                 m_view.roundsText());
     m_files.logEmptyLines(1);
-    if (rounds > iRound)
+    if (rounds > iRound && !m_finishing)
         StartRound();
     else
         endTournament(QStringLiteral(" - Ending Tournament"), QStringLiteral("Tournament Completed"));
@@ -196,6 +203,7 @@ void Tournament::NextGame()
 
 void Tournament::endTournament(const QString &lastLine, const QString &status)
 {
+    dropRelaunches();
     m_files.log(lastLine);
     m_files.close();
     m_scoreboard.stop();
@@ -216,6 +224,16 @@ void Tournament::abandon()
     m_files.close();
     m_scoreboard.stop();
     bRunning = false;
+}
+
+void Tournament::finishAfterGame()
+{
+    m_finishing = true;
+    // Held, or waiting to try a failed game again, nothing runs: the tournament ends now.
+    const bool held = std::exchange(m_held, false);
+    dropRelaunches();
+    if (held || !anyRunning())
+        NextGame();
 }
 
 qint32 Tournament::gamesInRound() const

@@ -5,15 +5,18 @@
 #include "model/setupsection.h"
 #include "runner/game.h"
 #include "runner/gameslot.h"
+#include "runner/retrypolicy.h"
 #include "runner/scoreboard.h"
 #include "runner/tournamentfiles.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -39,6 +42,12 @@ public:
     void Resume(const QString &folder, const ResumePoint &point);
     // Stops everything of a tournament at once, as when the window closes.
     void abandon();
+    // Ends the tournament once the running game is over, with the end lines of its round and of
+    // the tournament, as after a last game.
+    void finishAfterGame();
+    // A seed draws every game's line-up from one generator seeded at Run, so the same plan and
+    // seed give the same line-ups; without one, each launch reseeds from the clock.
+    void setSeed(std::optional<quint32> seed) { m_seed = seed; }
 
     // The directory that stands for the program's own, where tournament folders are made.
     void setProgramDirectory(const QString &directory) { m_programDir = directory; }
@@ -47,7 +56,6 @@ public:
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
 
     bool running() const { return bRunning; }
-    const Scoreboard &scoreboard() const { return m_scoreboard; }
     bool paused() const { return bPaused; }
     // The last game of the round that was started.
     qint16 game() const { return iGame; }
@@ -74,14 +82,23 @@ private:
     bool prepareSlots();
     void StartRound();
     void NextGame();
-    // Starts the round's next games in the slots that are free, unless paused.
+    // Starts the round's next games in the slots that are free, unless paused or finishing.
     void fillSlots();
     void StartGame(GameSlot &slot);
     void onGameEnding(const Game &game);
     void onGameFinished(Game *game, GameEnd end);
-    void retryLater(GameSlot &slot);
+    void afterFailedTry(GameSlot &slot, GameEnd end);
+    void relaunch(GameSlot &slot);
+    // A pause holds once no game runs and no try waits to start: Continue then plays the same
+    // games again where a try failed, and the next ones.
+    void holdWhenIdle();
+    // Turns every wait for a next try into a try on Continue; true when there was one.
+    bool pauseRelaunches();
+    // Forgets every next try still waiting.
+    void dropRelaunches();
     GameSlot *slotOf(const Game *game) const;
     bool anyBusy() const;
+    bool anyRunning() const;
     void stopAllGames();
     void showRunningGames();
     // Rewrites the folder's tournament.ini with the set-up and the last finished game.
@@ -107,8 +124,11 @@ private:
 
     bool bRunning = false;
     bool bPaused = false;
-    // The game has ended with a pause pending; Continue starts the next one.
+    // The game has ended with a pause pending; Continue starts the next one, or the same one
+    // again after a try that failed.
     bool m_held = false;
+    bool m_finishing = false;
+    std::optional<quint32> m_seed;
     bool bLogCenters = false;
     bool bLogMoves = false;
     GeneralSetup m_general;

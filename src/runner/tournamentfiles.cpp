@@ -79,7 +79,7 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     logEmptyLines(1);
     if (!createIn("results.txt", m_results) || !createIn("debug.txt", m_debug) ||
         (withCentres && !createIn("centers.txt", m_centres)) ||
-        (withMoves && !createIn("moves.txt", m_moves))) {
+        (withMoves && !createIn("moves.txt", m_moves)) || !createIn("problems.txt", m_problems)) {
         close();
         return false;
     }
@@ -104,18 +104,29 @@ bool TournamentFiles::openForAppend(const QString &folder, bool withCentres, boo
         close();
         return false;
     }
+    // A folder from before problems were kept gets the file now.
+    m_problems = create(dir.filePath(QStringLiteral("problems.txt")), QIODevice::Append, error);
+    if (!m_problems) {
+        close();
+        return false;
+    }
     return true;
 }
 
 void TournamentFiles::close()
 {
-    for (std::unique_ptr<QFile> *file : {&m_log, &m_results, &m_debug, &m_centres, &m_moves})
+    for (std::unique_ptr<QFile> *file : {&m_log, &m_results, &m_debug, &m_centres, &m_moves, &m_problems})
         closeFile(*file);
 }
 
 void TournamentFiles::log(const QString &text)
 {
     writeLine(m_log.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
+}
+
+void TournamentFiles::problem(const QString &text)
+{
+    writeLine(m_problems.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
 }
 
 void TournamentFiles::logEmptyLines(int count)

@@ -76,6 +76,8 @@ public:
     void writeResultLines(const QByteArray &lines) { writeWhole(m_results.get(), lines); }
     void writeDebugLines(const QByteArray &lines) { writeWhole(m_debug.get(), lines); }
     void writeCentreLines(const QByteArray &lines) { writeWhole(m_centres.get(), lines); }
+    // A line of problems.txt: the date and time, then text, which begins with " - ".
+    void problem(const QString &text);
 
 private:
     static std::unique_ptr<QFile> create(const QString &path, QIODevice::OpenMode mode, QString *error);
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<QFile> m_debug;
     std::unique_ptr<QFile> m_centres;
     std::unique_ptr<QFile> m_moves;
+    std::unique_ptr<QFile> m_problems;
     LogClock m_clock;
     std::optional<WriteFailure> m_failure;
     FailureHandler m_onFailure;

@@ -1,22 +1,14 @@
 // The games of a round in their slots: one game at a time, or several at once, each on its own
 // port. A round's games start in order as slots come free, and the round ends when its last game
-// has ended.
+// has ended; a failed try is played again in its own slot.
 #include "runner/tournament.h"
 
-#include "daide/records.h"
 #include "model/wholenumber.h"
 #include "runner/tournamentview.h"
 
-#include <QTimer>
+#include <QDir>
 
 #include <chrono>
-
-namespace {
-
-// A port held by another program is tried again after this long, not in a tight loop.
-constexpr int kPortRetryMs = 1000;
-
-} // namespace
 
 bool Tournament::prepareSlots()
 {
@@ -38,7 +30,16 @@ bool Tournament::prepareSlots()
             return false;
         }
         slots.push_back(k == 0 ? std::make_unique<GameSlot>(m_observer) : std::make_unique<GameSlot>());
-        slots.back()->place = *place;
+        GameSlot *slot = slots.back().get();
+        slot->place = *place;
+        connect(&slot->relaunch, &QTimer::timeout, this, [this, slot] {
+            if (bPaused) {
+                slot->retryOnContinue = true;
+                holdWhenIdle();
+            } else {
+                relaunch(*slot);
+            }
+        });
     }
     m_slots = std::move(slots);
     return true;
@@ -50,7 +51,7 @@ void Tournament::fillSlots()
     const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
     for (const std::unique_ptr<GameSlot> &slot : m_slots) {
         // A game's start lets events run: the tournament may have ended or paused meanwhile.
-        if (!bRunning || bPaused || iGame >= games)
+        if (!bRunning || bPaused || m_finishing || iGame >= games)
             return;
         if (slot->busy())
             continue;
@@ -60,15 +61,16 @@ void Tournament::fillSlots()
         ++iGame;
         slot->iGame = iGame;
         slot->iTry = 1;
+        slot->retries.newGame();
         StartGame(*slot);
     }
 }
 
 void Tournament::StartGame(GameSlot &slot)
 {
-    m_random.seed(
-        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
-    slot.retryPending = false;
+    if (!m_seed)
+        m_random.seed(static_cast<std::mt19937::result_type>(
+            std::chrono::system_clock::now().time_since_epoch().count()));
     if (slot.game)
         slot.game->deleteLater();
     auto *game = new Game(GameNumber{iRound, slot.iGame, gamesInRound(), slot.iTry}, m_setup, m_view, m_files,
@@ -79,6 +81,13 @@ void Tournament::StartGame(GameSlot &slot)
     game->setLogCentres(bLogCenters);
     game->setPlace(slot.place);
     game->setOneOfSeveral(m_slots.size() > 1);
+    if (!m_setup.bOutputToTerminal)
+        game->setOutputFolder(QDir(m_folder).filePath(QStringLiteral("output")));
+    connect(game, &Game::problemReported, this, [this, game](const QString &line, const QString &brief) {
+        if (GameSlot *playing = slotOf(game))
+            playing->lastProblem = brief;
+        m_view.reportProblem(line);
+    });
     connect(game, &Game::serverStarted, this, &Tournament::serverStarted);
     connect(game, &Game::launched, this, &Tournament::gameLaunched);
     connect(game, &Game::ending, this, [this, game] { onGameEnding(*game); });
@@ -92,6 +101,42 @@ void Tournament::StartGame(GameSlot &slot)
     game->start();
 }
 
+void Tournament::relaunch(GameSlot &slot)
+{
+    // The same game again, with the next try number and a fresh line-up.
+    ++slot.iTry;
+    StartGame(slot);
+}
+
+void Tournament::holdWhenIdle()
+{
+    if (anyRunning())
+        return;
+    m_view.setStatus(1, QStringLiteral("Paused"));
+    m_held = true;
+}
+
+bool Tournament::pauseRelaunches()
+{
+    bool any = false;
+    for (const std::unique_ptr<GameSlot> &slot : m_slots) {
+        if (slot->relaunch.isActive()) {
+            slot->relaunch.stop();
+            slot->retryOnContinue = true;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void Tournament::dropRelaunches()
+{
+    for (const std::unique_ptr<GameSlot> &slot : m_slots) {
+        slot->relaunch.stop();
+        slot->retryOnContinue = false;
+    }
+}
+
 void Tournament::onGameEnding(const Game &game)
 {
     // The game's records are written: it counts as finished from here, even if the program
@@ -99,9 +144,8 @@ void Tournament::onGameEnding(const Game &game)
     const auto index = static_cast<size_t>(game.number().game - 1);
     if (index < m_ended.size())
         m_ended[index] = true;
-    const auto unbroken = std::find(m_ended.begin(), m_ended.end(), false) - m_ended.begin();
     m_finishedRound = iRound;
-    m_finishedGame = static_cast<qint16>(unbroken);
+    m_finishedGame = static_cast<qint16>(std::find(m_ended.begin(), m_ended.end(), false) - m_ended.begin());
     writeIni();
     Q_EMIT gameEnding();
 }
@@ -115,24 +159,20 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
     case GameEnd::Ended:
         m_scoreboard.gameFinished();
         showRunningGames();
-        if (bPaused) {
-            // Running games finish; the pause holds once the last of them has.
-            if (!anyBusy()) {
-                m_view.setStatus(1, QStringLiteral("Paused"));
-                m_held = true;
-            }
-            return;
-        }
-        NextGame();
+        // Running games finish; the pause holds once the last of them has.
+        if (bPaused)
+            holdWhenIdle();
+        else
+            NextGame();
         return;
     case GameEnd::TimedOut:
-        // The same game again, with the next try number and a fresh line-up.
-        ++slot->iTry;
-        StartGame(*slot);
-        return;
+    case GameEnd::Failed:
     case GameEnd::PortInUse:
-        ++slot->iTry;
-        retryLater(*slot);
+        // Once the end is asked for, a failed try is not played again.
+        if (m_finishing)
+            NextGame();
+        else
+            afterFailedTry(*slot, end);
         return;
     case GameEnd::LaunchFailed:
         // A launch that cannot succeed is never tried again: the tournament ends here.
@@ -144,14 +184,34 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
     }
 }
 
-void Tournament::retryLater(GameSlot &slot)
+void Tournament::afterFailedTry(GameSlot &slot, GameEnd end)
 {
-    slot.retryPending = true;
-    QTimer::singleShot(kPortRetryMs, this, [this, game = slot.game] {
-        GameSlot *waiting = slotOf(game);
-        if (waiting && waiting->retryPending && bRunning)
-            StartGame(*waiting);
-    });
+    if (!slot.lastProblem.isEmpty())
+        m_view.setStatus(4, slot.lastProblem);
+    const RetryPolicy::Decision decision =
+        slot.retries.afterFailure(end != GameEnd::TimedOut, slot.iTry, m_setup.iMaxTries, m_setup.lGSTO);
+    if (decision.giveUp) {
+        m_files.log(QStringLiteral(" - Game Abandoned Round %1 Game %2 of %3 Try %4")
+                        .arg(iRound)
+                        .arg(slot.iGame)
+                        .arg(gamesInRound())
+                        .arg(slot.iTry));
+        m_files.logEmptyLines(1);
+        if (bPaused)
+            holdWhenIdle();
+        else
+            NextGame();
+        return;
+    }
+    // A pending pause holds before the next try, so a game that keeps failing can be stopped.
+    if (bPaused) {
+        slot.retryOnContinue = true;
+        holdWhenIdle();
+    } else if (decision.delayMs == 0) {
+        relaunch(slot);
+    } else {
+        slot.relaunch.start(decision.delayMs);
+    }
 }
 
 GameSlot *Tournament::slotOf(const Game *game) const
@@ -169,10 +229,16 @@ bool Tournament::anyBusy() const
                        [](const std::unique_ptr<GameSlot> &slot) { return slot->busy(); });
 }
 
+bool Tournament::anyRunning() const
+{
+    return std::any_of(m_slots.begin(), m_slots.end(),
+                       [](const std::unique_ptr<GameSlot> &slot) { return slot->running(); });
+}
+
 void Tournament::stopAllGames()
 {
+    dropRelaunches();
     for (const std::unique_ptr<GameSlot> &slot : m_slots) {
-        slot->retryPending = false;
         if (slot->game)
             slot->game->stop(GameEnd::Abandoned);
     }

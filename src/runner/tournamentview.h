@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class LiveGame;
 class Standings;
@@ -29,6 +30,8 @@ public:
     virtual void EnableControls(bool bEnabled) = 0;
     // Where the running tournament writes its records.
     virtual void showTournamentFolder(const QString &folder) = 0;
+    // A line of problems.txt, without its date: why a try failed, or what went wrong in it.
+    virtual void reportProblem(const QString &line) { Q_UNUSED(line); }
     // The standings after every game's summary.
     virtual void showStandings(const Standings &) {}
     // The game being played, whenever its line-up, its centres or its players become known.

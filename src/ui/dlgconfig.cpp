@@ -3,6 +3,7 @@
 #include "ui/palette.h"
 #include "ui/tabcontrol.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -155,6 +156,10 @@ void dlgConfig::buildServerPage(QWidget *page)
     txtsComm = place(new QLineEdit(page), "txtsComm", QRect(200, 128, 273, 21));
     label(page, "Label2", QStringLiteral("Directory"), QRect(104, 184, 73, 25));
     txtsDir = place(new QLineEdit(page), "txtsDir", QRect(200, 184, 273, 21));
+    chkOutputToTerminal = place(new QCheckBox(QStringLiteral("Programs Write to the Terminal"), page),
+                                "chkOutputToTerminal", QRect(200, 232, 273, 21));
+    chkOutputToTerminal->setToolTip(QStringLiteral("Unticked, the output of the server and every bot goes to "
+                                                   "a file in the tournament folder's output/"));
 }
 
 void dlgConfig::buildTimeOutsPage(QWidget *page)
@@ -170,6 +175,8 @@ void dlgConfig::buildTimeOutsPage(QWidget *page)
     txtlTurnTO = timeOutBox("txtlTurnTO", QRect(360, 144, 57, 21));
     label(page, "Label5", QStringLiteral("End of Game Time Out"), QRect(152, 184, 153, 25));
     txtlEOGTO = timeOutBox("txtlEOGTO", QRect(360, 184, 57, 21));
+    label(page, "lblMaxTries", QStringLiteral("Tries per Game (0: no limit)"), QRect(152, 224, 201, 25));
+    txtMaxTries = timeOutBox("txtMaxTries", QRect(360, 224, 57, 21));
 }
 
 void dlgConfig::fill(const ConfigurationEdits &edits)
@@ -180,6 +187,8 @@ void dlgConfig::fill(const ConfigurationEdits &edits)
     txtlGSTO->setText(edits.gsto);
     txtlTurnTO->setText(edits.turnTo);
     txtlEOGTO->setText(edits.eogto);
+    txtMaxTries->setText(edits.maxTries);
+    chkOutputToTerminal->setChecked(edits.outputToTerminal);
 
     fgdBots->setRowCount(static_cast<int>(edits.rows.size()));
     fgdBots->setColumnCount(kColumns);
@@ -206,6 +215,8 @@ ConfigurationEdits dlgConfig::edits() const
     for (int row = 1; row <= lastRow(); ++row)
         edits.rows.append(
             {cell(row, kKeyColumn), cell(row, kNameColumn), cell(row, kCommColumn), cell(row, kDirColumn)});
+    edits.maxTries = txtMaxTries->text();
+    edits.outputToTerminal = chkOutputToTerminal->isChecked();
     return edits;
 }
 

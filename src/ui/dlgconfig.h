@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -77,6 +78,8 @@ private:
     QLineEdit *txtlGSTO = nullptr;
     QLineEdit *txtlTurnTO = nullptr;
     QLineEdit *txtlEOGTO = nullptr;
+    QLineEdit *txtMaxTries = nullptr;
+    QCheckBox *chkOutputToTerminal = nullptr;
     QPushButton *OKButton = nullptr;
     QPushButton *CancelButton = nullptr;
 

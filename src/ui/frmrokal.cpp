@@ -1,11 +1,16 @@
 #include "ui/frmrokal.h"
 
 #include "daide/localip.h"
+#include "model/plansetup.h"
 #include "model/settingsstore.h"
+#include "runner/resumecheck.h"
 #include "runner/tournament.h"
+#include "runner/tournamentfiles.h"
 #include "ui/configurationroundtrip.h"
 #include "ui/gamepage.h"
 #include "ui/palette.h"
+#include "ui/problemspage.h"
+#include "ui/resumeprompt.h"
 #include "ui/roundspage.h"
 #include "ui/standingspage.h"
 #include "ui/statuspanels.h"
@@ -17,10 +22,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpSocket>
 
@@ -29,6 +37,8 @@ namespace {
 // The window's inner size: the outer 585 pixels less the border, and tall enough that the
 // status bar lies under the buttons.
 constexpr QSize kClientSize{579, 424};
+
+const QString kPlanFilter = QStringLiteral("Plans (*.ini);;All Files (*)");
 
 template <typename Widget> Widget *place(Widget *widget, const char *name, const QRect &geometry)
 {
@@ -85,6 +95,8 @@ void frmRokal::buildControls()
     m_standings->setGeometry(0, 0, 491, 353);
     m_game = new GamePage(SSTab1->addPage(QStringLiteral("Game"), QStringLiteral("Game")));
     m_game->setGeometry(0, 0, 491, 353);
+    m_problems = new ProblemsPage(SSTab1->addPage(QStringLiteral("Problems"), QStringLiteral("Problems")));
+    m_problems->setGeometry(0, 0, 491, 353);
     SSTab1->setCurrentIndex(0);
 
     cmdRun = place(new QPushButton(QStringLiteral("Run"), this), "cmdRun", QRect(152, 368, 81, 25));
@@ -100,6 +112,11 @@ void frmRokal::buildControls()
     sb->setText(2, QStringLiteral("No Game In Progress"));
 
     connect(cmdConfigure, &QPushButton::clicked, this, &frmRokal::cmdConfigureClick);
+    connect(cmdResume, &QPushButton::clicked, this, &frmRokal::cmdResumeClick);
+    m_resumePrompt = new ResumePrompt(
+        this, [this](const QString &folder, const ResumePoint &point) { startResumed(folder, point); });
+    connect(m_rounds->cmdSavePlan, &QPushButton::clicked, this, &frmRokal::cmdSavePlanClick);
+    connect(m_rounds->cmdLoadPlan, &QPushButton::clicked, this, &frmRokal::cmdLoadPlanClick);
     connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
     connect(txtRounds, &QLineEdit::textChanged, this, &frmRokal::txtRoundsChanged);
 }
@@ -116,6 +133,10 @@ void frmRokal::buildGeneralPage(QWidget *page)
     };
     label("Label4", QStringLiteral("Tournament Name"), QRect(80, 80, 97, 21));
     txtName = textBox("txtName", QRect(224, 80, 137, 21));
+    // Beside the name, in the page's free right-hand margin: the name of a resumed tournament
+    // is the folder's.
+    cmdResume =
+        place(new QPushButton(QStringLiteral("Resume\u2026"), page), "cmdResume", QRect(376, 78, 81, 25));
     label("Label2", QStringLiteral("Server IP Address"), QRect(80, 112, 105, 21));
     txtIP = textBox("txtIP", QRect(224, 112, 137, 21));
     label("Label3", QStringLiteral("Server Port"), QRect(80, 144, 81, 21));
@@ -203,6 +224,8 @@ GeneralSetup frmRokal::generalSetup() const
 
 void frmRokal::saveSetup()
 {
+    if (m_setupFromFolder)
+        return;
     writeSetupSection(m_store, generalSetup(), m_setup);
 }
 
@@ -232,7 +255,9 @@ void frmRokal::EnableControls(bool bEnabled)
                                        m_rounds->txtNumGames,
                                        m_rounds->udNumGames,
                                        m_rounds->cmbRound,
-                                       cmdConfigure};
+                                       m_rounds->cmdLoadPlan,
+                                       cmdConfigure,
+                                       cmdResume};
     for (QWidget *control : controls)
         control->setEnabled(bEnabled);
 }
@@ -263,12 +288,46 @@ void frmRokal::txtRoundsChanged()
 void frmRokal::cmdConfigureClick()
 {
     if (runConfigurationRoundTrip(this, m_setup, m_store)) {
-        // The bots' sections may have been renumbered: their limits follow them at once.
+        // The bots' sections may have been renumbered: their limits follow them at once. The
+        // bots are the stored ones again, even after a resumed folder's.
+        m_setupFromFolder = false;
         saveSetup();
         m_rounds->FillRoundsGrid();
         // The rows may have moved under the current row: show the bot that stands there now.
         m_rounds->enterCell();
     }
+}
+
+void frmRokal::cmdSavePlanClick()
+{
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Plan"), QString(), kPlanFilter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<Plan> plan = planOfSetup(generalSetup(), m_setup, &error);
+    if (plan && writePlanFile(path, *plan, &error))
+        return;
+    QMessageBox::warning(this, QStringLiteral("Save Plan"), error);
+}
+
+void frmRokal::cmdLoadPlanClick()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Load Plan"), QString(), kPlanFilter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<Plan> plan = readPlanFile(path, &error);
+    if (!plan || !applyPlan(*plan, m_setup, &error)) {
+        QMessageBox::warning(this, QStringLiteral("Load Plan"), error);
+        return;
+    }
+    GeneralSetup general = generalSetup();
+    takeGeneral(*plan, general);
+    applyGeneralSetup(general);
+    // The grid shows the loaded round plan, also when the number of rounds stayed as it was.
+    txtRoundsChanged();
 }
 
 QString frmRokal::tournamentName() const
@@ -325,6 +384,12 @@ void frmRokal::showTournamentFolder(const QString &folder)
 {
     sb->setToolTip(QStringLiteral("Tournament folder: ") + QDir::toNativeSeparators(folder));
     m_game->showFolder(folder);
+    m_problems->clear();
+}
+
+void frmRokal::reportProblem(const QString &line)
+{
+    m_problems->addProblem(line);
 }
 
 void frmRokal::showStandings(const Standings &standings)
@@ -340,4 +405,32 @@ void frmRokal::showLiveGame(const LiveGame &game)
 void frmRokal::showProgress(const TournamentProgress &progress)
 {
     m_game->showProgress(progress);
+}
+
+void frmRokal::cmdResumeClick()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Resume Tournament"), outputBase(QCoreApplication::applicationDirPath()));
+    if (!folder.isEmpty())
+        resumeFolder(folder);
+}
+
+void frmRokal::resumeFolder(const QString &folder)
+{
+    if (!m_tournament->running())
+        m_resumePrompt->ask(folder);
+}
+
+void frmRokal::startResumed(const QString &folder, const ResumePoint &point)
+{
+    if (m_tournament->running())
+        return;
+    // The window shows what the tournament goes on with: the folder's set-up, not the stored one.
+    saveSetup();
+    m_setupFromFolder = true;
+    m_setup = point.ini.setup;
+    applyGeneralSetup(point.ini.general);
+    m_rounds->FillRoundsGrid();
+    txtRoundsChanged();
+    m_tournament->Resume(folder, point);
 }

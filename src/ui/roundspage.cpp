@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <limits>
@@ -95,6 +96,14 @@ void RoundsPage::buildControls()
     cmbRound->setObjectName(QStringLiteral("cmbRound"));
     cmbRound->setGeometry(336, 304, 121, 21);
     Colours::fillEntry(cmbRound, Colours::kEntry);
+
+    // Right of the bot boxes, where the page had room.
+    cmdSavePlan = new QPushButton(QStringLiteral("Save Plan\u2026"), this);
+    cmdSavePlan->setObjectName(QStringLiteral("cmdSavePlan"));
+    cmdSavePlan->setGeometry(358, 254, 61, 25);
+    cmdLoadPlan = new QPushButton(QStringLiteral("Load Plan\u2026"), this);
+    cmdLoadPlan->setObjectName(QStringLiteral("cmdLoadPlan"));
+    cmdLoadPlan->setGeometry(421, 254, 61, 25);
 }
 
 void RoundsPage::setUpGrid()

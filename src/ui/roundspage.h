@@ -5,6 +5,7 @@
 class Bot;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 class UpDown;
 class WholeNumberBox;
@@ -39,6 +40,9 @@ public:
     WholeNumberBox *txtNumGames = nullptr;
     UpDown *udNumGames = nullptr;
     QComboBox *cmbRound = nullptr;
+    // Write the whole set-up to a plan file, and read one back; the window acts on them.
+    QPushButton *cmdSavePlan = nullptr;
+    QPushButton *cmdLoadPlan = nullptr;
 
 private:
     void buildControls();

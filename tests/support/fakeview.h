@@ -26,6 +26,7 @@ public:
     bool runEnabled = true;
     bool controlsEnabled = true;
     QString folder;
+    QStringList problems;
 
     QString tournamentName() const override { return name; }
     QString roundsText() const override { return rounds; }
@@ -44,4 +45,5 @@ public:
     void setRunEnabled(bool enabled) override { runEnabled = enabled; }
     void EnableControls(bool bEnabled) override { controlsEnabled = bEnabled; }
     void showTournamentFolder(const QString &where) override { folder = where; }
+    void reportProblem(const QString &line) override { problems.append(line); }
 };
