@@ -3,8 +3,8 @@
 #include "daide/reports.h"
 #include "model/setup.h"
 #include "runner/gameplace.h"
+#include "runner/gameprocesses.h"
 #include "runner/gamerecords.h"
-#include "runner/process.h"
 #include "runner/watchdog.h"
 #include "runner/winddown.h"
 
@@ -16,10 +16,8 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class Observer;
-class OutputCapture;
 class TournamentFiles;
 class TournamentView;
 
@@ -86,7 +84,7 @@ public:
     // tournament's.
     void setOneOfSeveral(bool several);
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
-    void setOutputFolder(const QString &folder) { m_outputFolder = folder; }
+    void setOutputFolder(const QString &folder);
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
@@ -96,7 +94,7 @@ public:
     const GameNumber &number() const { return m_number; }
     QString year() const { return sYear; }
     const Watchdog &watchdog() const { return tim; }
-    const std::array<qint64, 8> &processIds() const { return lPID; }
+    const std::array<qint64, 8> &processIds() const { return m_processes.ids(); }
 
     // The reports of the server, as the observer hands them on.
     void HandleNOW(const QByteArray &message);
@@ -128,14 +126,12 @@ private:
     void finishLaunch();
     // name: "server", or the configured bot's name.
     bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name);
-    int captureOutput(int slot, const QString &name, const QString &who);
-    void watchExits();
+    void onProcessExited(int slot, const QString &description);
     void onServerGone();
     void onConnectionLost(const QString &reason);
     void problem(const QString &what, const QString &brief);
     // What the watchdog waited for, and that in brief.
     std::pair<QString, QString> waitingFor() const;
-    void releaseOutput();
     void failLaunch(const QString &reason);
     void RestartTurnTimer();
     void onExpired();
@@ -170,15 +166,9 @@ private:
     // A turn or centre report has come: the game has begun.
     bool m_gameBegun = false;
     QString m_lastTurn;
-    QString m_outputFolder;
-    QTimer m_exitWatch;
     QTimer m_serverGone;
-    std::array<QString, 8> m_seats;
-    std::array<bool, 8> m_exitReported{};
-    std::array<std::unique_ptr<OutputCapture>, 8> m_output;
+    GameProcesses m_processes;
     QByteArray m_summaryDuringLaunch;
     QString m_launchError;
     QString sYear;
-    std::array<qint64, 8> lPID{};
-    std::array<ProcessHandle, 8> hProc;
 };
