@@ -74,6 +74,12 @@ private Q_SLOTS:
         QTest::newRow("option twice")
             << QStringList{"--plan", "a", "--plan", "b"} << "--plan is given 2 times";
         QTest::newRow("empty name") << QStringList{"--name", " "} << "--name is empty";
+        QTest::newRow("resume with a plan")
+            << QStringList{"--resume", "F", "--plan", "p.ini"}
+            << "--resume goes on with the folder's own set-up: --plan cannot be given "
+               "with it";
+        QTest::newRow("resume with a port") << QStringList{"--port", "1", "--resume", "F"}
+                                            << "--resume goes on with the folder's own set-up: --port";
     }
 
     void bad_command_lines_are_refused()
@@ -90,8 +96,8 @@ private Q_SLOTS:
         const QString help = helpText();
         QVERIFY(help.startsWith(QStringLiteral("Usage: rokal-cli [options]\n")));
         for (const char *option :
-             {"--plan <FILE>", "--settings <FILE>", "--name <NAME>", "--address <ADDRESS>", "--port <PORT>",
-              "--seed <N>", "--quiet", "--help", "--version"})
+             {"--plan <FILE>", "--resume <FOLDER>", "--settings <FILE>", "--name <NAME>",
+              "--address <ADDRESS>", "--port <PORT>", "--seed <N>", "--quiet", "--help", "--version"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
         QVERIFY(versionText().startsWith(QStringLiteral("rokal-cli ")));
     }

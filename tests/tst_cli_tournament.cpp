@@ -281,6 +281,52 @@ private Q_SLOTS:
                  QStringLiteral(" - Tournament Stopped"));
     }
 
+    void a_killed_tournament_resumes_from_its_folder()
+    {
+        // The second game's server is slow enough to be killed in; the others are quick.
+        const QString server = m_fixture->path(QStringLiteral("server.sh"));
+        QFile script(server);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            QStringLiteral("#!/bin/sh\nn=$(cat '%1' 2>/dev/null || echo 0); n=$((n + 1)); echo $n >'%1'\n"
+                           "if [ $n -eq 2 ]; then exec %2; fi\nexec %3\n")
+                .arg(m_fixture->path(QStringLiteral("starts")),
+                     m_fixture->serverCommand(QStringLiteral("--years 50 --pace 20")),
+                     m_fixture->serverCommand())
+                .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        m_fixture->writeSettings(quotedPath(server), {"Alpha"});
+        const QString plan =
+            m_fixture->writePlan(QStringLiteral("Resumed"), 1, QStringLiteral("[round1]\ngames = 3\n"));
+        m_output.clear();
+        std::unique_ptr<ChildProcess> cli = m_fixture->start({"--plan", plan});
+        QVERIFY(cli);
+        QTRY_VERIFY_WITH_TIMEOUT(output(*cli).contains("[2/3] ") &&
+                                     m_output.mid(m_output.indexOf("[2/3] ")).contains(" - Spring 1901"),
+                                 30000);
+        // Killed outright, as by a power cut: nothing of it ends the tournament.
+        cli->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!anyProcessOnPort(m_fixture->port()), 10000);
+
+        const QString folder = m_fixture->folder(QStringLiteral("Resumed"));
+        QCOMPARE(runToEnd({"--resume", folder}), 0);
+        QVERIFY2(
+            m_output.startsWith(QStringLiteral("Resuming %1: Round 1, Game 2 of 3: 1 of 3 games played\n")
+                                    .arg(folder)
+                                    .toLocal8Bit()),
+            m_output.constData());
+        QVERIFY(!m_output.contains(" - Tournament Starting"));
+        QVERIFY(m_output.contains(" - Tournament Resuming\n"));
+        QVERIFY(m_output.contains("[2/3] "));
+        const QStringList log = logTexts(folder);
+        QVERIFY(log.contains(QStringLiteral(" - Starting Round 1 Game 2 of 3 Try 2")));
+        QCOMPARE(log.constLast(), QStringLiteral(" - Ending Tournament"));
+        const auto games = seated(folder);
+        QCOMPARE(games.size(), size_t(3));
+        QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")).size(), 21);
+    }
+
     void bad_command_lines_and_plans_exit_2_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -301,6 +347,12 @@ private Q_SLOTS:
         QTest::newRow("bad plan line")
             << QStringList{} << "[round1]\ngames = many\n"
             << "/plan.ini: line 7: games must be a whole number from 1 to 32767, not \"many\"";
+        QTest::newRow("resume with a plan")
+            << QStringList{"--resume", "/nonexistent", "--name", "N"} << ""
+            << "rokal-cli: --resume goes on with the folder's own set-up: --name "
+               "cannot be given with it";
+        QTest::newRow("resume nothing") << QStringList{"--resume", "/nonexistent/Night"} << ""
+                                        << "rokal-cli: cannot resume /nonexistent/Night: ";
         QTest::newRow("unknown bot")
             << QStringList{} << "[round1]\nbot = Zulu, 1, 1\n"
             << "/plan.ini: line 7: no configured bot is named \"Zulu\" (configured: \"Alpha\")";

@@ -99,21 +99,21 @@ private Q_SLOTS:
 
     void pause_in_a_failing_game_holds_before_the_next_try()
     {
-        connect(&tournament(), &Tournament::gameLaunched, this, [this] {
-            if (m_view->runCaption == QStringLiteral("Pause"))
-                tournament().cmdRunClick();
-        });
         tournament().cmdRunClick();
+        tournament().cmdRunClick();
+        QCOMPARE(m_view->runCaption, QStringLiteral("Continue"));
         QTRY_COMPARE_WITH_TIMEOUT(m_view->status[1], QStringLiteral("Paused"), kWaitMs);
         QCOMPARE(log().filter(QStringLiteral(" - Starting Round 1 Game 1")).size(), 1);
         QCOMPARE(m_view->status[4], QStringLiteral("Bot Exited"));
         QVERIFY(!m_view->controlsEnabled);
 
-        // Continue plays the game again, with the next try.
+        // Continue plays the game again with the next try; a pause then holds after that one.
         tournament().cmdRunClick();
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral(" - Starting Round 1 Game 1 of 1 Try 2")),
-                                 kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_view->status[1], QStringLiteral("Paused"), kWaitMs);
+        tournament().cmdRunClick();
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->statusChanges.count(QStringLiteral("1: Paused")), 2, kWaitMs);
+        QCOMPARE(
+            log().filter(QStringLiteral(" - Starting Round 1 Game 1")),
+            (QStringList{" - Starting Round 1 Game 1 of 1 Try 1", " - Starting Round 1 Game 1 of 1 Try 2"}));
         QCOMPARE(m_view->status[3], QStringLiteral("Game  1 of  1 Try 2"));
         tournament().abandon();
     }

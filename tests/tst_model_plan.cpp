@@ -87,6 +87,17 @@ private Q_SLOTS:
         QCOMPARE(third.limits[1].least, 7);
     }
 
+    void the_example_plan_reads()
+    {
+        QString error;
+        const std::optional<Plan> plan =
+            readPlanFile(QStringLiteral(ROKAL_SOURCE_DIR "/docs/example-plan.ini"), &error);
+        QVERIFY2(plan, qPrintable(error));
+        QCOMPARE(plan->rounds, 2);
+        QCOMPARE(plan->roundPlans[0].limits.size(), size_t(7));
+        QCOMPARE(plan->roundPlans[1].games, 10);
+    }
+
     void an_empty_file_is_one_round_of_one_game()
     {
         QString error;

@@ -1,13 +1,30 @@
 #include "model/settingsstore.h"
 #include "model/setup.h"
+#include "model/storedlayout.h"
 #include "model/wholenumber.h"
 #include "support/memorystore.h"
 #include "support/settingssandbox.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QSettings>
 #include <QTest>
 
 namespace {
+
+// Every section/key address of the stored layout for a store of the given number of bots.
+QSet<QString> layoutAddresses(int botCount)
+{
+    QSet<QString> addresses{kConfigSection + QLatin1Char('/') + kBotCountKey};
+    for (const StoredSection<Setup> &section : configurationSections())
+        for (const StoredKey<Setup> &row : section.keys)
+            addresses.insert(section.name + QLatin1Char('/') + row.key);
+    for (int ordinal = 1; ordinal <= botCount; ++ordinal)
+        for (const StoredKey<Bot> &row : botKeys())
+            addresses.insert(botSection(ordinal) + QLatin1Char('/') + row.key);
+    return addresses;
+}
 
 QStringList describe(const Bots &bots)
 {
@@ -159,6 +176,29 @@ private Q_SLOTS:
         const IniSettingsStore reloaded;
         QCOMPARE(reloaded.read(QStringLiteral("bot1"), QStringLiteral("sBotComm"), QStringLiteral("absent")),
                  text);
+    }
+
+    // The demo writes its settings file with a shell script, away from the layout's table: every
+    // key it writes must be one the program reads, or the demo would quietly run on defaults.
+    void demo_settings_script_writes_keys_of_the_layout()
+    {
+        SettingsSandbox sandbox;
+        QProcess script;
+        script.start(QStringLiteral("bash"), {QStringLiteral(ROKAL_SCRIPTS_DIR "/demo-settings"),
+                                              QStringLiteral(ROKAL_BUILD_DIR), sandbox.iniPath()});
+        QVERIFY(script.waitForFinished(30000));
+        QCOMPARE(script.exitCode(), 0);
+
+        IniSettingsStore store;
+        Setup setup;
+        readStoredSettings(store, setup);
+        QCOMPARE(setup.objBots.Count(), 7);
+        QVERIFY(setup.sServerComm.contains(QStringLiteral("rokal-practice-server")));
+        QVERIFY(setup.objBots.Item(QStringLiteral("7"))->Comm().contains(QStringLiteral("--name Golf")));
+        const QSettings written(sandbox.iniPath(), QSettings::IniFormat);
+        const QStringList keys = written.allKeys();
+        const QSet<QString> unknown = QSet<QString>(keys.begin(), keys.end()) - layoutAddresses(7);
+        QCOMPARE(unknown, QSet<QString>());
     }
 
     void leading_number_of_a_text_data()

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -178,6 +179,10 @@ private Q_SLOTS:
         QVERIFY2(problems.constLast().startsWith(QStringLiteral(" - Round 1 Game 1 Try 1: ")) &&
                      problems.constLast().contains(problem),
                  qPrintable(problems.join(QLatin1Char('\n'))));
+        // The window lists the same problems.
+        const auto *list = controls().child<QListWidget>("lstProblems");
+        QCOMPARE(list->count(), static_cast<int>(problems.size()));
+        QVERIFY(list->item(list->count() - 1)->text().contains(problem));
         verifyCompletedWithOneGame(2);
     }
 

@@ -57,9 +57,10 @@ private Q_SLOTS:
     void pages_sit_after_general_and_rounds()
     {
         const QTabBar *tabs = child<TabControl>("SSTab1")->tabBar();
-        QCOMPARE(tabs->count(), 4);
-        const QStringList captions = {tabs->tabText(0), tabs->tabText(1), tabs->tabText(2), tabs->tabText(3)};
-        QCOMPARE(captions, (QStringList{"General", "Rounds", "Standings", "Game"}));
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << tabs->tabText(i);
+        QCOMPARE(captions, (QStringList{"General", "Rounds", "Standings", "Game", "Problems"}));
         QCOMPARE(tabs->currentIndex(), 0);
         QVERIFY(!child<QPushButton>("cmdOpenFolder")->isEnabled());
     }

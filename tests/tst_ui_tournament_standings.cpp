@@ -73,11 +73,15 @@ private Q_SLOTS:
         m_fixture->controls().child<QCheckBox>("chkCenters")->setChecked(true);
         m_fixture->setup().lNumGames = Setup::filledGames();
         m_fixture->setup().lNumGames[0] = 2;
-        m_fixture->run(QStringLiteral("Standings"), 2);
         QProgressBar *bar = m_fixture->controls().child<QProgressBar>("prgGames");
-        QTRY_COMPARE_WITH_TIMEOUT(bar->text(), QStringLiteral("1 of 3 games"), 60000);
+        QList<int> steps;
+        const QObject listening; // ends the connection with the test
+        QObject::connect(bar, &QProgressBar::valueChanged, &listening,
+                         [&steps](int value) { steps.append(value); });
+        m_fixture->run(QStringLiteral("Standings"), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->tournament().running(), 60000);
         QCOMPARE(bar->text(), QStringLiteral("3 of 3 games"));
+        QCOMPARE(steps, (QList<int>{1, 2, 3}));
         QCOMPARE(m_fixture->controls().child<QLabel>("lblRemaining")->text(),
                  QStringLiteral("Time left: about 0:00"));
         QVERIFY(m_fixture->controls().child<QPushButton>("cmdOpenFolder")->isEnabled());

@@ -2,9 +2,11 @@
 
 #include "cli/standingstable.h"
 #include "model/setup.h"
+#include "runner/resumecheck.h"
 #include "runner/tournament.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTcpSocket>
 
 #include <cstdio>
@@ -48,6 +50,17 @@ void CliRun::start()
     QMetaObject::invokeMethod(m_tournament.get(), &Tournament::cmdRunClick, Qt::QueuedConnection);
 }
 
+void CliRun::resume(const QString &folder, const ResumePoint &point)
+{
+    m_logStart = QFileInfo(QDir(folder).filePath(QStringLiteral("log.txt"))).size();
+    m_problemsStart = QFileInfo(QDir(folder).filePath(QStringLiteral("problems.txt"))).size();
+    print(stdout,
+          QStringLiteral("Resuming %1: %2\n").arg(QDir::toNativeSeparators(folder), point.description()));
+    QMetaObject::invokeMethod(
+        m_tournament.get(), [this, folder, point] { m_tournament->Resume(folder, point); },
+        Qt::QueuedConnection);
+}
+
 void CliRun::interrupt()
 {
     if (m_interrupted || !m_tournament->running()) {
@@ -73,8 +86,9 @@ void CliRun::abandon()
 void CliRun::follow(const QString &folder)
 {
     m_folder = folder;
-    m_log = std::make_unique<LineFollower>(QDir(folder).filePath(QStringLiteral("log.txt")));
-    m_problems = std::make_unique<LineFollower>(QDir(folder).filePath(QStringLiteral("problems.txt")));
+    m_log = std::make_unique<LineFollower>(QDir(folder).filePath(QStringLiteral("log.txt")), m_logStart);
+    m_problems = std::make_unique<LineFollower>(QDir(folder).filePath(QStringLiteral("problems.txt")),
+                                                m_problemsStart);
     m_poll.start();
 }
 

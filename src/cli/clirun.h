@@ -11,6 +11,7 @@
 #include <optional>
 
 class QTcpSocket;
+struct ResumePoint;
 class Tournament;
 struct Setup;
 
@@ -32,6 +33,9 @@ public:
     void setSeed(std::optional<quint32> seed);
     // Starts the tournament once the event loop runs.
     void start();
+    // Goes on with an interrupted tournament in its folder once the event loop runs; the lines
+    // its log already holds are not printed again.
+    void resume(const QString &folder, const ResumePoint &point);
     // The first Ctrl+C: the running game is played to its end, then the tournament ends.
     void interrupt();
     // A second Ctrl+C, or SIGTERM: everything stops now.
@@ -56,6 +60,9 @@ private:
     bool m_interrupted = false;
     bool m_finished = false;
     QString m_folder;
+    // How much of the folder's log and problems were there before this run.
+    qint64 m_logStart = 0;
+    qint64 m_problemsStart = 0;
     std::unique_ptr<LineFollower> m_log;
     std::unique_ptr<LineFollower> m_problems;
     QTimer m_poll;

@@ -10,7 +10,8 @@
 class LineFollower
 {
 public:
-    explicit LineFollower(QString path) : m_path(std::move(path)) {}
+    // Lines before the byte offset start are not handed over.
+    explicit LineFollower(QString path, qint64 start = 0) : m_path(std::move(path)), m_offset(start) {}
 
     QStringList newLines();
 

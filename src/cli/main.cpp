@@ -52,13 +52,23 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable((options->help ? helpText() : versionText() + QLatin1Char('\n'))), stdout);
         return 0;
     }
-    const std::unique_ptr<IniSettingsStore> store = openStore(options->settingsFile, &error);
-    if (!store)
-        return refuse(error);
     Setup setup;
-    const std::optional<RunChoices> choices = prepareRun(*options, *store, setup, &error);
-    if (!choices)
-        return refuse(error);
+    std::optional<RunChoices> choices;
+    std::optional<ResumeRun> resumed;
+    if (!options->resumeFolder.isEmpty()) {
+        resumed = prepareResume(options->resumeFolder, &error);
+        if (!resumed)
+            return refuse(error);
+        setup = resumed->point.ini.setup;
+        choices = resumed->choices;
+    } else {
+        const std::unique_ptr<IniSettingsStore> store = openStore(options->settingsFile, &error);
+        if (!store)
+            return refuse(error);
+        choices = prepareRun(*options, *store, setup, &error);
+        if (!choices)
+            return refuse(error);
+    }
 
     SignalWatch watch;
     if (!watch.install(&error)) {
@@ -70,6 +80,9 @@ int main(int argc, char *argv[])
     QObject::connect(&watch, &SignalWatch::interrupted, &run, &CliRun::interrupt);
     QObject::connect(&watch, &SignalWatch::terminated, &run, &CliRun::abandon);
     QObject::connect(&run, &CliRun::finished, &application, &QCoreApplication::exit, Qt::QueuedConnection);
-    run.start();
+    if (resumed)
+        run.resume(options->resumeFolder, resumed->point);
+    else
+        run.start();
     return QCoreApplication::exec();
 }

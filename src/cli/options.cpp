@@ -14,6 +14,7 @@ struct OptionRow
 // One table for parsing and for the help text.
 constexpr OptionRow kOptions[] = {
     {"plan", "FILE", "The tournament plan: name, server address and port, rounds, games and limits."},
+    {"resume", "FOLDER", "Go on with the interrupted tournament in FOLDER, with the set-up it was run with."},
     {"settings", "FILE",
      "Read the bots, the server and the time-outs from FILE instead of the stored settings."},
     {"name", "NAME", "The tournament name (overrides the plan's)."},
@@ -75,6 +76,7 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
     error->clear();
     CliOptions options;
     options.planFile = given(parser, "plan", error);
+    options.resumeFolder = given(parser, "resume", error);
     options.settingsFile = given(parser, "settings", error);
     options.name = given(parser, "name", error);
     options.address = given(parser, "address", error);
@@ -95,6 +97,15 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
         if (!options.seed) {
             *error =
                 QStringLiteral("--seed must be a whole number from 0 to 4294967295, not \"%1\"").arg(seed);
+            return std::nullopt;
+        }
+    }
+    // A resumed tournament goes on with the set-up its folder keeps, and nothing else.
+    for (const char *setUp : {"plan", "settings", "name", "address", "port"}) {
+        if (parser.isSet(QStringLiteral("resume")) && parser.isSet(QLatin1String(setUp))) {
+            *error =
+                QStringLiteral("--resume goes on with the folder's own set-up: --%1 cannot be given with it")
+                    .arg(QLatin1String(setUp));
             return std::nullopt;
         }
     }

@@ -10,6 +10,7 @@ struct CliOptions
 {
     QString settingsFile;
     QString planFile;
+    QString resumeFolder;
     QString name;
     QString address;
     std::optional<quint16> port;

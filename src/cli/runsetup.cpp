@@ -47,3 +47,21 @@ std::optional<RunChoices> prepareRun(const CliOptions &options, const SettingsSt
     choices.logMoves = plan->logMoves;
     return choices;
 }
+
+std::optional<ResumeRun> prepareResume(const QString &folder, QString *error)
+{
+    const FolderCheck check = checkTournamentFolder(folder);
+    if (!check.point) {
+        *error = QStringLiteral("cannot resume %1: %2").arg(folder, check.problem);
+        if (!check.cutFiles.isEmpty())
+            *error +=
+                QStringLiteral(" (the last line of %1 is cut short; the window's Resume\u2026 can drop it)")
+                    .arg(check.cutFiles.join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    const GeneralSetup &general = check.point->ini.general;
+    ResumeRun run{RunChoices{general.sName, general.sIP, general.sPort, general.iRounds, general.bLogCenters,
+                             general.bLogMoves},
+                  *check.point};
+    return run;
+}

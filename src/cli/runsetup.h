@@ -3,6 +3,8 @@
 #include "cli/options.h"
 #include "cli/terminalview.h"
 
+#include "runner/resumecheck.h"
+
 #include <optional>
 
 class SettingsStore;
@@ -13,3 +15,14 @@ struct Setup;
 // cannot be a folder, is refused in *error, which names the file and line.
 std::optional<RunChoices> prepareRun(const CliOptions &options, const SettingsStore &store, Setup &setup,
                                      QString *error);
+
+// A tournament to go on with: its folder's set-up and where it resumes.
+struct ResumeRun
+{
+    RunChoices choices;
+    ResumePoint point;
+};
+
+// Checks the folder named by --resume; one that cannot be resumed as it stands is refused in
+// *error with the reason.
+std::optional<ResumeRun> prepareResume(const QString &folder, QString *error);

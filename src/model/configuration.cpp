@@ -1,6 +1,5 @@
 #include "model/configuration.h"
 
-#include "model/settingsstore.h"
 #include "model/setup.h"
 #include "model/wholenumber.h"
 
@@ -43,6 +42,8 @@ ConfigurationEdits configurationOf(const Setup &setup)
     edits.gsto = QString::number(setup.lGSTO);
     edits.turnTo = decimalText(setup.lTurnTO);
     edits.eogto = QString::number(setup.lEOGTO);
+    edits.maxTries = QString::number(setup.iMaxTries);
+    edits.outputToTerminal = setup.bOutputToTerminal;
 
     std::vector<const Bot *> byOrdinal;
     for (const auto &bot : setup.objBots)
@@ -70,13 +71,15 @@ double fractionalTimeOut(const QString &text)
                       static_cast<double>(std::numeric_limits<qint32>::max()));
 }
 
-void applyConfiguration(const ConfigurationEdits &edits, Setup &setup, SettingsStore &store)
+void applyConfiguration(const ConfigurationEdits &edits, Setup &setup)
 {
     setup.sServerComm = edits.serverComm;
     setup.sServerDir = edits.serverDir;
     setup.lGSTO = wholeTimeOut(edits.gsto);
     setup.lTurnTO = fractionalTimeOut(edits.turnTo);
     setup.lEOGTO = wholeTimeOut(edits.eogto);
+    setup.iMaxTries = std::clamp(wholeTimeOut(edits.maxTries), 0, kMostTries);
+    setup.bOutputToTerminal = edits.outputToTerminal;
 
     // Ordinal 0 marks a bot no row has claimed yet; those left at 0 were deleted.
     for (const auto &bot : setup.objBots)
@@ -106,5 +109,4 @@ void applyConfiguration(const ConfigurationEdits &edits, Setup &setup, SettingsS
             deleted.append(bot->ID());
     for (const QString &key : std::as_const(deleted))
         setup.objBots.Remove(key);
-    writeStoredSettings(store, setup);
 }

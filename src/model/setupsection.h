@@ -5,15 +5,17 @@
 class SettingsStore;
 struct Setup;
 
-// What the General page holds, kept between runs in the [setup] section of the store. The
-// member initialisers are the start values of a first run; sIP has none of its own: the window
-// puts the machine's address there before reading.
+// What the General page holds, kept between runs in the [setup] section of the store. A new one
+// holds the start values of a first run; sIP has none of its own: the window puts the machine's
+// address there before reading.
 struct GeneralSetup
 {
+    GeneralSetup();
+
     QString sName;
     QString sIP;
-    QString sPort = QStringLiteral("16713");
-    qint32 iRounds = 1;
+    QString sPort;
+    qint32 iRounds = 0;
     bool bLogCenters = false;
     bool bLogMoves = false;
 };

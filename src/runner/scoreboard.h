@@ -30,7 +30,6 @@ public:
     // The tournament is over, however it ended.
     void stop();
 
-    const Standings &standings() const { return m_standings; }
     const TournamentProgress &progress() const { return m_progress; }
 
 private:

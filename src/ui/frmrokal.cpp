@@ -7,8 +7,10 @@
 #include "runner/tournament.h"
 #include "runner/tournamentfiles.h"
 #include "ui/configurationroundtrip.h"
+#include "ui/formkit.h"
 #include "ui/gamepage.h"
 #include "ui/palette.h"
+#include "ui/problemspage.h"
 #include "ui/resumeprompt.h"
 #include "ui/roundspage.h"
 #include "ui/standingspage.h"
@@ -31,6 +33,8 @@
 #include <QPushButton>
 #include <QTcpSocket>
 
+#include <tuple>
+
 namespace {
 
 // The window's inner size: the outer 585 pixels less the border, and tall enough that the
@@ -38,13 +42,6 @@ namespace {
 constexpr QSize kClientSize{579, 424};
 
 const QString kPlanFilter = QStringLiteral("Plans (*.ini);;All Files (*)");
-
-template <typename Widget> Widget *place(Widget *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 } // namespace
 
@@ -56,13 +53,7 @@ frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_s
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientSize);
     Colours::fillBackground(this, Colours::kWindow);
-    // The places and sizes of the controls were made for a small, narrow dialog font. A
-    // semi-condensed face keeps the longest captions inside their labels; where the family has
-    // no such face, the glyphs are narrowed to the same width.
-    QFont compact = font();
-    compact.setPixelSize(11);
-    compact.setStretch(QFont::SemiCondensed);
-    setFont(compact);
+    useCompactFont(this);
     buildControls();
     ws = new QTcpSocket(this);
     TournamentView &view = *this;
@@ -94,12 +85,13 @@ void frmRokal::buildControls()
     m_standings->setGeometry(0, 0, 491, 353);
     m_game = new GamePage(SSTab1->addPage(QStringLiteral("Game"), QStringLiteral("Game")));
     m_game->setGeometry(0, 0, 491, 353);
+    m_problems = new ProblemsPage(SSTab1->addPage(QStringLiteral("Problems"), QStringLiteral("Problems")));
+    m_problems->setGeometry(0, 0, 491, 353);
     SSTab1->setCurrentIndex(0);
 
-    cmdRun = place(new QPushButton(QStringLiteral("Run"), this), "cmdRun", QRect(152, 368, 81, 25));
+    cmdRun = button(this, "cmdRun", QStringLiteral("Run"), QRect(152, 368, 81, 25));
     cmdRun->setEnabled(false);
-    cmdConfigure = place(new QPushButton(QStringLiteral("Configuration"), this), "cmdConfigure",
-                         QRect(344, 368, 81, 25));
+    cmdConfigure = button(this, "cmdConfigure", QStringLiteral("Configuration"), QRect(344, 368, 81, 25));
 
     sb = place(
         new StatusPanels(this), "sb",
@@ -120,32 +112,20 @@ void frmRokal::buildControls()
 
 void frmRokal::buildGeneralPage(QWidget *page)
 {
-    const auto label = [page](const char *name, const QString &caption, const QRect &geometry) {
-        place(new QLabel(caption, page), name, geometry);
-    };
-    const auto textBox = [page](const char *name, const QRect &geometry) {
-        auto *box = place(new QLineEdit(page), name, geometry);
-        Colours::fillEntry(box, Colours::kEntry);
-        return box;
-    };
-    label("Label4", QStringLiteral("Tournament Name"), QRect(80, 80, 97, 21));
-    txtName = textBox("txtName", QRect(224, 80, 137, 21));
+    label(page, "Label4", QStringLiteral("Tournament Name"), QRect(80, 80, 97, 21));
+    txtName = entryBox(page, "txtName", QRect(224, 80, 137, 21));
     // Beside the name, in the page's free right-hand margin: the name of a resumed tournament
     // is the folder's.
-    cmdResume =
-        place(new QPushButton(QStringLiteral("Resume\u2026"), page), "cmdResume", QRect(376, 78, 81, 25));
-    label("Label2", QStringLiteral("Server IP Address"), QRect(80, 112, 105, 21));
-    txtIP = textBox("txtIP", QRect(224, 112, 137, 21));
-    label("Label3", QStringLiteral("Server Port"), QRect(80, 144, 81, 21));
-    txtPort = textBox("txtPort", QRect(224, 144, 137, 21));
+    cmdResume = button(page, "cmdResume", QStringLiteral("Resume\u2026"), QRect(376, 78, 81, 25));
+    label(page, "Label2", QStringLiteral("Server IP Address"), QRect(80, 112, 105, 21));
+    txtIP = entryBox(page, "txtIP", QRect(224, 112, 137, 21));
+    label(page, "Label3", QStringLiteral("Server Port"), QRect(80, 144, 81, 21));
+    txtPort = entryBox(page, "txtPort", QRect(224, 144, 137, 21));
     txtPort->setText(QStringLiteral("16713"));
-    label("Label5", QStringLiteral("Number of Rounds"), QRect(88, 192, 97, 17));
+    label(page, "Label5", QStringLiteral("Number of Rounds"), QRect(88, 192, 97, 17));
 
-    txtRounds = place(new WholeNumberBox(page), "txtRounds", QRect(224, 192, 105, 19));
-    txtRounds->setText(QStringLiteral("1"));
-    Colours::fillEntry(txtRounds, Colours::kEntry);
-    udRounds = place(new UpDown(1, 100, page), "udRounds", QRect(329, 192, 16, 19));
-    udRounds->attach(txtRounds);
+    std::tie(txtRounds, udRounds) =
+        numberBox(page, "txtRounds", "udRounds", QRect(224, 192, 105, 19), 1, 100);
 
     Frame1 = place(new QGroupBox(QStringLiteral("Logging"), page), "Frame1", QRect(128, 232, 225, 97));
     Colours::fillBackground(Frame1, Colours::kPanel);
@@ -365,6 +345,12 @@ void frmRokal::showTournamentFolder(const QString &folder)
 {
     sb->setToolTip(QStringLiteral("Tournament folder: ") + QDir::toNativeSeparators(folder));
     m_game->showFolder(folder);
+    m_problems->clear();
+}
+
+void frmRokal::reportProblem(const QString &line)
+{
+    m_problems->addProblem(line);
 }
 
 void frmRokal::showStandings(const Standings &standings)

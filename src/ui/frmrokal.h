@@ -10,6 +10,7 @@
 
 class GamePage;
 class LiveGame;
+class ProblemsPage;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -44,11 +45,10 @@ public:
     const Setup &setup() const { return m_setup; }
     Setup &setup() { return m_setup; }
     RoundsPage *roundsPage() const { return m_rounds; }
-    StandingsPage *standingsPage() const { return m_standings; }
-    GamePage *gamePage() const { return m_game; }
     void showStandings(const Standings &standings) override;
     void showLiveGame(const LiveGame &game) override;
     void showProgress(const TournamentProgress &progress) override;
+    void reportProblem(const QString &line) override;
     Tournament &tournament() const { return *m_tournament; }
     // What Resume… does once a folder is chosen: checks it and asks before going on.
     void resumeFolder(const QString &folder);
@@ -104,6 +104,7 @@ private:
     QCheckBox *chkMoves = nullptr;
     RoundsPage *m_rounds = nullptr;
     StandingsPage *m_standings = nullptr;
+    ProblemsPage *m_problems = nullptr;
     GamePage *m_game = nullptr;
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdConfigure = nullptr;

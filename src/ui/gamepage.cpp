@@ -3,6 +3,7 @@
 #include "runner/livegame.h"
 #include "runner/progress.h"
 #include "ui/centreschart.h"
+#include "ui/formkit.h"
 #include "ui/palette.h"
 
 #include <QDesktopServices>
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 enum Column
@@ -22,13 +25,6 @@ enum Column
     Player,
     Centres
 };
-
-template <typename Widget> Widget *place(Widget *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/formkit.h"
+
 #include <QWidget>
 
 class Bot;
@@ -53,9 +55,8 @@ private:
     // Writes a limit typed into a bot box into the current row's cell and its bot.
     void storeLimit(int column, WholeNumberBox *box, bool (Bot::*set)(qint16, qint32));
     int currentRow() const;
-    QString cell(int row, int column) const;
-    void setCell(int row, int column, const QString &text);
 
+    KeyedGrid m_grid{nullptr};
     Setup &m_setup;
     const bool &m_loading;
     bool bFilling = false;

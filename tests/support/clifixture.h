@@ -76,12 +76,13 @@ public:
     }
 
     // Starts rokal-cli with the arguments, and the fixture's settings file unless they name
-    // one; its output is kept apart.
+    // one or resume a folder; its output is kept apart.
     std::unique_ptr<ChildProcess> start(const QStringList &arguments) const
     {
-        const QStringList settings = arguments.contains(QStringLiteral("--settings"))
-                                         ? QStringList()
-                                         : QStringList{QStringLiteral("--settings"), settingsPath()};
+        const QStringList settings =
+            arguments.contains(QStringLiteral("--settings")) || arguments.contains(QStringLiteral("--resume"))
+                ? QStringList()
+                : QStringList{QStringLiteral("--settings"), settingsPath()};
         auto cli = std::make_unique<ChildProcess>(program(), settings + arguments);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
