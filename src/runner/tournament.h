@@ -70,8 +70,9 @@ Q_SIGNALS:
 
 private:
     void Run();
-    // Takes what the tournament runs with from the view and locks the set-up.
-    void takeSetUp();
+    // Takes what the tournament runs with from the view, locks the set-up and seeds the
+    // line-ups' generator when there is a seed.
+    void takeSetUp(std::optional<quint32> seed);
     void beginRunning(const QString &status);
     void StartRound();
     void NextGame();
@@ -112,6 +113,10 @@ private:
     QString m_lastProblem;
     bool m_finishing = false;
     std::optional<quint32> m_seed;
+    // The seed of the tournament running: the one set, or a resumed folder's.
+    std::optional<quint32> m_runSeed;
+    // Draws given by the generator since it was seeded, kept in tournament.ini for a resume.
+    quint64 m_draws = 0;
     bool bLogCenters = false;
     bool bLogMoves = false;
     GeneralSetup m_general;
