@@ -33,6 +33,9 @@ struct TournamentPlan
     // Whole command lines in place of the practice server's and bot's; empty for those.
     QString serverCommand;
     QString botCommand;
+    // Options added to the practice server's and bot's own command lines.
+    QString serverOptions;
+    QString botOptions;
     // The port the server is given and the observer connects to; 0 picks a free one.
     quint16 port = 0;
     // "Log Center Ownership" ticked.

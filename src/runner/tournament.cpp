@@ -49,7 +49,7 @@ void Tournament::cmdRunClick()
 
 void Tournament::Run()
 {
-    takeSetUp();
+    takeSetUp(m_seed);
     iRound = 0;
     sTournament = m_view.tournamentName().trimmed();
     // The name becomes a folder name; one that could reach outside its folder makes nothing.
@@ -81,7 +81,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
 {
     if (bRunning)
         return;
-    takeSetUp();
+    takeSetUp(point.ini.seed);
     if (!prepareSlots())
         return;
     QString error;
@@ -92,6 +92,11 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     }
     m_folder = folder;
     sTournament = m_general.sName.trimmed();
+    // The line-ups go on from where the generator stood, as if the tournament had never stopped.
+    if (m_runSeed) {
+        m_random.discard(point.ini.draws);
+        m_draws = point.ini.draws;
+    }
     m_finishedRound = point.ini.iRound;
     m_finishedGame = point.ini.iGame;
     m_files.log(QStringLiteral(" - Tournament Resuming"));
@@ -124,12 +129,14 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     fillSlots();
 }
 
-void Tournament::takeSetUp()
+void Tournament::takeSetUp(std::optional<quint32> seed)
 {
     m_view.EnableControls(false);
     m_finishing = false;
-    if (m_seed)
-        m_random.seed(*m_seed);
+    m_runSeed = seed;
+    if (m_runSeed)
+        m_random.seed(*m_runSeed);
+    m_draws = 0;
     bLogCenters = m_view.logCentresTicked();
     bLogMoves = m_view.logMovesTicked();
     m_general.sName = m_view.tournamentName();
@@ -160,6 +167,8 @@ void Tournament::writeIni()
     ini.setup = m_setup;
     ini.iRound = m_finishedRound;
     ini.iGame = m_finishedGame;
+    ini.seed = m_runSeed;
+    ini.draws = m_draws;
     QString error;
     // The records go on without it: only a later resume needs the file.
     if (!ini.write(m_folder, &error))
@@ -246,5 +255,6 @@ qint32 Tournament::gamesInRound() const
 float Tournament::uniform()
 {
     // 24 random bits give a float in [0, 1) exactly; a float distribution can round up to 1.
+    ++m_draws;
     return static_cast<float>(m_random() >> 8) / 16777216.0f;
 }

@@ -74,8 +74,9 @@ Q_SIGNALS:
 
 private:
     void Run();
-    // Takes what the tournament runs with from the view and locks the set-up.
-    void takeSetUp();
+    // Takes what the tournament runs with from the view, locks the set-up and seeds the
+    // line-ups' generator when there is a seed.
+    void takeSetUp(std::optional<quint32> seed);
     void beginRunning(const QString &status);
     // One slot per game at once, each with its place; false, refusing the run, when the set-up
     // cannot give every game a port of its own.
@@ -129,6 +130,10 @@ private:
     bool m_held = false;
     bool m_finishing = false;
     std::optional<quint32> m_seed;
+    // The seed of the tournament running: the one set, or a resumed folder's.
+    std::optional<quint32> m_runSeed;
+    // Draws given by the generator since it was seeded, kept in tournament.ini for a resume.
+    quint64 m_draws = 0;
     bool bLogCenters = false;
     bool bLogMoves = false;
     GeneralSetup m_general;

@@ -68,7 +68,7 @@ void Tournament::fillSlots()
 
 void Tournament::StartGame(GameSlot &slot)
 {
-    if (!m_seed)
+    if (!m_runSeed)
         m_random.seed(static_cast<std::mt19937::result_type>(
             std::chrono::system_clock::now().time_since_epoch().count()));
     if (slot.game)
@@ -91,6 +91,9 @@ void Tournament::StartGame(GameSlot &slot)
     connect(game, &Game::serverStarted, this, &Tournament::serverStarted);
     connect(game, &Game::launched, this, &Tournament::gameLaunched);
     connect(game, &Game::ending, this, [this, game] { onGameEnding(*game); });
+    // The line-up's draws are counted in tournament.ini as soon as they are taken.
+    if (m_runSeed)
+        connect(game, &Game::seated, this, &Tournament::writeIni);
     connect(game, &Game::finished, this, [this, game](GameEnd end) { onGameFinished(game, end); });
     // The live page follows the first slot's games; every game counts in the standings.
     if (&slot == m_slots.front().get())
