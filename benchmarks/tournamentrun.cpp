@@ -87,9 +87,10 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
         !plan.serverCommand.isEmpty()
             ? plan.serverCommand
             : quotedPath(serverProgram) +
-                  QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 --start-delay %2")
+                  QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 --start-delay %2 %3")
                       .arg(port)
-                      .arg(plan.startDelayMs);
+                      .arg(plan.startDelayMs)
+                      .arg(plan.serverOptions);
     setup.sServerDir.clear();
     setup.lGSTO = plan.gameStartTimeout;
     setup.lTurnTO = plan.turnTimeout;
@@ -100,10 +101,11 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     bot->setID(QStringLiteral("1"));
     bot->setOrdinal(1);
     bot->setName(QStringLiteral("Bench"));
-    bot->setComm(!plan.botCommand.isEmpty()
-                     ? plan.botCommand
-                     : quotedPath(plan.tools.bot) +
-                           QStringLiteral(" --port %1 --name Bench --version 1.0").arg(port));
+    bot->setComm(
+        !plan.botCommand.isEmpty()
+            ? plan.botCommand
+            : quotedPath(plan.tools.bot) +
+                  QStringLiteral(" --port %1 --name Bench --version 1.0 %2").arg(port).arg(plan.botOptions));
     setup.objBots.Add(bot, bot->ID());
     setup.lNumGames = Setup::filledGames();
     setup.lNumGames[0] = plan.games;
@@ -115,7 +117,8 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     auto *rounds = control<QLineEdit>(window, "txtRounds");
     auto *run = control<QPushButton>(window, "cmdRun");
     auto *centres = control<QCheckBox>(window, "chkCenters");
-    if (!name || !address || !portBox || !rounds || !run || !centres) {
+    auto *atOnce = control<QLineEdit>(window, "txtGamesAtOnce");
+    if (!name || !address || !portBox || !rounds || !run || !centres || !atOnce) {
         *error = QStringLiteral("the main window lacks one of its controls");
         return std::nullopt;
     }
@@ -124,6 +127,7 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     portBox->setText(QString::number(port));
     rounds->setText(QStringLiteral("1"));
     centres->setChecked(plan.logCentres);
+    atOnce->setText(QString::number(plan.gamesAtOnce));
 
     TournamentFigures figures;
     QElapsedTimer sinceSummary;

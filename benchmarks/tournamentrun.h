@@ -33,10 +33,15 @@ struct TournamentPlan
     // Whole command lines in place of the practice server's and bot's; empty for those.
     QString serverCommand;
     QString botCommand;
+    // Options added to the practice server's and bot's own command lines.
+    QString serverOptions;
+    QString botOptions;
     // The port the server is given and the observer connects to; 0 picks a free one.
     quint16 port = 0;
     // "Log Center Ownership" ticked.
     bool logCentres = false;
+    // "Games at once".
+    int gamesAtOnce = 1;
     // The watchdog's time-outs and each process's grace at the end of a game, in seconds.
     qint32 gameStartTimeout = 10;
     double turnTimeout = 10;

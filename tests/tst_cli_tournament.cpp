@@ -188,16 +188,24 @@ private Q_SLOTS:
         }
     }
 
-    void quiet_prints_no_events()
+    void quiet_prints_only_the_problems()
     {
-        m_fixture->writeSettings(m_fixture->serverCommand(), {"Alpha"});
+        m_fixture->writeSettings(m_fixture->serverCommand(), {"Broken"});
+        {
+            QSettings ini(m_fixture->settingsPath(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("bot1/sBotComm"), QStringLiteral("sh -c 'exit 3'"));
+            ini.setValue(QStringLiteral("games/iMaxTries"), QStringLiteral("1"));
+        }
         QCOMPARE(runToEnd({"--quiet", "--name", "Quiet", "--address", "127.0.0.1", "--port",
                            QString::number(m_fixture->port())}),
                  0);
-        QVERIFY2(!m_output.contains(" - "), m_output.constData());
-        QCOMPARE(
-            recordLines(m_fixture->folder(QStringLiteral("Quiet")) + QStringLiteral("/results.txt")).size(),
-            7);
+        const QStringList out = lines(m_output);
+        QVERIFY2(!out.isEmpty(), m_errors.constData());
+        for (const QString &line : out)
+            QVERIFY2(line.contains(QStringLiteral("Round 1 Game 1 Try 1: ")), qPrintable(line));
+        QVERIFY2(m_output.contains("(bot \"Broken\") exited with code 3"), m_output.constData());
+        QCOMPARE(logTexts(m_fixture->folder(QStringLiteral("Quiet"))).constLast(),
+                 QStringLiteral(" - Ending Tournament"));
     }
 
     void the_same_seed_seats_the_same_line_ups()

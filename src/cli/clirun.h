@@ -41,8 +41,6 @@ public:
     // A second Ctrl+C, or SIGTERM: everything stops now.
     void abandon();
 
-    Tournament &tournament() { return *m_tournament; }
-
 Q_SIGNALS:
     void finished(int exitStatus);
 

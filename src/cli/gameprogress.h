@@ -13,7 +13,6 @@ public:
     explicit GameProgress(std::vector<qint32> gamesPerRound);
 
     QString decorate(const QString &logLine);
-    qint64 total() const { return m_total; }
 
 private:
     std::vector<qint32> m_games;

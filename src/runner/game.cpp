@@ -4,34 +4,20 @@
 #include "daide/records.h"
 #include "daide/reports.h"
 #include "runner/lineup.h"
-#include "runner/outputcapture.h"
 #include "runner/tournamentfiles.h"
 #include "runner/tournamentview.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QRegularExpression>
 
 #include <utility>
 
 namespace {
 
-constexpr size_t kServerSlot = 0;
+constexpr int kServerSlot = GameProcesses::kServerSlot;
 
-// How often the game's processes are looked at for one that has exited.
-constexpr int kExitWatchMs = 50;
 // A server that exits right after sending the summary is not a failure: the summary, already
 // on its way, is given this long to arrive.
 constexpr int kServerGoneGraceMs = 500;
-
-// A configured bot's name as part of a file name: letters, digits, '.', '-' and '_' only.
-QString fileNamePart(const QString &name)
-{
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]+"));
-    QString part = name;
-    part.replace(unsafe, QStringLiteral("_"));
-    return part.left(64);
-}
 
 QString gameLine(const char *what, const GameNumber &number)
 {
@@ -47,7 +33,8 @@ QString gameLine(const char *what, const GameNumber &number)
 
 Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
            Observer &observer, QObject *parent)
-    : QObject(parent), m_number(number), m_setup(setup), m_view(view), m_files(files), m_observer(observer)
+    : QObject(parent), m_number(number), m_setup(setup), m_view(view), m_files(files),
+      m_observer(observer), m_place{view.serverHost(), view.serverPort()}, m_records(files)
 {
     connect(&tim, &Watchdog::expired, this, &Game::onExpired);
     connect(&m_windDown, &WindDown::finished, this, &Game::onWoundDown);
@@ -62,11 +49,21 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
     });
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
     connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
-    m_exitWatch.setInterval(kExitWatchMs);
-    connect(&m_exitWatch, &QTimer::timeout, this, &Game::watchExits);
+    connect(&m_processes, &GameProcesses::exited, this, &Game::onProcessExited);
+    connect(&m_processes, &GameProcesses::outputUnavailable, this, [this](int slot, const QString &error) {
+        problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(m_processes.who(slot), error),
+                QStringLiteral("No Output File"));
+    });
     m_serverGone.setSingleShot(true);
     m_serverGone.setInterval(kServerGoneGraceMs);
     connect(&m_serverGone, &QTimer::timeout, this, &Game::onServerGone);
+}
+
+void Game::setOutputFolder(const QString &folder)
+{
+    m_processes.setOutput(
+        folder,
+        QStringLiteral("round%1-game%2-try%3").arg(m_number.round).arg(m_number.game).arg(m_number.attempt));
 }
 
 Game::~Game()
@@ -76,9 +73,21 @@ Game::~Game()
         stopAtOnce();
 }
 
+void Game::setOneOfSeveral(bool several)
+{
+    m_oneOfSeveral = several;
+    m_records.setHeld(several);
+}
+
 void Game::start()
 {
     m_phase = Phase::Launching;
+    if (m_oneOfSeveral && !m_launchSeam && !portIsFree(m_place)) {
+        m_launchError = QStringLiteral("port %1 is in use by another program").arg(m_place.port);
+        problem(m_launchError, QStringLiteral("Port In Use"));
+        stop(GameEnd::PortInUse);
+        return;
+    }
     if (m_launchSeam) {
         m_launchSeam();
         if (m_phase == Phase::Launching)
@@ -87,7 +96,7 @@ void Game::start()
     }
     if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server")))
         return;
-    m_exitWatch.start();
+    m_processes.watch();
     Q_EMIT serverStarted();
     if (!processPendingEvents(Phase::Launching))
         return;
@@ -95,7 +104,7 @@ void Game::start()
     // the game-start time-out: a server that never answers ends the try as a time-out.
     m_phase = Phase::WaitingForObserver;
     tim.arm(m_setup.lGSTO);
-    m_observer.Connect(m_view.serverHost(), m_view.serverPort());
+    m_observer.Connect(m_place.host, m_place.port);
     processPendingEvents(Phase::WaitingForObserver);
 }
 
@@ -104,11 +113,13 @@ void Game::onRepresentation()
     if (!reportsCount())
         return;
     m_view.setStatus(1, QStringLiteral("Connected"));
-    // From the second try on the status says which try it is.
+    // From the second try on the status says which try it is; with several games at once the
+    // panel lists them all instead.
     QString game = gameStatusText(m_number.game, m_number.games);
     if (m_number.attempt >= 2)
         game += QStringLiteral(" Try ") + QString::number(m_number.attempt);
-    m_view.setStatus(3, game);
+    if (!m_oneOfSeveral)
+        m_view.setStatus(3, game);
     m_view.setStatus(4, QStringLiteral("Game Starting"));
     // The observer has answered with OBS: it is in, and the bots may come.
     if (m_phase == Phase::WaitingForObserver)
@@ -159,46 +170,14 @@ void Game::logStart()
 
 bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name)
 {
-    const auto index = static_cast<size_t>(slot);
-    const QString who =
-        slot == 0 ? QStringLiteral("the server") : QStringLiteral("seat %1 (bot \"%2\")").arg(slot).arg(name);
-    m_seats.at(index) = who;
     QString error;
-    const std::optional<qint64> pid =
-        startProcess(commandLine, directory, &error, captureOutput(slot, name, who));
-    if (m_output.at(index))
-        m_output.at(index)->closeWriteEnd();
-    if (!pid) {
-        problem(who + QStringLiteral(" could not be started: ") + error, QStringLiteral("Start Failed"));
-        failLaunch(error);
-        return false;
-    }
-    lPID.at(index) = *pid;
-    hProc.at(index) = ProcessHandle::OpenProcess(*pid);
-    return true;
-}
-
-int Game::captureOutput(int slot, const QString &name, const QString &who)
-{
-    if (m_outputFolder.isEmpty())
-        return -1;
-    const QString file = QStringLiteral("round%1-game%2-try%3-seat%4-%5.txt")
-                             .arg(m_number.round)
-                             .arg(m_number.game)
-                             .arg(m_number.attempt)
-                             .arg(slot)
-                             .arg(fileNamePart(name));
-    QDir().mkpath(m_outputFolder);
-    auto capture = std::make_unique<OutputCapture>();
-    QString error;
-    if (!capture->open(QDir(m_outputFolder).filePath(file), &error)) {
-        problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(who, error),
-                QStringLiteral("No Output File"));
-        return -1;
-    }
-    const int fd = capture->writeEnd();
-    m_output.at(static_cast<size_t>(slot)) = std::move(capture);
-    return fd;
+    if (m_processes.start(slot, fillPlaceholders(commandLine, m_place), fillPlaceholders(directory, m_place),
+                          name, &error))
+        return true;
+    problem(m_processes.who(slot) + QStringLiteral(" could not be started: ") + error,
+            QStringLiteral("Start Failed"));
+    failLaunch(error);
+    return false;
 }
 
 void Game::failLaunch(const QString &reason)
@@ -249,16 +228,17 @@ void Game::HandleSCO(const QByteArray &message)
     Q_EMIT centresReported(sYear.toInt(), centres);
     if (!bLogCenters)
         return;
-    m_files.writeCentres(centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
+    m_records.writeCentreLines(
+        centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
 }
 
 void Game::HandleSMR(const QByteArray &message)
 {
     RestartTurnTimer();
-    m_files.writeDebug(debugRecordLine(message));
+    m_records.writeDebug(debugRecordLine(message));
     const GameSummary summary = readSummary(message);
     for (const PowerResult &result : summary.powers)
-        m_files.writeResult(
+        m_records.writeResult(
             resultRecordLine(m_number.round, m_number.game, m_number.attempt, summary.year, result));
     Q_EMIT summarised(summary);
 }
@@ -305,26 +285,20 @@ std::pair<QString, QString> Game::waitingFor() const
     return {QStringLiteral("the next turn after ") + m_lastTurn, QStringLiteral("Turn Overdue")};
 }
 
-void Game::watchExits()
+void Game::onProcessExited(int slot, const QString &description)
 {
-    for (size_t slot = 0; slot < hProc.size(); ++slot) {
-        ProcessHandle &handle = hProc.at(slot);
-        if (!handle.isValid() || m_exitReported.at(slot) || handle.GetExitCodeProcess() == STILL_ACTIVE)
-            continue;
-        m_exitReported.at(slot) = true;
-        problem(m_seats.at(slot) + QLatin1Char(' ') + handle.exitDescription() +
-                    QStringLiteral(" before the game ended"),
-                slot == kServerSlot ? QStringLiteral("Server Exited") : QStringLiteral("Bot Exited"));
-        if (slot == kServerSlot) {
-            m_serverGone.start();
-        } else if (!m_gameBegun) {
-            // The game can never get its seven players now.
-            stop(GameEnd::Failed);
-            return;
-        }
-        // A bot that leaves a running game ends nothing: the server puts its power in civil
-        // disorder, and that is the bot's result.
-    }
+    if (!reportsCount())
+        return;
+    const bool server = slot == kServerSlot;
+    problem(m_processes.who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
+            server ? QStringLiteral("Server Exited") : QStringLiteral("Bot Exited"));
+    if (server)
+        m_serverGone.start();
+    else if (!m_gameBegun)
+        // The game can never get its seven players now.
+        stop(GameEnd::Failed);
+    // A bot that leaves a running game ends nothing: the server puts its power in civil
+    // disorder, and that is the bot's result.
 }
 
 void Game::onServerGone()
@@ -359,8 +333,10 @@ void Game::stop(GameEnd reason)
     if (m_phase == Phase::Over || (m_phase == Phase::WindingDown && reason != GameEnd::Abandoned))
         return;
     tim.disarm();
-    m_exitWatch.stop();
+    m_processes.stopWatching();
     m_serverGone.stop();
+    // Whatever ends the try, its records so far are written, as they would have been at once.
+    m_records.release();
     switch (reason) {
     case GameEnd::Ended:
         EndGame();
@@ -370,6 +346,7 @@ void Game::stop(GameEnd reason)
         timeOut(reason);
         break;
     case GameEnd::LaunchFailed:
+    case GameEnd::PortInUse:
         stopAtOnce();
         m_files.log(QStringLiteral(" - Cannot Start Game: ") + m_launchError);
         m_files.logEmptyLines(1);
@@ -400,7 +377,7 @@ void Game::timeOut(GameEnd reason)
     m_view.setStatus(4, QStringLiteral("Killing Bots"));
     m_observer.Close();
     // A hung server is not given the grace period: it would only hold its bots in the game.
-    ProcessHandle &server = hProc.at(kServerSlot);
+    ProcessHandle &server = m_processes.handle(kServerSlot);
     if (server.GetExitCodeProcess() == STILL_ACTIVE)
         server.TerminateProcess();
     windDown(reason);
@@ -410,10 +387,7 @@ void Game::windDown(GameEnd reason)
 {
     m_phase = Phase::WindingDown;
     m_ending = reason;
-    std::vector<ProcessHandle> handles;
-    for (ProcessHandle &handle : hProc)
-        handles.push_back(std::move(handle));
-    m_windDown.start(std::move(handles), m_setup.lEOGTO);
+    m_windDown.start(m_processes.takeHandles(), m_setup.lEOGTO);
 }
 
 void Game::onWoundDown()
@@ -428,25 +402,15 @@ void Game::onWoundDown()
         m_files.log(QStringLiteral(" - Game Timed Out"));
         m_files.logEmptyLines(1);
     }
-    releaseOutput();
+    m_processes.releaseOutput();
     finish(m_ending);
-}
-
-void Game::releaseOutput()
-{
-    for (std::unique_ptr<OutputCapture> &capture : m_output)
-        capture.reset();
 }
 
 void Game::stopAtOnce()
 {
     m_observer.Close();
     m_windDown.stopNow();
-    for (ProcessHandle &handle : hProc) {
-        handle.TerminateProcess();
-        handle.CloseHandle();
-    }
-    releaseOutput();
+    m_processes.stopAll();
 }
 
 void Game::finish(GameEnd reason)

@@ -2,7 +2,9 @@
 
 #include "daide/reports.h"
 #include "model/setup.h"
-#include "runner/process.h"
+#include "runner/gameplace.h"
+#include "runner/gameprocesses.h"
+#include "runner/gamerecords.h"
 #include "runner/watchdog.h"
 #include "runner/winddown.h"
 
@@ -14,10 +16,8 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class Observer;
-class OutputCapture;
 class TournamentFiles;
 class TournamentView;
 
@@ -29,6 +29,8 @@ enum class GameEnd
     TimedOut,
     Failed,
     LaunchFailed,
+    // The game's port was held by another program: a failed try, tried again.
+    PortInUse,
     Abandoned
 };
 
@@ -74,8 +76,15 @@ public:
     // Where the line-up's draws come from: values u with 0 <= u < 1.
     void setRandom(std::function<float()> uniform) { m_uniform = std::move(uniform); }
     void setLogCentres(bool logCentres) { bLogCenters = logCentres; }
+    // Where the server listens, filled into "{port}" and "{host}" of the command lines and
+    // directories; the Server IP Address and Server Port unless set.
+    void setPlace(const GamePlace &place) { m_place = place; }
+    // One of several games at once: the port is checked before the server starts, the records
+    // are written as one block when the game ends, and the game number's status panel is the
+    // tournament's.
+    void setOneOfSeveral(bool several);
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
-    void setOutputFolder(const QString &folder) { m_outputFolder = folder; }
+    void setOutputFolder(const QString &folder);
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
@@ -85,7 +94,7 @@ public:
     const GameNumber &number() const { return m_number; }
     QString year() const { return sYear; }
     const Watchdog &watchdog() const { return tim; }
-    const std::array<qint64, 8> &processIds() const { return lPID; }
+    const std::array<qint64, 8> &processIds() const { return m_processes.ids(); }
 
     // The reports of the server, as the observer hands them on.
     void HandleNOW(const QByteArray &message);
@@ -117,14 +126,12 @@ private:
     void finishLaunch();
     // name: "server", or the configured bot's name.
     bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name);
-    int captureOutput(int slot, const QString &name, const QString &who);
-    void watchExits();
+    void onProcessExited(int slot, const QString &description);
     void onServerGone();
     void onConnectionLost(const QString &reason);
     void problem(const QString &what, const QString &brief);
     // What the watchdog waited for, and that in brief.
     std::pair<QString, QString> waitingFor() const;
-    void releaseOutput();
     void failLaunch(const QString &reason);
     void RestartTurnTimer();
     void onExpired();
@@ -149,6 +156,9 @@ private:
     std::function<float()> m_uniform;
     Phase m_phase = Phase::Idle;
     GameEnd m_ending = GameEnd::Ended;
+    GamePlace m_place;
+    GameRecords m_records;
+    bool m_oneOfSeveral = false;
     Watchdog tim;
     WindDown m_windDown;
     bool bLogCenters = false;
@@ -156,15 +166,9 @@ private:
     // A turn or centre report has come: the game has begun.
     bool m_gameBegun = false;
     QString m_lastTurn;
-    QString m_outputFolder;
-    QTimer m_exitWatch;
     QTimer m_serverGone;
-    std::array<QString, 8> m_seats;
-    std::array<bool, 8> m_exitReported{};
-    std::array<std::unique_ptr<OutputCapture>, 8> m_output;
+    GameProcesses m_processes;
     QByteArray m_summaryDuringLaunch;
     QString m_launchError;
     QString sYear;
-    std::array<qint64, 8> lPID{};
-    std::array<ProcessHandle, 8> hProc;
 };

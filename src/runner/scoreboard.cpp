@@ -43,6 +43,11 @@ void Scoreboard::follow(const Game &game)
     connect(&game, &Game::summarised, this, &Scoreboard::onSummary);
 }
 
+void Scoreboard::followResults(const Game &game)
+{
+    connect(&game, &Game::summarised, this, &Scoreboard::onResult);
+}
+
 void Scoreboard::gameFinished()
 {
     m_progress.gameFinished();
@@ -73,6 +78,13 @@ void Scoreboard::onSummary(const GameSummary &summary)
     m_standings.addGame(summary);
     writeStandings();
     m_view.showLiveGame(m_live);
+    m_view.showStandings(m_standings);
+}
+
+void Scoreboard::onResult(const GameSummary &summary)
+{
+    m_standings.addGame(summary);
+    writeStandings();
     m_view.showStandings(m_standings);
 }
 

@@ -25,6 +25,8 @@ public:
     void continueFromResults();
     // Follows the reports of one try.
     void follow(const Game &game);
+    // Counts the summary of a try played beside the one followed, in the standings only.
+    void followResults(const Game &game);
     // A game has been played to its end.
     void gameFinished();
     // The tournament is over, however it ended.
@@ -36,6 +38,7 @@ private:
     void onSeated(const QStringList &bots);
     void onCentres(int year, const QList<CentreOwnership> &centres);
     void onSummary(const GameSummary &summary);
+    void onResult(const GameSummary &summary);
     void writeStandings() const;
 
     TournamentView &m_view;

@@ -17,6 +17,8 @@ public:
     virtual QString roundsText() const = 0;
     virtual QString serverHost() const = 0;
     virtual QString serverPort() const = 0;
+    // Games played at the same time, each on its own port.
+    virtual int gamesAtOnce() const { return 1; }
     virtual bool logCentresTicked() const = 0;
     virtual bool logMovesTicked() const = 0;
     // The ID in the first row of the rounds grid: the bot with Ordinal 1; empty without bots.

@@ -124,6 +124,10 @@ void frmRokal::buildGeneralPage(QWidget *page)
 
     std::tie(txtRounds, udRounds) =
         numberBox(page, "txtRounds", "udRounds", QRect(224, 192, 105, 19), 1, 100);
+    label(page, "Label7", QStringLiteral("Games at once"), QRect(80, 168, 121, 19));
+    std::tie(txtGamesAtOnce, udGamesAtOnce) =
+        numberBox(page, "txtGamesAtOnce", "udGamesAtOnce", QRect(224, 168, 105, 19), 1, mostGamesAtOnce());
+    connect(txtGamesAtOnce, &QLineEdit::textChanged, txtGamesAtOnce, &WholeNumberBox::correct);
 
     Frame1 = place(new QGroupBox(QStringLiteral("Logging"), page), "Frame1", QRect(128, 232, 225, 97));
     Colours::fillBackground(Frame1, Colours::kPanel);
@@ -171,6 +175,8 @@ void frmRokal::EnableControls(bool bEnabled)
                                        txtPort,
                                        txtRounds,
                                        udRounds,
+                                       txtGamesAtOnce,
+                                       udGamesAtOnce,
                                        chkCenters,
                                        chkMoves,
                                        m_rounds->txtMin,
@@ -268,6 +274,11 @@ QString frmRokal::roundsText() const
 QString frmRokal::serverHost() const
 {
     return txtIP->text();
+}
+
+int frmRokal::gamesAtOnce() const
+{
+    return static_cast<int>(txtGamesAtOnce->number());
 }
 
 QString frmRokal::serverPort() const

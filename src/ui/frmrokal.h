@@ -79,6 +79,7 @@ private:
     QString roundsText() const override;
     QString serverHost() const override;
     QString serverPort() const override;
+    int gamesAtOnce() const override;
     bool logCentresTicked() const override;
     bool logMovesTicked() const override;
     QString firstRowBotId() const override;
@@ -99,6 +100,8 @@ private:
     QLineEdit *txtPort = nullptr;
     WholeNumberBox *txtRounds = nullptr;
     UpDown *udRounds = nullptr;
+    WholeNumberBox *txtGamesAtOnce = nullptr;
+    UpDown *udGamesAtOnce = nullptr;
     QGroupBox *Frame1 = nullptr;
     QCheckBox *chkCenters = nullptr;
     QCheckBox *chkMoves = nullptr;

@@ -30,6 +30,7 @@ void frmRokal::applyGeneralSetup(const GeneralSetup &general)
     txtIP->setText(general.sIP);
     txtPort->setText(general.sPort);
     txtRounds->setText(QString::number(general.iRounds));
+    txtGamesAtOnce->setText(QString::number(general.iGamesAtOnce));
     chkCenters->setChecked(general.bLogCenters);
     chkMoves->setChecked(general.bLogMoves);
 }
@@ -41,6 +42,7 @@ GeneralSetup frmRokal::generalSetup() const
     general.sIP = txtIP->text();
     general.sPort = txtPort->text();
     general.iRounds = static_cast<qint32>(txtRounds->number());
+    general.iGamesAtOnce = gamesAtOnce();
     general.bLogCenters = logCentresTicked();
     general.bLogMoves = logMovesTicked();
     return general;
