@@ -117,7 +117,8 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     auto *rounds = control<QLineEdit>(window, "txtRounds");
     auto *run = control<QPushButton>(window, "cmdRun");
     auto *centres = control<QCheckBox>(window, "chkCenters");
-    if (!name || !address || !portBox || !rounds || !run || !centres) {
+    auto *atOnce = control<QLineEdit>(window, "txtGamesAtOnce");
+    if (!name || !address || !portBox || !rounds || !run || !centres || !atOnce) {
         *error = QStringLiteral("the main window lacks one of its controls");
         return std::nullopt;
     }
@@ -126,6 +127,7 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     portBox->setText(QString::number(port));
     rounds->setText(QStringLiteral("1"));
     centres->setChecked(plan.logCentres);
+    atOnce->setText(QString::number(plan.gamesAtOnce));
 
     TournamentFigures figures;
     QElapsedTimer sinceSummary;

@@ -40,6 +40,8 @@ struct TournamentPlan
     quint16 port = 0;
     // "Log Center Ownership" ticked.
     bool logCentres = false;
+    // "Games at once".
+    int gamesAtOnce = 1;
     // The watchdog's time-outs and each process's grace at the end of a game, in seconds.
     qint32 gameStartTimeout = 10;
     double turnTimeout = 10;

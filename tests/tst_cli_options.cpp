@@ -78,6 +78,8 @@ private Q_SLOTS:
             << QStringList{"--resume", "F", "--plan", "p.ini"}
             << "--resume goes on with the folder's own set-up: --plan cannot be given "
                "with it";
+        QTest::newRow("resume with a seed") << QStringList{"--resume", "F", "--seed", "7"}
+                                            << "--resume goes on with the folder's own set-up: --seed";
         QTest::newRow("resume with a port") << QStringList{"--port", "1", "--resume", "F"}
                                             << "--resume goes on with the folder's own set-up: --port";
     }

@@ -4,6 +4,7 @@
 #include "support/processfixture.h"
 #include "support/recordfiles.h"
 
+#include <QSettings>
 #include <QtTest>
 
 #include <csignal>
@@ -86,6 +87,32 @@ class TestCliTournament : public QObject
         if (cli && !QTest::qWaitFor([&] { return output(*cli).contains(" - Spring 1901"); }, 30000))
             qWarning("the first game never began");
         return cli;
+    }
+
+    // The fixture's settings with three bots and a server whose second start, game 2's first
+    // try, runs with secondOptions; every other start plays one quick year.
+    void writeSecondStartSettings(const QString &name, const QString &secondOptions)
+    {
+        const QString counter = m_fixture->path(name + QStringLiteral(".starts"));
+        const QString script = m_fixture->path(name + QStringLiteral(".sh"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("#!/bin/sh\nn=$(cat '%1' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '%1'\n"
+                           "if [ $n -eq 2 ]; then exec %2; fi\nexec %3\n")
+                .arg(counter, m_fixture->serverCommand(secondOptions), m_fixture->serverCommand())
+                .toUtf8());
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        m_fixture->writeSettings(quotedPath(script), {"Alpha", "Beta", "Gamma"});
+        QSettings(m_fixture->settingsPath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("timeouts/lGSTO"), QStringLiteral("3"));
+    }
+    QString mixedPlan(const QString &name)
+    {
+        return m_fixture->writePlan(
+            name, 1,
+            QStringLiteral("[round1]\ngames = 3\nbot = Alpha, 0, 7\nbot = Beta, 0, 7\nbot = Gamma, 0, 7\n"));
     }
 
 private Q_SLOTS:
@@ -352,6 +379,41 @@ private Q_SLOTS:
         QVERIFY(m_errors.endsWith("\nTry rokal-cli --help.\n"));
         QCOMPARE(QDir(m_fixture->path(QStringLiteral("bin"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    void killed_seeded_tournament_resumes_to_the_same_line_ups_and_records()
+    {
+        // Uninterrupted, with game 2's first try timing out: what the resumed tournament must write.
+        writeSecondStartSettings(QStringLiteral("reference"), QStringLiteral("--never-start"));
+        QCOMPARE(runToEnd({"--plan", mixedPlan(QStringLiteral("Reference")), "--seed", "42"}), 0);
+        const QString reference = m_fixture->folder(QStringLiteral("Reference"));
+        QVERIFY(logTexts(reference).contains(QStringLiteral(" - Starting Round 1 Game 2 of 3 Try 2")));
+
+        writeSecondStartSettings(QStringLiteral("killed"), QStringLiteral("--years 50 --pace 20"));
+        m_output.clear();
+        const std::unique_ptr<ChildProcess> cli =
+            m_fixture->start({"--plan", mixedPlan(QStringLiteral("Killed")), "--seed", "42"});
+        QVERIFY(cli);
+        QTRY_COMPARE_WITH_TIMEOUT(output(*cli).count(" - Spring 1901"), 2, 30000);
+        cli->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!anyProcessOnPort(m_fixture->port()), 10000);
+
+        const QString folder = m_fixture->folder(QStringLiteral("Killed"));
+        QCOMPARE(runToEnd({"--resume", folder}), 0);
+        QVERIFY2(!m_output.contains(" - Tournament Starting"), m_output.constData());
+        QVERIFY2(m_output.contains(" - Tournament Resuming"), m_output.constData());
+        // The server seats the players in the order they join, so the powers they play differ from run
+        // to run; the line-ups and the tries are the seed's.
+        const auto tries = [](const QString &in) {
+            std::set<QString> found;
+            for (const QString &line : recordLines(in + QStringLiteral("/results.txt")))
+                found.insert(line.section(QLatin1Char(','), 0, 2));
+            return found;
+        };
+        QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")).size(), 21);
+        QVERIFY(tries(folder) == std::set<QString>({"1,1,1", "1,2,2", "1,3,1"}));
+        QCOMPARE(recordLines(folder + QStringLiteral("/debug.txt")).size(), 3);
+        QVERIFY(seated(folder) == seated(reference));
     }
 
     void help_and_version_answer_and_exit()

@@ -39,6 +39,8 @@ TournamentIni sampleIni(qint16 round, qint16 game)
     }
     ini.iRound = round;
     ini.iGame = game;
+    ini.seed = 4294967295U;
+    ini.draws = 17;
     return ini;
 }
 
@@ -58,7 +60,9 @@ QString describe(const TournamentIni &ini)
                          QString::number(ini.setup.lNumGames[0]),
                          QString::number(ini.setup.lNumGames[1]),
                          QString::number(ini.setup.lNumGames[2]),
-                         QStringLiteral("%1,%2").arg(ini.iRound).arg(ini.iGame)};
+                         QStringLiteral("%1,%2").arg(ini.iRound).arg(ini.iGame),
+                         ini.seed ? QString::number(*ini.seed) : QStringLiteral("no seed"),
+                         QString::number(ini.draws)};
     for (const auto &bot : ini.setup.objBots)
         parts << QStringLiteral("%1|%2|%3|%4|%5|%6-%7")
                      .arg(bot->ID())
@@ -149,6 +153,15 @@ private Q_SLOTS:
         QVERIFY2(read, qPrintable(error));
         QCOMPARE(describe(*read), describe(later));
         QCOMPARE(read->totalGames(), 5);
+        QCOMPARE(read->seed, std::optional<quint32>(4294967295U));
+
+        // Without a seed the file names none.
+        later.seed.reset();
+        later.draws = 0;
+        QVERIFY2(later.write(m_folder, &error), qPrintable(error));
+        const std::optional<TournamentIni> unseeded = TournamentIni::read(m_folder, &error);
+        QVERIFY2(unseeded, qPrintable(error));
+        QCOMPARE(describe(*unseeded), describe(later));
         QCOMPARE(read->gamesFinished(), 4);
     }
 
@@ -170,6 +183,10 @@ private Q_SLOTS:
             << QByteArray("[server]\r\nsComm=x\r\n[config]\r\niNumBots=1\r\n[setup]\r\niRounds=1\r\n"
                           "[progress]\r\niRound=1\r\niGame=2\r\n")
             << "names a game the tournament does not have";
+        QTest::newRow("seed not a number")
+            << QByteArray("[server]\r\nsComm=x\r\n[config]\r\niNumBots=1\r\n[setup]\r\niRounds=1\r\n"
+                          "[progress]\r\niRound=0\r\niGame=0\r\n[lineups]\r\nlSeed=-1\r\nlDraws=0\r\n")
+            << "holds a seed that is not a number";
         QTest::newRow("round without a game")
             << QByteArray("[server]\r\nsComm=x\r\n[config]\r\niNumBots=1\r\n[setup]\r\niRounds=1\r\n"
                           "[progress]\r\niRound=1\r\niGame=0\r\n")

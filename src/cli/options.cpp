@@ -101,7 +101,7 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
         }
     }
     // A resumed tournament goes on with the set-up its folder keeps, and nothing else.
-    for (const char *setUp : {"plan", "settings", "name", "address", "port"}) {
+    for (const char *setUp : {"plan", "settings", "name", "address", "port", "seed"}) {
         if (parser.isSet(QStringLiteral("resume")) && parser.isSet(QLatin1String(setUp))) {
             *error =
                 QStringLiteral("--resume goes on with the folder's own set-up: --%1 cannot be given with it")

@@ -6,7 +6,9 @@
 #include "model/wholenumber.h"
 
 #include <QStringList>
+#include <QThread>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -77,6 +79,11 @@ QString limitsKey(qint32 storedKey)
 }
 
 } // namespace
+
+qint32 mostGamesAtOnce()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
 
 GeneralSetup::GeneralSetup()
 {

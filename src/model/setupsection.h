@@ -18,7 +18,12 @@ struct GeneralSetup
     qint32 iRounds = 0;
     bool bLogCenters = false;
     bool bLogMoves = false;
+    // Games played at the same time, each on its own port: 1 to the number of processors.
+    qint32 iGamesAtOnce = 1;
 };
+
+// The most games at once: one per processor of this machine.
+qint32 mostGamesAtOnce();
 
 // Reads the [setup] section: the General page's values into general, and the round plan (games
 // per round, every bot's Min and Max per round) into setup, whose bots must already be loaded.

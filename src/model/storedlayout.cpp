@@ -156,6 +156,7 @@ const StoredSection<GeneralSetup> &generalSection()
             wholeKey("iRounds", "1", &GeneralSetup::iRounds, 1, Bot::kRounds),
             flagKey("bLogCenters", &GeneralSetup::bLogCenters),
             flagKey("bLogMoves", &GeneralSetup::bLogMoves),
+            wholeKey("iGamesAtOnce", "1", &GeneralSetup::iGamesAtOnce, 1, mostGamesAtOnce()),
         }};
     return section;
 }

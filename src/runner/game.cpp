@@ -33,7 +33,8 @@ QString gameLine(const char *what, const GameNumber &number)
 
 Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
            Observer &observer, QObject *parent)
-    : QObject(parent), m_number(number), m_setup(setup), m_view(view), m_files(files), m_observer(observer)
+    : QObject(parent), m_number(number), m_setup(setup), m_view(view), m_files(files),
+      m_observer(observer), m_place{view.serverHost(), view.serverPort()}, m_records(files)
 {
     connect(&tim, &Watchdog::expired, this, &Game::onExpired);
     connect(&m_windDown, &WindDown::finished, this, &Game::onWoundDown);
@@ -72,9 +73,21 @@ Game::~Game()
         stopAtOnce();
 }
 
+void Game::setOneOfSeveral(bool several)
+{
+    m_oneOfSeveral = several;
+    m_records.setHeld(several);
+}
+
 void Game::start()
 {
     m_phase = Phase::Launching;
+    if (m_oneOfSeveral && !m_launchSeam && !portIsFree(m_place)) {
+        m_launchError = QStringLiteral("port %1 is in use by another program").arg(m_place.port);
+        problem(m_launchError, QStringLiteral("Port In Use"));
+        stop(GameEnd::PortInUse);
+        return;
+    }
     if (m_launchSeam) {
         m_launchSeam();
         if (m_phase == Phase::Launching)
@@ -91,7 +104,7 @@ void Game::start()
     // the game-start time-out: a server that never answers ends the try as a time-out.
     m_phase = Phase::WaitingForObserver;
     tim.arm(m_setup.lGSTO);
-    m_observer.Connect(m_view.serverHost(), m_view.serverPort());
+    m_observer.Connect(m_place.host, m_place.port);
     processPendingEvents(Phase::WaitingForObserver);
 }
 
@@ -100,11 +113,13 @@ void Game::onRepresentation()
     if (!reportsCount())
         return;
     m_view.setStatus(1, QStringLiteral("Connected"));
-    // From the second try on the status says which try it is.
+    // From the second try on the status says which try it is; with several games at once the
+    // panel lists them all instead.
     QString game = gameStatusText(m_number.game, m_number.games);
     if (m_number.attempt >= 2)
         game += QStringLiteral(" Try ") + QString::number(m_number.attempt);
-    m_view.setStatus(3, game);
+    if (!m_oneOfSeveral)
+        m_view.setStatus(3, game);
     m_view.setStatus(4, QStringLiteral("Game Starting"));
     // The observer has answered with OBS: it is in, and the bots may come.
     if (m_phase == Phase::WaitingForObserver)
@@ -156,7 +171,8 @@ void Game::logStart()
 bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name)
 {
     QString error;
-    if (m_processes.start(slot, commandLine, directory, name, &error))
+    if (m_processes.start(slot, fillPlaceholders(commandLine, m_place), fillPlaceholders(directory, m_place),
+                          name, &error))
         return true;
     problem(m_processes.who(slot) + QStringLiteral(" could not be started: ") + error,
             QStringLiteral("Start Failed"));
@@ -212,16 +228,17 @@ void Game::HandleSCO(const QByteArray &message)
     Q_EMIT centresReported(sYear.toInt(), centres);
     if (!bLogCenters)
         return;
-    m_files.writeCentres(centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
+    m_records.writeCentreLines(
+        centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
 }
 
 void Game::HandleSMR(const QByteArray &message)
 {
     RestartTurnTimer();
-    m_files.writeDebug(debugRecordLine(message));
+    m_records.writeDebug(debugRecordLine(message));
     const GameSummary summary = readSummary(message);
     for (const PowerResult &result : summary.powers)
-        m_files.writeResult(
+        m_records.writeResult(
             resultRecordLine(m_number.round, m_number.game, m_number.attempt, summary.year, result));
     Q_EMIT summarised(summary);
 }
@@ -318,6 +335,8 @@ void Game::stop(GameEnd reason)
     tim.disarm();
     m_processes.stopWatching();
     m_serverGone.stop();
+    // Whatever ends the try, its records so far are written, as they would have been at once.
+    m_records.release();
     switch (reason) {
     case GameEnd::Ended:
         EndGame();
@@ -327,6 +346,7 @@ void Game::stop(GameEnd reason)
         timeOut(reason);
         break;
     case GameEnd::LaunchFailed:
+    case GameEnd::PortInUse:
         stopAtOnce();
         m_files.log(QStringLiteral(" - Cannot Start Game: ") + m_launchError);
         m_files.logEmptyLines(1);

@@ -2,7 +2,9 @@
 
 #include "daide/reports.h"
 #include "model/setup.h"
+#include "runner/gameplace.h"
 #include "runner/gameprocesses.h"
+#include "runner/gamerecords.h"
 #include "runner/watchdog.h"
 #include "runner/winddown.h"
 
@@ -27,6 +29,8 @@ enum class GameEnd
     TimedOut,
     Failed,
     LaunchFailed,
+    // The game's port was held by another program: a failed try, tried again.
+    PortInUse,
     Abandoned
 };
 
@@ -72,6 +76,13 @@ public:
     // Where the line-up's draws come from: values u with 0 <= u < 1.
     void setRandom(std::function<float()> uniform) { m_uniform = std::move(uniform); }
     void setLogCentres(bool logCentres) { bLogCenters = logCentres; }
+    // Where the server listens, filled into "{port}" and "{host}" of the command lines and
+    // directories; the Server IP Address and Server Port unless set.
+    void setPlace(const GamePlace &place) { m_place = place; }
+    // One of several games at once: the port is checked before the server starts, the records
+    // are written as one block when the game ends, and the game number's status panel is the
+    // tournament's.
+    void setOneOfSeveral(bool several);
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
     void setOutputFolder(const QString &folder);
 
@@ -145,6 +156,9 @@ private:
     std::function<float()> m_uniform;
     Phase m_phase = Phase::Idle;
     GameEnd m_ending = GameEnd::Ended;
+    GamePlace m_place;
+    GameRecords m_records;
+    bool m_oneOfSeveral = false;
     Watchdog tim;
     WindDown m_windDown;
     bool bLogCenters = false;

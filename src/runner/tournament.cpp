@@ -10,21 +10,13 @@
 #include <QDir>
 #include <QTcpSocket>
 
-#include <chrono>
+#include <algorithm>
 #include <utility>
 
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
       m_programDir(QCoreApplication::applicationDirPath()), m_scoreboard(view)
-{
-    m_relaunch.setSingleShot(true);
-    connect(&m_relaunch, &QTimer::timeout, this, [this] {
-        if (bPaused)
-            hold(true);
-        else
-            relaunch();
-    });
-}
+{}
 
 Tournament::~Tournament()
 {
@@ -39,28 +31,25 @@ void Tournament::cmdRunClick()
         m_view.setRunCaption(QStringLiteral("Continue"));
         bPaused = true;
         // Between a failed try and the next, nothing runs: the pause holds at once.
-        if (m_relaunch.isActive()) {
-            m_relaunch.stop();
-            hold(true);
-        }
+        if (pauseRelaunches())
+            holdWhenIdle();
     } else {
         m_view.setRunCaption(QStringLiteral("Pause"));
         bPaused = false;
         // Continue during the game in which Pause was pressed only withdraws the pause: the
         // next game starts when this one has ended, never while its processes run.
-        if (m_held) {
-            m_held = false;
-            if (std::exchange(m_retryOnContinue, false))
-                relaunch();
-            else
-                NextGame();
+        m_held = false;
+        for (const std::unique_ptr<GameSlot> &slot : m_slots) {
+            if (std::exchange(slot->retryOnContinue, false))
+                relaunch(*slot);
         }
+        NextGame();
     }
 }
 
 void Tournament::Run()
 {
-    takeSetUp();
+    takeSetUp(m_seed);
     iRound = 0;
     sTournament = m_view.tournamentName().trimmed();
     // The name becomes a folder name; one that could reach outside its folder makes nothing.
@@ -68,6 +57,8 @@ void Tournament::Run()
         refuseRun(QStringLiteral("Invalid Folder Name"));
         return;
     }
+    if (!prepareSlots())
+        return;
     const QString base = outputBase(m_programDir);
     m_folder = chooseTournamentFolder(base, sTournament);
     // A folder away from the program is named in the first line, so the operator finds it.
@@ -90,7 +81,9 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
 {
     if (bRunning)
         return;
-    takeSetUp();
+    takeSetUp(point.ini.seed);
+    if (!prepareSlots())
+        return;
     QString error;
     if (!m_files.openForAppend(folder, bLogCenters, bLogMoves, &error)) {
         qWarning("Rokal: %s", qPrintable(error));
@@ -99,6 +92,11 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     }
     m_folder = folder;
     sTournament = m_general.sName.trimmed();
+    // The line-ups go on from where the generator stood, as if the tournament had never stopped.
+    if (m_runSeed) {
+        m_random.discard(point.ini.draws);
+        m_draws = point.ini.draws;
+    }
     m_finishedRound = point.ini.iRound;
     m_finishedGame = point.ini.iGame;
     m_files.log(QStringLiteral(" - Tournament Resuming"));
@@ -117,20 +115,28 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
         return;
     }
     iRound = point.iRound;
-    iGame = static_cast<qint16>(point.iGame - 1);
-    iTry = static_cast<qint16>(point.iTry - 1);
+    iGame = static_cast<qint16>(point.iGame);
+    m_ended.assign(static_cast<size_t>(gamesInRound()), false);
+    std::fill_n(m_ended.begin(), std::clamp<qsizetype>(point.iGame - 1, 0, gamesInRound()), true);
     m_view.setStatus(2, QStringLiteral("Round %1 of %2").arg(iRound).arg(m_view.roundsText()));
     if (m_general.iRounds == iRound && point.iGame == gamesInRound())
         m_view.setRunEnabled(false);
-    StartGame();
+    GameSlot &first = *m_slots.front();
+    first.iGame = iGame;
+    first.iTry = static_cast<qint16>(point.iTry);
+    first.retries.newGame();
+    StartGame(first);
+    fillSlots();
 }
 
-void Tournament::takeSetUp()
+void Tournament::takeSetUp(std::optional<quint32> seed)
 {
     m_view.EnableControls(false);
     m_finishing = false;
-    if (m_seed)
-        m_random.seed(*m_seed);
+    m_runSeed = seed;
+    if (m_runSeed)
+        m_random.seed(*m_runSeed);
+    m_draws = 0;
     bLogCenters = m_view.logCentresTicked();
     bLogMoves = m_view.logMovesTicked();
     m_general.sName = m_view.tournamentName();
@@ -139,6 +145,7 @@ void Tournament::takeSetUp()
     m_general.iRounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
     m_general.bLogCenters = bLogCenters;
     m_general.bLogMoves = bLogMoves;
+    m_general.iGamesAtOnce = std::clamp(m_view.gamesAtOnce(), 1, mostGamesAtOnce());
 }
 
 void Tournament::beginRunning(const QString &status)
@@ -150,6 +157,7 @@ void Tournament::beginRunning(const QString &status)
     m_view.setStatus(1, status);
     m_view.showTournamentFolder(m_folder);
     m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_general.iRounds));
+    m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
     writeIni();
 }
 
@@ -160,6 +168,8 @@ void Tournament::writeIni()
     ini.setup = m_setup;
     ini.iRound = m_finishedRound;
     ini.iGame = m_finishedGame;
+    ini.seed = m_runSeed;
+    ini.draws = m_draws;
     QString error;
     // The records go on without it: only a later resume needs the file.
     if (!ini.write(m_folder, &error))
@@ -177,26 +187,21 @@ void Tournament::StartRound()
 {
     ++iRound;
     iGame = 0;
-    newGame();
+    m_ended.assign(static_cast<size_t>(gamesInRound()), false);
     const QString of = QString::number(iRound) + QStringLiteral(" of ") + m_view.roundsText();
     m_view.setStatus(2, QStringLiteral("Round ") + of);
     m_files.log(QStringLiteral(" - Starting Round ") + of);
     m_files.logEmptyLines(1);
-    StartGame();
+    fillSlots();
 }
 
 void Tournament::NextGame()
 {
-    const qint32 games = gamesInRound();
-    const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
-    if (iGame < games && !m_finishing) {
-        // The last game of the tournament cannot be paused.
-        if (rounds == iRound && iGame + 1 == games)
-            m_view.setRunEnabled(false);
-        newGame();
-        StartGame();
+    fillSlots();
+    // A round ends when its last game has ended, not when it has started.
+    if (!bRunning || anyBusy() || (iGame < gamesInRound() && !m_finishing))
         return;
-    }
+    const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
     m_files.log(QStringLiteral(" - Ending Round ") + QString::number(iRound) + QStringLiteral(" of ") +
                 m_view.roundsText());
     m_files.logEmptyLines(1);
@@ -206,15 +211,9 @@ void Tournament::NextGame()
         endTournament(QStringLiteral(" - Ending Tournament"), QStringLiteral("Tournament Completed"));
 }
 
-void Tournament::newGame()
-{
-    iTry = 0;
-    m_retries.newGame();
-}
-
 void Tournament::endTournament(const QString &lastLine, const QString &status)
 {
-    m_relaunch.stop();
+    dropRelaunches();
     m_files.log(lastLine);
     m_files.close();
     m_scoreboard.stop();
@@ -230,9 +229,7 @@ void Tournament::abandon()
 {
     if (!bRunning)
         return;
-    m_relaunch.stop();
-    if (m_game)
-        m_game->stop(GameEnd::Abandoned);
+    stopAllGames();
     m_files.log(QStringLiteral(" - Tournament Abandoned"));
     m_files.close();
     m_scoreboard.stop();
@@ -243,11 +240,10 @@ void Tournament::finishAfterGame()
 {
     m_finishing = true;
     // Held, or waiting to try a failed game again, nothing runs: the tournament ends now.
-    if (std::exchange(m_held, false) || m_relaunch.isActive()) {
-        m_relaunch.stop();
-        m_retryOnContinue = false;
+    const bool held = std::exchange(m_held, false);
+    dropRelaunches();
+    if (held || !anyRunning())
         NextGame();
-    }
 }
 
 qint32 Tournament::gamesInRound() const
@@ -257,121 +253,9 @@ qint32 Tournament::gamesInRound() const
     return m_setup.lNumGames.at(static_cast<size_t>(iRound - 1));
 }
 
-std::array<qint64, 8> Tournament::processIds() const
-{
-    return m_game ? m_game->processIds() : std::array<qint64, 8>{};
-}
-
-void Tournament::StartGame()
-{
-    if (!m_seed)
-        m_random.seed(static_cast<std::mt19937::result_type>(
-            std::chrono::system_clock::now().time_since_epoch().count()));
-    ++iGame;
-    ++iTry;
-    if (m_game)
-        m_game->deleteLater();
-    m_game =
-        new Game(GameNumber{iRound, iGame, gamesInRound(), iTry}, m_setup, m_view, m_files, m_observer, this);
-    m_game->setLaunchSeam(m_launchSeam);
-    m_game->setRandom([this] { return uniform(); });
-    m_game->setLogCentres(bLogCenters);
-    if (!m_setup.bOutputToTerminal)
-        m_game->setOutputFolder(QDir(m_folder).filePath(QStringLiteral("output")));
-    connect(m_game, &Game::problemReported, this, [this](const QString &line, const QString &brief) {
-        m_lastProblem = brief;
-        m_view.reportProblem(line);
-    });
-    connect(m_game, &Game::serverStarted, this, &Tournament::serverStarted);
-    connect(m_game, &Game::launched, this, &Tournament::gameLaunched);
-    connect(m_game, &Game::ending, this, &Tournament::onGameEnding);
-    connect(m_game, &Game::finished, this, &Tournament::onGameFinished);
-    m_scoreboard.follow(*m_game);
-    m_game->start();
-}
-
-void Tournament::relaunch()
-{
-    // The same game again, with the next try number and a fresh line-up.
-    --iGame;
-    StartGame();
-}
-
-void Tournament::hold(bool retry)
-{
-    m_view.setStatus(1, QStringLiteral("Paused"));
-    m_held = true;
-    m_retryOnContinue = retry;
-}
-
-void Tournament::onGameEnding()
-{
-    // The game's records are written: it counts as finished from here, even if the program
-    // is stopped during the wind-down.
-    m_finishedRound = iRound;
-    m_finishedGame = iGame;
-    writeIni();
-    Q_EMIT gameEnding();
-}
-
-void Tournament::onGameFinished(GameEnd end)
-{
-    switch (end) {
-    case GameEnd::Ended:
-        m_scoreboard.gameFinished();
-        if (bPaused) {
-            hold(false);
-            return;
-        }
-        NextGame();
-        return;
-    case GameEnd::TimedOut:
-    case GameEnd::Failed:
-        // Once the end is asked for, a failed try is not played again.
-        if (m_finishing)
-            NextGame();
-        else
-            afterFailedTry(end);
-        return;
-    case GameEnd::LaunchFailed:
-        // A launch that cannot succeed is never tried again: the tournament ends here.
-        endTournament(QStringLiteral(" - Tournament Stopped"), QStringLiteral("Launch Failed"));
-        return;
-    case GameEnd::Abandoned:
-        return;
-    }
-}
-
-void Tournament::afterFailedTry(GameEnd end)
-{
-    if (!m_lastProblem.isEmpty())
-        m_view.setStatus(4, m_lastProblem);
-    const RetryPolicy::Decision decision =
-        m_retries.afterFailure(end == GameEnd::Failed, iTry, m_setup.iMaxTries, m_setup.lGSTO);
-    if (decision.giveUp) {
-        m_files.log(QStringLiteral(" - Game Abandoned Round %1 Game %2 of %3 Try %4")
-                        .arg(iRound)
-                        .arg(iGame)
-                        .arg(gamesInRound())
-                        .arg(iTry));
-        m_files.logEmptyLines(1);
-        if (bPaused)
-            hold(false);
-        else
-            NextGame();
-        return;
-    }
-    // A pending pause holds before the next try, so a game that keeps failing can be stopped.
-    if (bPaused)
-        hold(true);
-    else if (decision.delayMs == 0)
-        relaunch();
-    else
-        m_relaunch.start(decision.delayMs);
-}
-
 float Tournament::uniform()
 {
     // 24 random bits give a float in [0, 1) exactly; a float distribution can round up to 1.
+    ++m_draws;
     return static_cast<float>(m_random() >> 8) / 16777216.0f;
 }

@@ -4,6 +4,7 @@
 #include "model/setup.h"
 #include "model/setupsection.h"
 #include "runner/game.h"
+#include "runner/gameslot.h"
 #include "runner/retrypolicy.h"
 #include "runner/scoreboard.h"
 #include "runner/tournamentfiles.h"
@@ -14,8 +15,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 class QTcpSocket;
 class TournamentView;
@@ -54,10 +57,11 @@ public:
 
     bool running() const { return bRunning; }
     bool paused() const { return bPaused; }
+    // The last game of the round that was started.
     qint16 game() const { return iGame; }
-    // The try being played or wound down; null between games.
-    Game *currentGame() const { return m_game; }
-    // The process ids of the current try; all 0 between games.
+    // The try being played or wound down in the first slot; null between games.
+    Game *currentGame() const;
+    // The process ids of the first slot's try; all 0 between games.
     std::array<qint64, 8> processIds() const;
 
 Q_SIGNALS:
@@ -70,19 +74,34 @@ Q_SIGNALS:
 
 private:
     void Run();
-    // Takes what the tournament runs with from the view and locks the set-up.
-    void takeSetUp();
+    // Takes what the tournament runs with from the view, locks the set-up and seeds the
+    // line-ups' generator when there is a seed.
+    void takeSetUp(std::optional<quint32> seed);
     void beginRunning(const QString &status);
+    // One slot per game at once, each with its place; false, refusing the run, when the set-up
+    // cannot give every game a port of its own.
+    bool prepareSlots();
     void StartRound();
     void NextGame();
-    void StartGame();
-    void onGameEnding();
-    void onGameFinished(GameEnd end);
-    void afterFailedTry(GameEnd end);
-    void relaunch();
-    // Holds the tournament for Continue, which then plays the same game again or the next.
-    void hold(bool retry);
-    void newGame();
+    // Starts the round's next games in the slots that are free, unless paused or finishing.
+    void fillSlots();
+    void StartGame(GameSlot &slot);
+    void onGameEnding(const Game &game);
+    void onGameFinished(Game *game, GameEnd end);
+    void afterFailedTry(GameSlot &slot, GameEnd end);
+    void relaunch(GameSlot &slot);
+    // A pause holds once no game runs and no try waits to start: Continue then plays the same
+    // games again where a try failed, and the next ones.
+    void holdWhenIdle();
+    // Turns every wait for a next try into a try on Continue; true when there was one.
+    bool pauseRelaunches();
+    // Forgets every next try still waiting.
+    void dropRelaunches();
+    GameSlot *slotOf(const Game *game) const;
+    bool anyBusy() const;
+    bool anyRunning() const;
+    void stopAllGames();
+    void showRunningGames();
     // Rewrites the folder's tournament.ini with the set-up and the last finished game.
     void writeIni();
     void refuseRun(const QString &reason);
@@ -98,7 +117,10 @@ private:
     QString m_folder;
     std::function<void()> m_launchSeam;
     std::mt19937 m_random;
-    QPointer<Game> m_game;
+    std::vector<std::unique_ptr<GameSlot>> m_slots;
+    // The games of the round that have ended, so the last finished game is the last of an
+    // unbroken run from game 1 when games end out of order.
+    std::vector<bool> m_ended;
     Scoreboard m_scoreboard;
 
     bool bRunning = false;
@@ -106,12 +128,12 @@ private:
     // The game has ended with a pause pending; Continue starts the next one, or the same one
     // again after a try that failed.
     bool m_held = false;
-    bool m_retryOnContinue = false;
-    RetryPolicy m_retries;
-    QTimer m_relaunch;
-    QString m_lastProblem;
     bool m_finishing = false;
     std::optional<quint32> m_seed;
+    // The seed of the tournament running: the one set, or a resumed folder's.
+    std::optional<quint32> m_runSeed;
+    // Draws given by the generator since it was seeded, kept in tournament.ini for a resume.
+    quint64 m_draws = 0;
     bool bLogCenters = false;
     bool bLogMoves = false;
     GeneralSetup m_general;
@@ -119,6 +141,5 @@ private:
     qint16 m_finishedGame = 0;
     qint16 iRound = 0;
     qint16 iGame = 0;
-    qint16 iTry = 0;
     QString sTournament;
 };

@@ -73,7 +73,9 @@ public:
     void writeResult(const QByteArray &line) { writeLine(m_results.get(), line); }
     void writeDebug(const QByteArray &line) { writeLine(m_debug.get(), line); }
     // Lines that already end with CR LF, handed on in one write.
-    void writeCentres(const QByteArray &lines) { writeWhole(m_centres.get(), lines); }
+    void writeResultLines(const QByteArray &lines) { writeWhole(m_results.get(), lines); }
+    void writeDebugLines(const QByteArray &lines) { writeWhole(m_debug.get(), lines); }
+    void writeCentreLines(const QByteArray &lines) { writeWhole(m_centres.get(), lines); }
     // A line of problems.txt: the date and time, then text, which begins with " - ".
     void problem(const QString &text);
 

@@ -13,6 +13,9 @@ namespace {
 const QString kProgress = QStringLiteral("progress");
 const QString kRoundKey = QStringLiteral("iRound");
 const QString kGameKey = QStringLiteral("iGame");
+const QString kLineUps = QStringLiteral("lineups");
+const QString kSeedKey = QStringLiteral("lSeed");
+const QString kDrawsKey = QStringLiteral("lDraws");
 
 qint32 gamesIn(const Setup &setup, qint32 round)
 {
@@ -36,6 +39,20 @@ std::optional<qint16> storedWhole(const IniDocument &document, const QString &ke
     if (!ok || value < 0 || value > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return static_cast<qint16>(value);
+}
+
+// Absent, the tournament has no seed; present, both keys must be whole numbers.
+bool readSeed(const IniDocument &document, TournamentIni &ini)
+{
+    if (!document.contains(kLineUps, kSeedKey))
+        return true;
+    bool seedOk = false;
+    bool drawsOk = false;
+    const uint seed = document.read(kLineUps, kSeedKey, QString()).toUInt(&seedOk);
+    ini.draws = document.read(kLineUps, kDrawsKey, QString()).toULongLong(&drawsOk);
+    if (seedOk)
+        ini.seed = seed;
+    return seedOk && drawsOk;
 }
 
 bool progressFits(const TournamentIni &ini)
@@ -70,6 +87,10 @@ bool TournamentIni::write(const QString &folder, QString *error) const
     writeSetupSection(document, general, setup);
     document.save(kProgress, kRoundKey, QString::number(iRound));
     document.save(kProgress, kGameKey, QString::number(iGame));
+    if (seed) {
+        document.save(kLineUps, kSeedKey, QString::number(*seed));
+        document.save(kLineUps, kDrawsKey, QString::number(draws));
+    }
 
     QSaveFile file(QDir(folder).filePath(QLatin1String(kFileName)));
     if (!file.open(QIODevice::WriteOnly) || file.write(document.text()) < 0 || !file.commit()) {
@@ -100,6 +121,10 @@ std::optional<TournamentIni> TournamentIni::read(const QString &folder, QString 
     const std::optional<qint16> game = storedWhole(*document, kGameKey);
     ini.iRound = round.value_or(-1);
     ini.iGame = game.value_or(-1);
+    if (!readSeed(*document, ini)) {
+        *error = QStringLiteral("%1 holds a seed that is not a number").arg(QLatin1String(kFileName));
+        return std::nullopt;
+    }
     if (!round || !game || !progressFits(ini)) {
         *error = QStringLiteral("%1 names a game the tournament does not have").arg(QLatin1String(kFileName));
         return std::nullopt;

@@ -17,6 +17,10 @@ struct TournamentIni
 
     GeneralSetup general;
     Setup setup;
+    // The seed of the line-ups' generator, if the tournament has one, and how many draws it
+    // has given so far, including those of the game under way: a resume goes on from there.
+    std::optional<quint32> seed;
+    quint64 draws = 0;
     // The last finished game; both 0 before the first game has finished.
     qint16 iRound = 0;
     qint16 iGame = 0;

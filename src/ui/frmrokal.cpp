@@ -5,7 +5,6 @@
 #include "model/settingsstore.h"
 #include "runner/resumecheck.h"
 #include "runner/tournament.h"
-#include "runner/tournamentfiles.h"
 #include "ui/configurationroundtrip.h"
 #include "ui/formkit.h"
 #include "ui/gamepage.h"
@@ -23,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -126,6 +124,10 @@ void frmRokal::buildGeneralPage(QWidget *page)
 
     std::tie(txtRounds, udRounds) =
         numberBox(page, "txtRounds", "udRounds", QRect(224, 192, 105, 19), 1, 100);
+    label(page, "Label7", QStringLiteral("Games at once"), QRect(80, 168, 121, 19));
+    std::tie(txtGamesAtOnce, udGamesAtOnce) =
+        numberBox(page, "txtGamesAtOnce", "udGamesAtOnce", QRect(224, 168, 105, 19), 1, mostGamesAtOnce());
+    connect(txtGamesAtOnce, &QLineEdit::textChanged, txtGamesAtOnce, &WholeNumberBox::correct);
 
     Frame1 = place(new QGroupBox(QStringLiteral("Logging"), page), "Frame1", QRect(128, 232, 225, 97));
     Colours::fillBackground(Frame1, Colours::kPanel);
@@ -158,45 +160,6 @@ void frmRokal::LoadSettings()
     m_rounds->FillRoundsGrid();
 }
 
-void frmRokal::restoreSetup()
-{
-    GeneralSetup general = generalSetup();
-    readSetupSection(m_store, general, m_setup);
-    applyGeneralSetup(general);
-    // Shows the restored games and limits of the selected round, also when the number of
-    // rounds, and so the round list, stayed as it was.
-    txtRoundsChanged();
-}
-
-void frmRokal::applyGeneralSetup(const GeneralSetup &general)
-{
-    txtName->setText(general.sName);
-    txtIP->setText(general.sIP);
-    txtPort->setText(general.sPort);
-    txtRounds->setText(QString::number(general.iRounds));
-    chkCenters->setChecked(general.bLogCenters);
-    chkMoves->setChecked(general.bLogMoves);
-}
-
-GeneralSetup frmRokal::generalSetup() const
-{
-    GeneralSetup general;
-    general.sName = txtName->text();
-    general.sIP = txtIP->text();
-    general.sPort = txtPort->text();
-    general.iRounds = static_cast<qint32>(txtRounds->number());
-    general.bLogCenters = logCentresTicked();
-    general.bLogMoves = logMovesTicked();
-    return general;
-}
-
-void frmRokal::saveSetup()
-{
-    if (m_setupFromFolder)
-        return;
-    writeSetupSection(m_store, generalSetup(), m_setup);
-}
-
 void frmRokal::cmdRunClick()
 {
     // The set-up is kept as it is run; Pause and Continue change nothing of it.
@@ -212,6 +175,8 @@ void frmRokal::EnableControls(bool bEnabled)
                                        txtPort,
                                        txtRounds,
                                        udRounds,
+                                       txtGamesAtOnce,
+                                       udGamesAtOnce,
                                        chkCenters,
                                        chkMoves,
                                        m_rounds->txtMin,
@@ -311,6 +276,11 @@ QString frmRokal::serverHost() const
     return txtIP->text();
 }
 
+int frmRokal::gamesAtOnce() const
+{
+    return static_cast<int>(txtGamesAtOnce->number());
+}
+
 QString frmRokal::serverPort() const
 {
     return txtPort->text();
@@ -363,35 +333,12 @@ void frmRokal::showLiveGame(const LiveGame &game)
     m_game->showLiveGame(game);
 }
 
+void frmRokal::showLiveGames(const QStringList &titles, const QList<LiveGame> &games)
+{
+    m_game->showLiveGames(titles, games);
+}
+
 void frmRokal::showProgress(const TournamentProgress &progress)
 {
     m_game->showProgress(progress);
-}
-
-void frmRokal::cmdResumeClick()
-{
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Resume Tournament"), outputBase(QCoreApplication::applicationDirPath()));
-    if (!folder.isEmpty())
-        resumeFolder(folder);
-}
-
-void frmRokal::resumeFolder(const QString &folder)
-{
-    if (!m_tournament->running())
-        m_resumePrompt->ask(folder);
-}
-
-void frmRokal::startResumed(const QString &folder, const ResumePoint &point)
-{
-    if (m_tournament->running())
-        return;
-    // The window shows what the tournament goes on with: the folder's set-up, not the stored one.
-    saveSetup();
-    m_setupFromFolder = true;
-    m_setup = point.ini.setup;
-    applyGeneralSetup(point.ini.general);
-    m_rounds->FillRoundsGrid();
-    txtRoundsChanged();
-    m_tournament->Resume(folder, point);
 }

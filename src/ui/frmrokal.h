@@ -47,6 +47,7 @@ public:
     RoundsPage *roundsPage() const { return m_rounds; }
     void showStandings(const Standings &standings) override;
     void showLiveGame(const LiveGame &game) override;
+    void showLiveGames(const QStringList &titles, const QList<LiveGame> &games) override;
     void showProgress(const TournamentProgress &progress) override;
     void reportProblem(const QString &line) override;
     Tournament &tournament() const { return *m_tournament; }
@@ -79,6 +80,7 @@ private:
     QString roundsText() const override;
     QString serverHost() const override;
     QString serverPort() const override;
+    int gamesAtOnce() const override;
     bool logCentresTicked() const override;
     bool logMovesTicked() const override;
     QString firstRowBotId() const override;
@@ -99,6 +101,8 @@ private:
     QLineEdit *txtPort = nullptr;
     WholeNumberBox *txtRounds = nullptr;
     UpDown *udRounds = nullptr;
+    WholeNumberBox *txtGamesAtOnce = nullptr;
+    UpDown *udGamesAtOnce = nullptr;
     QGroupBox *Frame1 = nullptr;
     QCheckBox *chkCenters = nullptr;
     QCheckBox *chkMoves = nullptr;
