@@ -21,11 +21,7 @@ class TestMainWindow : public QObject
     std::unique_ptr<WindowFixture> m_fixture;
     frmRokal *m_window = nullptr;
 
-    template<typename T>
-    T *child(const char *name) const
-    {
-        return m_fixture->child<T>(name);
-    }
+    template <typename T> T *child(const char *name) const { return m_fixture->child<T>(name); }
     QComboBox *roundList() const { return child<QComboBox>("cmbRound"); }
     WholeNumberBox *rounds() const { return child<WholeNumberBox>("txtRounds"); }
 
@@ -108,13 +104,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("entries");
-        QTest::newRow("empty becomes the lower bound") << "" << "1" << 1;
-        QTest::newRow("zero becomes the lower bound") << "0" << "1" << 1;
-        QTest::newRow("above becomes the upper bound") << "250" << "100" << 100;
-        QTest::newRow("leading zeros are kept") << "007" << "007" << 7;
-        QTest::newRow("thirty digits") << "123456789012345678901234567890" << "100" << 100;
-        QTest::newRow("pasted words") << "three" << "1" << 1;
-        QTest::newRow("pasted digits among words") << "5 rounds" << "5" << 5;
+        QTest::newRow("empty becomes the lower bound") << ""
+                                                       << "1" << 1;
+        QTest::newRow("zero becomes the lower bound") << "0"
+                                                      << "1" << 1;
+        QTest::newRow("above becomes the upper bound") << "250"
+                                                       << "100" << 100;
+        QTest::newRow("leading zeros are kept") << "007"
+                                                << "007" << 7;
+        QTest::newRow("thirty digits") << "123456789012345678901234567890"
+                                       << "100" << 100;
+        QTest::newRow("pasted words") << "three"
+                                      << "1" << 1;
+        QTest::newRow("pasted digits among words") << "5 rounds"
+                                                   << "5" << 5;
     }
     void rounds_box_is_corrected_at_once()
     {
@@ -147,9 +150,10 @@ private Q_SLOTS:
         QCOMPARE(rounds()->text(), QStringLiteral("100"));
 
         auto *games = child<WholeNumberBox>("txtNumGames");
-        games->setText(QStringLiteral("2147483647"));
-        QTest::mouseClick(child<UpDown>("udNumGames")->findChild<QToolButton *>(QStringLiteral("up")), Qt::LeftButton);
-        QCOMPARE(games->text(), QStringLiteral("2147483647"));
+        games->setText(QStringLiteral("32767"));
+        QTest::mouseClick(child<UpDown>("udNumGames")->findChild<QToolButton *>(QStringLiteral("up")),
+                          Qt::LeftButton);
+        QCOMPARE(games->text(), QStringLiteral("32767"));
     }
 
     void rounds_box_keeps_the_shown_round_when_it_still_exists()
@@ -190,9 +194,9 @@ private Q_SLOTS:
 
     void enable_controls_locks_exactly_the_set_up()
     {
-        const QStringList locked = {"txtName", "txtIP", "txtPort", "txtRounds", "udRounds", "chkCenters",
-                                    "chkMoves", "txtMin", "udMin", "txtMax", "udMax", "txtNumGames",
-                                    "udNumGames", "cmbRound", "cmdConfigure"};
+        const QStringList locked = {"txtName",    "txtIP",       "txtPort",    "txtRounds", "udRounds",
+                                    "chkCenters", "chkMoves",    "txtMin",     "udMin",     "txtMax",
+                                    "udMax",      "txtNumGames", "udNumGames", "cmbRound",  "cmdConfigure"};
         child<QLineEdit>("txtName")->setText(QStringLiteral("x"));
         m_window->EnableControls(false);
         for (const QString &name : locked)

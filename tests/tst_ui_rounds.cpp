@@ -42,8 +42,7 @@ class TestRounds : public QObject
     std::unique_ptr<IniSettingsStore> m_store;
     std::unique_ptr<frmRokal> m_window;
 
-    template<typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *widget = m_window->findChild<T *>(QLatin1String(name));
         if (!widget)
@@ -76,7 +75,8 @@ class TestRounds : public QObject
         const auto bot = m_window->setup().objBots.Item(QString::number(row));
         if (!bot)
             qFatal("no bot with key %d", row);
-        return {cell(row, kMinColumn), cell(row, kMaxColumn), bot->Min(static_cast<qint16>(round)).value_or(-1),
+        return {cell(row, kMinColumn), cell(row, kMaxColumn),
+                bot->Min(static_cast<qint16>(round)).value_or(-1),
                 bot->Max(static_cast<qint16>(round)).value_or(-1)};
     }
     QList<Limits> allLimits(int round = 0) const
@@ -241,14 +241,38 @@ private Q_SLOTS:
         QTest::addColumn<int>("min");
         QTest::addColumn<int>("max");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("9 in Min becomes 7 and raises Max") << "txtMin" << "9" << "7" << "7" << 7 << 7 << 0;
-        QTest::newRow("9 in Max becomes 7") << "txtMax" << "9" << "2" << "7" << 2 << 7 << 0;
-        QTest::newRow("emptied Min becomes 0") << "txtMin" << "\b" << "0" << "5" << 0 << 5 << 0;
-        QTest::newRow("emptied Max becomes 0 and lowers Min") << "txtMax" << "\b" << "0" << "0" << 0 << 0 << 0;
-        QTest::newRow("007 in Min stays as typed") << "txtMin" << "007" << "007" << "007" << 7 << 7 << 0;
-        QTest::newRow("within the pair nothing follows") << "txtMax" << "3" << "2" << "3" << 2 << 3 << 0;
-        QTest::newRow("letter in Min beeps") << "txtMin" << "x" << "2" << "5" << 2 << 5 << 1;
-        QTest::newRow("minus in Max beeps") << "txtMax" << "-" << "2" << "5" << 2 << 5 << 1;
+        QTest::newRow("9 in Min becomes 7 and raises Max") << "txtMin"
+                                                           << "9"
+                                                           << "7"
+                                                           << "7" << 7 << 7 << 0;
+        QTest::newRow("9 in Max becomes 7") << "txtMax"
+                                            << "9"
+                                            << "2"
+                                            << "7" << 2 << 7 << 0;
+        QTest::newRow("emptied Min becomes 0") << "txtMin"
+                                               << "\b"
+                                               << "0"
+                                               << "5" << 0 << 5 << 0;
+        QTest::newRow("emptied Max becomes 0 and lowers Min") << "txtMax"
+                                                              << "\b"
+                                                              << "0"
+                                                              << "0" << 0 << 0 << 0;
+        QTest::newRow("007 in Min stays as typed") << "txtMin"
+                                                   << "007"
+                                                   << "007"
+                                                   << "007" << 7 << 7 << 0;
+        QTest::newRow("within the pair nothing follows") << "txtMax"
+                                                         << "3"
+                                                         << "2"
+                                                         << "3" << 2 << 3 << 0;
+        QTest::newRow("letter in Min beeps") << "txtMin"
+                                             << "x"
+                                             << "2"
+                                             << "5" << 2 << 5 << 1;
+        QTest::newRow("minus in Max beeps") << "txtMax"
+                                            << "-"
+                                            << "2"
+                                            << "5" << 2 << 5 << 1;
     }
     void bot_boxes_follow_the_whole_number_rule()
     {
@@ -324,13 +348,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("games");
-        QTest::newRow("emptied becomes 1") << "\b" << "1" << 1;
-        QTest::newRow("zero becomes 1") << "0" << "1" << 1;
-        QTest::newRow("largest is kept") << "2147483647" << "2147483647" << 2147483647;
-        QTest::newRow("above becomes the largest") << "2147483648" << "2147483647" << 2147483647;
-        QTest::newRow("many digits become the largest") << "99999999999999999999" << "2147483647" << 2147483647;
-        QTest::newRow("a leading 0 is corrected before the next key") << "042" << "142" << 142;
-        QTest::newRow("letter beeps") << "a" << "1" << 1;
+        QTest::newRow("emptied becomes 1") << "\b"
+                                           << "1" << 1;
+        QTest::newRow("zero becomes 1") << "0"
+                                        << "1" << 1;
+        QTest::newRow("largest is kept") << "32767"
+                                         << "32767" << 32767;
+        QTest::newRow("above becomes the largest") << "32768"
+                                                   << "32767" << 32767;
+        QTest::newRow("32-bit largest becomes the largest") << "2147483647"
+                                                            << "32767" << 32767;
+        QTest::newRow("many digits become the largest") << "99999999999999999999"
+                                                        << "32767" << 32767;
+        QTest::newRow("a leading 0 is corrected before the next key") << "042"
+                                                                      << "142" << 142;
+        QTest::newRow("letter beeps") << "a"
+                                      << "1" << 1;
     }
     void games_box_is_corrected_at_once()
     {
@@ -410,7 +443,8 @@ private Q_SLOTS:
         QCOMPARE(maxBox()->text(), QStringLiteral("7"));
         typeInto(minBox(), QStringLiteral("\b"));
         QCOMPARE(minBox()->text(), QStringLiteral("0"));
-        QTest::mouseClick(child<UpDown>("udMin")->findChild<QToolButton *>(QStringLiteral("up")), Qt::LeftButton);
+        QTest::mouseClick(child<UpDown>("udMin")->findChild<QToolButton *>(QStringLiteral("up")),
+                          Qt::LeftButton);
 
         setRounds(2);
         showRound(2);

@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QTableWidget>
 
-#include <limits>
-
 namespace {
 
 // Grid columns: the hidden key, then name, least and most copies.
@@ -64,8 +62,8 @@ void RoundsPage::buildControls()
     lblBot->setFrameShape(QFrame::Box);
     Colours::fillBackground(lblBot, Colours::kEntry);
 
-    const auto addBox = [this](const char *boxName, const char *upDownName, const QRect &place, qint64 minimum,
-                               qint64 maximum, WholeNumberBox *&box, UpDown *&upDown) {
+    const auto addBox = [this](const char *boxName, const char *upDownName, const QRect &place,
+                               qint64 minimum, qint64 maximum, WholeNumberBox *&box, UpDown *&upDown) {
         box = new WholeNumberBox(this);
         box->setObjectName(QLatin1String(boxName));
         box->setGeometry(place);
@@ -79,7 +77,7 @@ void RoundsPage::buildControls()
     addBox("txtMin", "udMin", QRect(208, 256, 17, 21), 0, 7, txtMin, udMin);
     addBox("txtMax", "udMax", QRect(304, 256, 17, 21), 0, 7, txtMax, udMax);
     addLabel(this, "Label1", QStringLiteral("Number of Games"), QRect(72, 307, 89, 21), Qt::AlignRight);
-    addBox("txtNumGames", "udNumGames", QRect(168, 304, 81, 21), 1, std::numeric_limits<qint32>::max(), txtNumGames,
+    addBox("txtNumGames", "udNumGames", QRect(168, 304, 81, 21), 1, kMostGamesPerRound, txtNumGames,
            udNumGames);
     addLabel(this, "Label6", QStringLiteral("Round:"), QRect(336, 288, 121, 17), Qt::AlignHCenter);
 
@@ -92,7 +90,8 @@ void RoundsPage::buildControls()
 void RoundsPage::setUpGrid()
 {
     fgdRounds->setColumnCount(4);
-    fgdRounds->setHorizontalHeaderLabels({QString(), QStringLiteral("Bot"), QStringLiteral("Min"), QStringLiteral("Max")});
+    fgdRounds->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Bot"), QStringLiteral("Min"), QStringLiteral("Max")});
     fgdRounds->setColumnHidden(kKeyColumn, true);
     fgdRounds->setColumnWidth(kNameColumn, 213);
     fgdRounds->setColumnWidth(kMinColumn, 40);
@@ -151,8 +150,10 @@ void RoundsPage::selectRound(int index)
         return;
     if (!m_loading) {
         for (const auto &bot : m_setup.objBots) {
-            setCell(bot->Ordinal(), kMinColumn, QString::number(bot->Min(static_cast<qint16>(index)).value_or(0)));
-            setCell(bot->Ordinal(), kMaxColumn, QString::number(bot->Max(static_cast<qint16>(index)).value_or(0)));
+            setCell(bot->Ordinal(), kMinColumn,
+                    QString::number(bot->Min(static_cast<qint16>(index)).value_or(0)));
+            setCell(bot->Ordinal(), kMaxColumn,
+                    QString::number(bot->Max(static_cast<qint16>(index)).value_or(0)));
         }
     }
     txtNumGames->setText(QString::number(m_setup.lNumGames.at(static_cast<size_t>(index))));
