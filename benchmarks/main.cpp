@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -17,6 +18,10 @@ namespace {
 constexpr int defaultGames = 60;
 constexpr int defaultStartDelayMs = 20;
 constexpr int defaultFloorRounds = 20;
+constexpr int defaultLingerGames = 4;
+// The processes' grace at the end of a game in the lingering run; short, since every game
+// waits all of it.
+constexpr qint32 lingerEndOfGameTimeout = 2;
 constexpr double processorTargetMs = 20.0;
 constexpr double ratioTarget = 3.0;
 
@@ -38,6 +43,22 @@ QString fixed(double value, int decimals = 2)
     return QString::number(value, 'f', decimals);
 }
 
+// The game change when nothing exits by itself: the server and the seven bots keep running after
+// the summary and ignore SIGTERM, so each change waits the whole grace and then kills them all.
+void lingeringRows(QTextStream &out, const TournamentFigures &played)
+{
+    const QList<qint64> &changes = played.summaryToNextServerNs;
+    const double longest = milliseconds(*std::max_element(changes.begin(), changes.end()));
+    const double bound = (lingerEndOfGameTimeout + 1) * 1000.0;
+    out << "Server --linger, bots --linger --ignore-term, lEOGTO " << lingerEndOfGameTimeout << " s\n";
+    row(out, QStringLiteral("median SMR to next server start ms"), fixed(milliseconds(median(changes))),
+        QStringLiteral("over %1 game changes").arg(changes.size()));
+    row(out, QStringLiteral("longest SMR to next server start ms"), fixed(longest),
+        QStringLiteral("bound lEOGTO + 1 s = %1: %2")
+            .arg(bound)
+            .arg(longest <= bound ? QStringLiteral("met") : QStringLiteral("MISSED")));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -57,14 +78,20 @@ int main(int argc, char *argv[])
                                      "(default %1).")
                           .arg(defaultFloorRounds),
                       QStringLiteral("N"), QString::number(defaultFloorRounds)});
+    parser.addOption({QStringLiteral("linger-games"),
+                      QStringLiteral("Games of a second tournament whose server and bots linger after the "
+                                     "summary and ignore the polite stop; 0 plays none (default %1).")
+                          .arg(defaultLingerGames),
+                      QStringLiteral("N"), QString::number(defaultLingerGames)});
     parser.process(app);
 
     const std::optional<int> games = wholeOption(parser, QStringLiteral("games"), 2);
     const std::optional<int> startDelay = wholeOption(parser, QStringLiteral("start-delay"), 0);
     const std::optional<int> floorRounds = wholeOption(parser, QStringLiteral("floor-rounds"), 1);
-    if (!games || !startDelay || !floorRounds) {
+    const std::optional<int> lingerGames = wholeOption(parser, QStringLiteral("linger-games"), 0);
+    if (!games || !startDelay || !floorRounds || !lingerGames || *lingerGames == 1) {
         std::fprintf(stderr, "rokal-bench-tournament: --games takes 2 or more, --start-delay 0 or more, "
-                             "--floor-rounds 1 or more\n");
+                             "--floor-rounds 1 or more, --linger-games 0 or 2 or more\n");
         return 2;
     }
 
@@ -97,6 +124,21 @@ int main(int argc, char *argv[])
     if (!floor || !bareFloor) {
         std::fprintf(stderr, "rokal-bench-tournament: %s\n", qPrintable(error));
         return 1;
+    }
+
+    std::optional<TournamentFigures> lingered;
+    if (*lingerGames > 0) {
+        TournamentPlan lingering = plan;
+        lingering.games = *lingerGames;
+        lingering.endOfGameTimeout = lingerEndOfGameTimeout;
+        lingering.serverOptions = QStringLiteral("--linger");
+        lingering.botOptions = QStringLiteral("--linger --ignore-term");
+        lingered = playTournament(lingering, &error);
+        if (!lingered || lingered->outcome != QStringLiteral("Tournament Completed")) {
+            std::fprintf(stderr, "rokal-bench-tournament: the lingering tournament did not complete: %s\n",
+                         qPrintable(lingered ? lingered->outcome : error));
+            return 1;
+        }
     }
 
     const double wallSeconds = milliseconds(played->wallNs) / 1000.0;
@@ -133,5 +175,7 @@ int main(int argc, char *argv[])
             .arg(ratio <= ratioTarget ? QStringLiteral("met") : QStringLiteral("MISSED")));
     row(out, QStringLiteral("floor with /bin/true ms"), fixed(milliseconds(median(*bareFloor))),
         QStringLiteral("for reference: the cost of a process without Qt"));
+    if (lingered)
+        lingeringRows(out, *lingered);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "ui/frmrokal.h"
 #include "ui/roundspage.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -68,7 +69,7 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     }
     // The benchmark must never read or change the operator's own settings.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    const quint16 port = freeLoopbackPort();
+    const quint16 port = plan.port != 0 ? plan.port : freeLoopbackPort();
     if (port == 0) {
         *error = QStringLiteral("no free port on 127.0.0.1");
         return std::nullopt;
@@ -82,10 +83,14 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
 
     Setup &setup = window.setup();
     const QString serverProgram = plan.serverProgram.isEmpty() ? plan.tools.server : plan.serverProgram;
-    setup.sServerComm = quotedPath(serverProgram) +
-                        QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 --start-delay %2")
-                            .arg(port)
-                            .arg(plan.startDelayMs);
+    setup.sServerComm =
+        !plan.serverCommand.isEmpty()
+            ? plan.serverCommand
+            : quotedPath(serverProgram) +
+                  QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 --start-delay %2 %3")
+                      .arg(port)
+                      .arg(plan.startDelayMs)
+                      .arg(plan.serverOptions);
     setup.sServerDir.clear();
     setup.lGSTO = plan.gameStartTimeout;
     setup.lTurnTO = plan.turnTimeout;
@@ -96,8 +101,11 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     bot->setID(QStringLiteral("1"));
     bot->setOrdinal(1);
     bot->setName(QStringLiteral("Bench"));
-    bot->setComm(quotedPath(plan.tools.bot) +
-                 QStringLiteral(" --port %1 --name Bench --version 1.0").arg(port));
+    bot->setComm(
+        !plan.botCommand.isEmpty()
+            ? plan.botCommand
+            : quotedPath(plan.tools.bot) +
+                  QStringLiteral(" --port %1 --name Bench --version 1.0 %2").arg(port).arg(plan.botOptions));
     setup.objBots.Add(bot, bot->ID());
     setup.lNumGames = Setup::filledGames();
     setup.lNumGames[0] = plan.games;
@@ -108,7 +116,9 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     auto *portBox = control<QLineEdit>(window, "txtPort");
     auto *rounds = control<QLineEdit>(window, "txtRounds");
     auto *run = control<QPushButton>(window, "cmdRun");
-    if (!name || !address || !portBox || !rounds || !run) {
+    auto *centres = control<QCheckBox>(window, "chkCenters");
+    auto *atOnce = control<QLineEdit>(window, "txtGamesAtOnce");
+    if (!name || !address || !portBox || !rounds || !run || !centres || !atOnce) {
         *error = QStringLiteral("the main window lacks one of its controls");
         return std::nullopt;
     }
@@ -116,6 +126,8 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     address->setText(QStringLiteral("127.0.0.1"));
     portBox->setText(QString::number(port));
     rounds->setText(QStringLiteral("1"));
+    centres->setChecked(plan.logCentres);
+    atOnce->setText(QString::number(plan.gamesAtOnce));
 
     TournamentFigures figures;
     QElapsedTimer sinceSummary;

@@ -30,6 +30,18 @@ struct TournamentPlan
     // Started as the server in the practice server's place and given the same arguments, so a
     // wrapper can change how some games go; empty for the practice server itself.
     QString serverProgram;
+    // Whole command lines in place of the practice server's and bot's; empty for those.
+    QString serverCommand;
+    QString botCommand;
+    // Options added to the practice server's and bot's own command lines.
+    QString serverOptions;
+    QString botOptions;
+    // The port the server is given and the observer connects to; 0 picks a free one.
+    quint16 port = 0;
+    // "Log Center Ownership" ticked.
+    bool logCentres = false;
+    // "Games at once".
+    int gamesAtOnce = 1;
     // The watchdog's time-outs and each process's grace at the end of a game, in seconds.
     qint32 gameStartTimeout = 10;
     double turnTimeout = 10;

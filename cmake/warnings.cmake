@@ -2,6 +2,10 @@
 add_library(rokal_options INTERFACE)
 target_compile_options(rokal_options INTERFACE
   -Wall -Wextra -Wpedantic -Wold-style-cast -Wnon-virtual-dtor)
+# CI builds with ROKAL_WERROR on, so a warning fails the build instead of scrolling past.
+if(ROKAL_WERROR)
+  target_compile_options(rokal_options INTERFACE -Werror)
+endif()
 target_compile_definitions(rokal_options INTERFACE
   QT_NO_KEYWORDS
   QT_NO_FOREACH)

@@ -55,15 +55,16 @@ public:
     {
         switch (classifyServerMessage(message)) {
         case ServerMessage::TurnReport:
-            m_tournament.HandleNOW(message);
+            m_tournament.currentGame()->HandleNOW(message);
             break;
         case ServerMessage::CentreReport:
-            m_tournament.HandleSCO(message);
+            m_tournament.currentGame()->HandleSCO(message);
             break;
         case ServerMessage::Summary:
-            m_tournament.HandleSMR(message);
+            m_tournament.currentGame()->HandleSMR(message);
             break;
         case ServerMessage::Representation:
+        case ServerMessage::Map:
         case ServerMessage::Other:
             break;
         }

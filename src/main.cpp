@@ -1,10 +1,22 @@
 #include "model/settingsstore.h"
+#include "runner/programarguments.h"
 #include "ui/frmrokal.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // Questions on the command line are answered before any window system is needed.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<TerminalAnswer> answer = terminalAnswer(arguments)) {
+        std::fputs(answer->text.toLocal8Bit().constData(), stdout);
+        return answer->exitCode;
+    }
+
     QApplication app(argc, argv);
     IniSettingsStore store;
     frmRokal window(store);

@@ -70,13 +70,16 @@ private Q_SLOTS:
     {
         Setup setup = startedSetup();
         MemoryStore store;
-        applyConfiguration(configurationOf(setup), setup, store);
+        applyConfiguration(configurationOf(setup), setup);
+        writeStoredSettings(store, setup);
 
         QMap<QString, QString> expected{{"server/sComm", "aiserver -start -exit=0"},
                                         {"server/sDir", ""},
                                         {"timeouts/lGSTO", "8"},
                                         {"timeouts/lEOGTO", "6"},
                                         {"timeouts/lTurnTO", "15"},
+                                        {"games/iMaxTries", "0"},
+                                        {"games/bOutputToTerminal", "0"},
                                         {"config/iNumBots", "4"}};
         for (const auto &bot : setup.objBots) {
             const QString section = QStringLiteral("bot%1/").arg(bot->Ordinal());
@@ -100,7 +103,8 @@ private Q_SLOTS:
         edits.rows.insert(1, newRow(QStringLiteral("Upper")));
         edits.rows.append(newRow(QStringLiteral("Lower")));
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QCOMPARE(describe(setup.objBots),
                  QStringList({"1|1|DumbBot|dumbbot|", "2|3|DiploBot|" + edits.rows[2].comm + "|",
@@ -126,7 +130,8 @@ private Q_SLOTS:
         ConfigurationEdits edits = configurationOf(setup);
         edits.rows.move(2, 0);
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QCOMPARE(setup.objBots.Item(QStringLiteral("3")), third);
         QCOMPARE(third->Ordinal(), qint16(1));
@@ -139,6 +144,58 @@ private Q_SLOTS:
         QCOMPARE(listOrder, QStringList({"1@2", "2@3", "3@1", "4@4"}));
         QCOMPARE(storedSection(store, 1).first(), QStringLiteral("Manchi - Angrybot"));
         QCOMPARE(storedSection(store, 2).first(), QStringLiteral("DumbBot"));
+    }
+
+    void tries_limit_and_output_choice_are_kept_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("toTerminal");
+        QTest::addColumn<qint32>("tries");
+        QTest::newRow("a limit, files") << "3" << false << 3;
+        QTest::newRow("no limit, terminal") << "0" << true << 0;
+        QTest::newRow("negative is no limit") << "-4" << false << 0;
+        QTest::newRow("past the try counter's range") << "100000" << false << kMostTries;
+        QTest::newRow("no number") << "many" << false << 0;
+    }
+    void tries_limit_and_output_choice_are_kept()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, toTerminal);
+        QFETCH(qint32, tries);
+        Setup setup = startedSetup();
+        ConfigurationEdits edits = configurationOf(setup);
+        edits.maxTries = typed;
+        edits.outputToTerminal = toTerminal;
+        applyConfiguration(edits, setup);
+        MemoryStore store;
+        writeStoredSettings(store, setup);
+        QCOMPARE(setup.iMaxTries, tries);
+        Setup reloaded;
+        readStoredSettings(store, reloaded);
+        QCOMPARE(reloaded.iMaxTries, tries);
+        QCOMPARE(reloaded.bOutputToTerminal, toTerminal);
+        QCOMPARE(configurationOf(reloaded).maxTries, QString::number(tries));
+    }
+
+    // Only the first row of a key makes its bot; a repeat is passed over and the stored
+    // sections stay gapless.
+    void a_row_that_repeats_a_key_is_passed_over()
+    {
+        Setup setup = startedSetup();
+        ConfigurationEdits edits = configurationOf(setup);
+        edits.rows.insert(1,
+                          {QStringLiteral("1"), QStringLiteral("Copy"), QStringLiteral("copy"), QString()});
+        MemoryStore store;
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
+
+        QCOMPARE(setup.objBots.Count(), 4);
+        QCOMPARE(setup.objBots.Item(QStringLiteral("1"))->Ordinal(), qint16(1));
+        QVERIFY(setup.objBots.Item(QStringLiteral("1"))->Name() != QStringLiteral("Copy"));
+        QCOMPARE(setup.objBots.Item(QStringLiteral("2"))->Ordinal(), qint16(2));
+        QCOMPARE(store.values.value(QStringLiteral("config/iNumBots")), QStringLiteral("4"));
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(!storedSection(store, n).contains(QStringLiteral("Copy")));
     }
 
     void deleted_rows_leave_the_list_and_older_sections_stay_in_the_store_data()
@@ -159,13 +216,15 @@ private Q_SLOTS:
 
         Setup setup = startedSetup();
         MemoryStore store;
-        applyConfiguration(configurationOf(setup), setup, store);
+        applyConfiguration(configurationOf(setup), setup);
+        writeStoredSettings(store, setup);
         const QStringList fourth = storedSection(store, 4);
 
         ConfigurationEdits edits = configurationOf(setup);
         for (qsizetype i = deletedRows.size() - 1; i >= 0; --i)
             edits.rows.removeAt(deletedRows.at(i) - 1);
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QStringList bots;
         for (const auto &bot : setup.objBots)
@@ -220,7 +279,8 @@ private Q_SLOTS:
         ConfigurationEdits edits = configurationOf(setup);
         edits.gsto = edits.turnTo = edits.eogto = text;
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QCOMPARE(setup.lGSTO, whole);
         QCOMPARE(setup.lEOGTO, whole);
@@ -241,7 +301,8 @@ private Q_SLOTS:
         edits.serverComm = QStringLiteral("  ./server -port 1, 2  ");
         edits.serverDir = QString();
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
         QCOMPARE(setup.sServerComm, edits.serverComm);
         QCOMPARE(store.values.value("server/sComm"), edits.serverComm);
         QVERIFY(store.values.contains("server/sDir"));
@@ -256,7 +317,8 @@ private Q_SLOTS:
         edits.rows.append(newRow(QStringLiteral("Refused")));
         edits.rows.append(edits.rows.takeFirst());
         MemoryStore store;
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
 
         QCOMPARE(describe(setup.objBots).mid(4), QStringList({"32766|4|Last|last|/bots/Last"}));
         QCOMPARE(setup.objBots.Item(QStringLiteral("1"))->Ordinal(), qint16(5));

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void handshake_sends_initial_message_then_obs_for_every_rm();
     void message_split_over_arrivals_is_dispatched_once();
     void reports_in_one_arrival_are_dispatched_in_order();
+    void map_is_accepted_with_its_own_parameters_data();
+    void map_is_accepted_with_its_own_parameters();
     void unhandled_messages_do_nothing_data();
     void unhandled_messages_do_nothing();
     void bytes_arriving_inside_a_handler_are_dispatched_after_it();
@@ -118,11 +120,37 @@ void TestDaideObserver::reports_in_one_arrival_are_dispatched_in_order()
     QCOMPARE(s.server.received(), im);
 }
 
+void TestDaideObserver::map_is_accepted_with_its_own_parameters_data()
+{
+    using daidetest::Tokens;
+    QTest::addColumn<Tokens>("parameters");
+    const auto bracketed = [](const Tokens &inside) { return Tokens{0x4000} + inside + Tokens{0x4001}; };
+    QTest::newRow("standard") << bracketed(daidetest::text("STANDARD"));
+    QTest::newRow("answer longer than 255 bytes") << bracketed(daidetest::text(QByteArray(200, 'X')));
+    QTest::newRow("no parameters") << Tokens{};
+    QTest::newRow("parameters kept as sent, unbalanced") << Tokens{0x4000, 0x4B41, 0x4000};
+}
+
+void TestDaideObserver::map_is_accepted_with_its_own_parameters()
+{
+    using daidetest::Tokens;
+    QFETCH(Tokens, parameters);
+    Session &s = *session;
+    QVERIFY(s.start());
+    s.server.send(daidetest::rm());
+    s.server.send(daidetest::dm(Tokens{0x4809} + parameters));
+    const QByteArray answer = daidetest::dm(Tokens{0x481C, 0x4000, 0x4809} + parameters + Tokens{0x4001});
+    QTRY_COMPARE_WITH_TIMEOUT(s.server.received(), im + obs + answer, waitMs);
+    QCOMPARE(s.events, QStringList{"RM"});
+}
+
 void TestDaideObserver::unhandled_messages_do_nothing_data()
 {
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("HLO") << daidetest::dm({0x4809, 0x4000, 0x4102, 0x4001});
-    QTest::newRow("MAP") << daidetest::dm({0x4810, 0x4000, 0x4B53, 0x4001});
+    QTest::newRow("HLO") << daidetest::dm({0x4804, 0x4000, 0x4102, 0x4001});
+    QTest::newRow("OFF") << daidetest::dm({0x4810});
+    QTest::newRow("MDF") << daidetest::dm({0x480A, 0x4000, 0x4100, 0x4001});
+    QTest::newRow("YES (MAP) echoed") << daidetest::dm({0x481C, 0x4000, 0x4809, 0x4001});
     QTest::newRow("ORD") << daidetest::dm({0x4812, 0x4000, 0x4700, 0x07D0, 0x4001});
     QTest::newRow("OBS echoed") << daidetest::dm({0x480F});
     QTest::newRow("first token not a command") << daidetest::dm({0x4101, 0x480E});

@@ -55,7 +55,9 @@ private Q_SLOTS:
     void read_text_stops_at_first_other_token();
     void result_lines_data();
     void result_lines();
-    void centre_line_and_status_texts();
+    void centre_lines_data();
+    void centre_lines();
+    void status_texts();
     void debug_line_has_one_group_per_byte();
     void malformed_messages_are_read_safely_data();
     void malformed_messages_are_read_safely();
@@ -291,11 +293,30 @@ void TestDaideReports::result_lines()
     QTEST(resultRecordLine(1, 2, 1, 1910, result), "expected");
 }
 
-void TestDaideReports::centre_line_and_status_texts()
+void TestDaideReports::centre_lines_data()
 {
-    QCOMPARE(centreRecordLine(1, 2, 1, QStringLiteral("1901"), {3, 12}), QByteArray("1,2,1,1901,3,12"));
-    QCOMPARE(centreRecordLine(100, 17, 3, QStringLiteral("1900"), {0, 255}),
-             QByteArray("100,17,3,1900,0,255"));
+    QTest::addColumn<int>("round");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QList<CentreOwnership>>("centres");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("one centre") << 1 << QStringLiteral("1901") << QList<CentreOwnership>{{3, 12}}
+                                << QByteArray("1,2,1,1901,3,12\r\n");
+    QTest::newRow("several, in the report's order")
+        << 100 << QStringLiteral("1900") << QList<CentreOwnership>{{7, 9}, {0, 255}, {1, 0}}
+        << QByteArray("100,2,1,1900,7,9\r\n100,2,1,1900,0,255\r\n100,2,1,1900,1,0\r\n");
+    QTest::newRow("none") << 1 << QStringLiteral("1901") << QList<CentreOwnership>{} << QByteArray();
+}
+
+void TestDaideReports::centre_lines()
+{
+    QFETCH(int, round);
+    QFETCH(QString, year);
+    QFETCH(QList<CentreOwnership>, centres);
+    QTEST(centreRecordLines(round, 2, 1, year, centres), "expected");
+}
+
+void TestDaideReports::status_texts()
+{
     QCOMPARE(gameStatusText(2, 5), QStringLiteral("Game  2 of  5"));
     QCOMPARE(gameStatusText(10, 12), QStringLiteral("Game  10 of  12"));
     QCOMPARE(gameStatusText(-1, 3), QStringLiteral("Game -1 of  3"));

@@ -51,15 +51,21 @@ private Q_SLOTS:
         QTest::addColumn<QList<Limits>>("limits");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no limits: seven of the first bot") << QList<Limits>{{0, 0}, {0, 0}} << "A" << "AAAAAAA";
-        QTest::newRow("first bot by the grid, not the list") << QList<Limits>{{0, 0}, {0, 0}} << "B" << "BBBBBBB";
-        QTest::newRow("mandatory, then drawn, then fill-in")
-            << QList<Limits>{{2, 2}, {0, 3}, {0, 0}} << "C" << "AABBBCC";
+        QTest::newRow("no limits: seven of the first bot") << QList<Limits>{{0, 0}, {0, 0}} << "A"
+                                                           << "AAAAAAA";
+        QTest::newRow("first bot by the grid, not the list") << QList<Limits>{{0, 0}, {0, 0}} << "B"
+                                                             << "BBBBBBB";
+        QTest::newRow("mandatory, then drawn, then fill-in") << QList<Limits>{{2, 2}, {0, 3}, {0, 0}} << "C"
+                                                             << "AABBBCC";
         QTest::newRow("mandatory beyond seven is cut in list order")
-            << QList<Limits>{{4, 4}, {4, 4}, {1, 1}} << "C" << "AAAABBB";
-        QTest::newRow("every max equal to its min") << QList<Limits>{{1, 1}, {2, 2}, {0, 0}} << "C" << "ABBCCCC";
-        QTest::newRow("one bot may take all seven optionally") << QList<Limits>{{0, 0}, {0, 7}} << "A" << "BBBBBBB";
-        QTest::newRow("fill-in may pass the first bot's max") << QList<Limits>{{0, 1}, {1, 1}} << "A" << "BAAAAAA";
+            << QList<Limits>{{4, 4}, {4, 4}, {1, 1}} << "C"
+            << "AAAABBB";
+        QTest::newRow("every max equal to its min") << QList<Limits>{{1, 1}, {2, 2}, {0, 0}} << "C"
+                                                    << "ABBCCCC";
+        QTest::newRow("one bot may take all seven optionally") << QList<Limits>{{0, 0}, {0, 7}} << "A"
+                                                               << "BBBBBBB";
+        QTest::newRow("fill-in may pass the first bot's max") << QList<Limits>{{0, 1}, {1, 1}} << "A"
+                                                              << "BAAAAAA";
     }
     void line_up_follows_the_round_plan()
     {
@@ -68,9 +74,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         Bots bots = makeBots(limits);
         std::mt19937 random(7);
-        const auto lineUp = chooseLineUp(bots, 0, first, [&random] {
-            return std::uniform_real_distribution<float>(0.0f, 0.99f)(random);
-        });
+        const auto lineUp = chooseLineUp(
+            bots, 0, first, [&random] { return std::uniform_real_distribution<float>(0.0f, 0.99f)(random); });
         QVERIFY(lineUp);
         QCOMPARE(joined(*lineUp), expected);
     }

@@ -1,20 +1,39 @@
 #include "model/settingsstore.h"
 #include "model/setup.h"
+#include "model/storedlayout.h"
 #include "model/wholenumber.h"
 #include "support/memorystore.h"
 #include "support/settingssandbox.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QSettings>
 #include <QTest>
 
 namespace {
+
+// Every section/key address of the stored layout for a store of the given number of bots.
+QSet<QString> layoutAddresses(int botCount)
+{
+    QSet<QString> addresses{kConfigSection + QLatin1Char('/') + kBotCountKey};
+    for (const StoredSection<Setup> &section : configurationSections())
+        for (const StoredKey<Setup> &row : section.keys)
+            addresses.insert(section.name + QLatin1Char('/') + row.key);
+    for (int ordinal = 1; ordinal <= botCount; ++ordinal)
+        for (const StoredKey<Bot> &row : botKeys())
+            addresses.insert(botSection(ordinal) + QLatin1Char('/') + row.key);
+    return addresses;
+}
 
 QStringList describe(const Bots &bots)
 {
     QStringList rows;
     for (const auto &bot : bots)
-        rows << QStringLiteral("%1|%2|%3|%4|%5").arg(bot->ID()).arg(bot->Ordinal()).arg(bot->Name(), bot->Comm(),
-                                                                                         bot->Dir());
+        rows << QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(bot->ID())
+                    .arg(bot->Ordinal())
+                    .arg(bot->Name(), bot->Comm(), bot->Dir());
     return rows;
 }
 
@@ -37,10 +56,11 @@ private Q_SLOTS:
         QCOMPARE(setup.lGSTO, 8);
         QCOMPARE(setup.lEOGTO, 6);
         QCOMPARE(setup.lTurnTO, 15.0);
-        QCOMPARE(describe(setup.objBots),
-                 QStringList({"1|1|DumbBot|dumbbot|", "2|2|DiploBot|java -jar diplobot.jar 0 127.0.0.1 16713|",
-                              "3|3|Manchi - Angrybot|javaw -jar manchi.jar -b angrybot -d 127.0.0.1:16713|",
-                              "4|4|RandBot|randbot|"}));
+        QCOMPARE(
+            describe(setup.objBots),
+            QStringList({"1|1|DumbBot|dumbbot|", "2|2|DiploBot|java -jar diplobot.jar 0 127.0.0.1 16713|",
+                         "3|3|Manchi - Angrybot|javaw -jar manchi.jar -b angrybot -d 127.0.0.1:16713|",
+                         "4|4|RandBot|randbot|"}));
         QCOMPARE(setup.iNextID, qint16(5));
         QVERIFY(!QFile::exists(sandbox.iniPath()));
     }
@@ -89,15 +109,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<double>("expected");
-        QTest::newRow("turn time-out keeps its fraction") << "lTurnTO" << "7.5" << 7.5;
-        QTest::newRow("whole time-out, half to even down") << "lGSTO" << "2.5" << 2.0;
-        QTest::newRow("whole time-out, half to even up") << "lEOGTO" << "3.5" << 4.0;
-        QTest::newRow("blanks around a number") << "lGSTO" << " 12 " << 12.0;
-        QTest::newRow("garbage gives the default") << "lGSTO" << "soon" << 8.0;
-        QTest::newRow("empty gives the default") << "lEOGTO" << "" << 6.0;
-        QTest::newRow("beyond 32 bits gives the default") << "lGSTO" << "3000000000" << 8.0;
-        QTest::newRow("garbage turn time-out") << "lTurnTO" << "1,5" << 15.0;
-        QTest::newRow("infinite turn time-out") << "lTurnTO" << "inf" << 15.0;
+        QTest::newRow("turn time-out keeps its fraction") << "lTurnTO"
+                                                          << "7.5" << 7.5;
+        QTest::newRow("whole time-out, half to even down") << "lGSTO"
+                                                           << "2.5" << 2.0;
+        QTest::newRow("whole time-out, half to even up") << "lEOGTO"
+                                                         << "3.5" << 4.0;
+        QTest::newRow("blanks around a number") << "lGSTO"
+                                                << " 12 " << 12.0;
+        QTest::newRow("garbage gives the default") << "lGSTO"
+                                                   << "soon" << 8.0;
+        QTest::newRow("empty gives the default") << "lEOGTO"
+                                                 << "" << 6.0;
+        QTest::newRow("beyond 32 bits gives the default") << "lGSTO"
+                                                          << "3000000000" << 8.0;
+        QTest::newRow("garbage turn time-out") << "lTurnTO"
+                                               << "1,5" << 15.0;
+        QTest::newRow("infinite turn time-out") << "lTurnTO"
+                                                << "inf" << 15.0;
     }
     void stored_numbers_are_read_by_width()
     {
@@ -145,7 +174,31 @@ private Q_SLOTS:
             store.save(QStringLiteral("bot1"), QStringLiteral("sBotComm"), text);
         }
         const IniSettingsStore reloaded;
-        QCOMPARE(reloaded.read(QStringLiteral("bot1"), QStringLiteral("sBotComm"), QStringLiteral("absent")), text);
+        QCOMPARE(reloaded.read(QStringLiteral("bot1"), QStringLiteral("sBotComm"), QStringLiteral("absent")),
+                 text);
+    }
+
+    // The demo writes its settings file with a shell script, away from the layout's table: every
+    // key it writes must be one the program reads, or the demo would quietly run on defaults.
+    void demo_settings_script_writes_keys_of_the_layout()
+    {
+        SettingsSandbox sandbox;
+        QProcess script;
+        script.start(QStringLiteral("bash"), {QStringLiteral(ROKAL_SCRIPTS_DIR "/demo-settings"),
+                                              QStringLiteral(ROKAL_BUILD_DIR), sandbox.iniPath()});
+        QVERIFY(script.waitForFinished(30000));
+        QCOMPARE(script.exitCode(), 0);
+
+        IniSettingsStore store;
+        Setup setup;
+        readStoredSettings(store, setup);
+        QCOMPARE(setup.objBots.Count(), 7);
+        QVERIFY(setup.sServerComm.contains(QStringLiteral("rokal-practice-server")));
+        QVERIFY(setup.objBots.Item(QStringLiteral("7"))->Comm().contains(QStringLiteral("--name Golf")));
+        const QSettings written(sandbox.iniPath(), QSettings::IniFormat);
+        const QStringList keys = written.allKeys();
+        const QSet<QString> unknown = QSet<QString>(keys.begin(), keys.end()) - layoutAddresses(7);
+        QCOMPARE(unknown, QSet<QString>());
     }
 
     void leading_number_of_a_text_data()
@@ -178,7 +231,8 @@ private Q_SLOTS:
         QTest::newRow("half to even up") << 13.5 << 14;
         QTest::newRow("above 32 bits") << 1e12 << std::numeric_limits<qint32>::max();
         QTest::newRow("below 32 bits") << -1e12 << std::numeric_limits<qint32>::min();
-        QTest::newRow("infinite") << leadingNumber(QStringLiteral("1e999")) << std::numeric_limits<qint32>::max();
+        QTest::newRow("infinite") << leadingNumber(QStringLiteral("1e999"))
+                                  << std::numeric_limits<qint32>::max();
     }
     void clamped_rounding()
     {

@@ -202,7 +202,8 @@ private Q_SLOTS:
         ConfigurationEdits edits = configurationOf(setup);
         edits.rows.removeAt(1);
         edits.rows[1].name = QStringLiteral("Renamed");
-        applyConfiguration(edits, setup, store);
+        applyConfiguration(edits, setup);
+        writeStoredSettings(store, setup);
         writeSetupSection(store, GeneralSetup(), setup);
 
         // The next start loads two bots; a third added later has no limits of its own.

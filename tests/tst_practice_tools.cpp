@@ -37,8 +37,8 @@ bool isCommand(const QByteArray &message, quint16 command)
 }
 
 constexpr quint16 kOpen = 0x4000, kClose = 0x4001;
-constexpr quint16 kHLO = 0x4804, kNOW = 0x480E, kOBS = 0x480F, kORD = 0x4811, kSCO = 0x4815, kTME = 0x481B,
-                  kYES = 0x481C, kSMR = 0x481E, kUNO = 0x490B, kWIN = 0x4704;
+constexpr quint16 kHLO = 0x4804, kMAP = 0x4809, kNOW = 0x480E, kOBS = 0x480F, kORD = 0x4811, kSCO = 0x4815,
+                  kTME = 0x481B, kYES = 0x481C, kSMR = 0x481E, kUNO = 0x490B, kWIN = 0x4704;
 
 struct Entry
 {
@@ -86,13 +86,13 @@ bool hasEmptyGroup(const QByteArray &sco)
     return false;
 }
 
-// The test's side of an observer connection: IM on connecting, OBS on every RM, and every
-// whole message kept in order of arrival. Refused connections are retried, as Rokal's
-// watchdog would in effect do, since the server is started just before.
+// The test's side of an observer connection: IM on connecting, OBS on every RM, the map
+// accepted unless told otherwise, and every whole message kept in order of arrival. Refused connections are
+// retried, as Rokal's watchdog would in effect do, since the server is started just before.
 class Observer : public QObject
 {
 public:
-    explicit Observer(quint16 port) : m_port(port)
+    explicit Observer(quint16 port, bool acceptsMap = true) : m_port(port), m_acceptsMap(acceptsMap)
     {
         connect(&m_socket, &QTcpSocket::connected, this, [this] {
             m_connected = true;
@@ -139,10 +139,21 @@ private:
             messages.append(message);
             if (message.at(0) == 1)
                 m_socket.write(QByteArray::fromHex("02000002480F"));
+            if (m_acceptsMap && isCommand(message, kMAP))
+                m_socket.write(mapAcceptance(message));
         }
     }
 
+    // YES ( MAP ... ) around the MAP's own parameters.
+    static QByteArray mapAcceptance(const QByteArray &map)
+    {
+        const QByteArray body =
+            QByteArray::fromHex("481C40004809") + map.mid(6) + QByteArray::fromHex("4001");
+        return QByteArray::fromHex("0200") + char(body.size() >> 8) + char(body.size() & 0xFF) + body;
+    }
+
     const quint16 m_port;
+    const bool m_acceptsMap;
     QTcpSocket m_socket;
     QByteArray m_buffer;
     bool m_connected = false;
@@ -173,6 +184,8 @@ private Q_SLOTS:
     void full_game_reaches_the_observer_and_everyone_exits_cleanly_data();
     void full_game_reaches_the_observer_and_everyone_exits_cleanly();
     void game_without_players_starts_at_once();
+    void game_goes_only_to_clients_that_accepted_the_map_data();
+    void game_goes_only_to_clients_that_accepted_the_map();
     void listen_delay_refuses_early_connections();
     void never_start_holds_a_full_table();
     void linger_keeps_connections_open_after_the_summary();
@@ -227,14 +240,17 @@ void TestPracticeTools::full_game_reaches_the_observer_and_everyone_exits_cleanl
         QCOMPARE(bot->exitCode(), 0);
     }
 
-    // The handshake: a full representation (82 entries of 6 bytes), then YES (OBS), then HLO (UNO).
+    // The handshake: a full representation (82 entries of 6 bytes), YES (OBS), MAP ('STANDARD'),
+    // then, the map accepted, HLO (UNO).
     const QList<QByteArray> &got = observer.messages;
-    QVERIFY(got.size() > 3);
+    QVERIFY(got.size() > 4);
     QCOMPARE(got.at(0).at(0), char(1));
     QCOMPARE(got.at(0).size(), 4 + 82 * 6);
     QCOMPARE(tokensOf(got.at(1)), (Tokens{kYES, kOpen, kOBS, kClose}));
-    QVERIFY(isCommand(got.at(2), kHLO));
-    QCOMPARE(token(got.at(2), 2), kUNO);
+    QCOMPARE(tokensOf(got.at(2)),
+             (Tokens{kMAP, kOpen, 0x4B53, 0x4B54, 0x4B41, 0x4B4E, 0x4B44, 0x4B41, 0x4B52, 0x4B44, kClose}));
+    QVERIFY(isCommand(got.at(3), kHLO));
+    QCOMPARE(token(got.at(3), 2), kUNO);
 
     // Three years: spring, fall and winter, but no winter after the last fall.
     const QList<QByteArray> turns = observer.commands(kNOW);
@@ -290,6 +306,36 @@ void TestPracticeTools::game_without_players_starts_at_once()
     QVERIFY(server.start());
     QTRY_VERIFY_WITH_TIMEOUT(server.finished(), kWaitMs);
     QCOMPARE(server.exitCode(), 0);
+}
+
+void TestPracticeTools::game_goes_only_to_clients_that_accepted_the_map_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("accepts");
+    QTest::addColumn<bool>("seesGame");
+    QTest::addColumn<bool>("seesMap");
+    QTest::newRow("map accepted") << QStringList{} << true << true << true;
+    QTest::newRow("map not accepted") << QStringList{} << false << false << true;
+    QTest::newRow("server without a map") << QStringList{"--no-map"} << false << true << false;
+}
+
+void TestPracticeTools::game_goes_only_to_clients_that_accepted_the_map()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, accepts);
+    QFETCH(bool, seesGame);
+    QFETCH(bool, seesMap);
+    const quint16 port = freeLoopbackPort();
+    ChildProcess server(practiceServerPath(),
+                        serverArguments(port, QStringList{"--players", "0", "--pace", "5", "--listen-delay",
+                                                          "0", "--start-delay", "300"} +
+                                                  options));
+    QVERIFY(server.start());
+    Observer observer(port, accepts);
+    QTRY_VERIFY_WITH_TIMEOUT(observer.closed(), kWaitMs);
+    QCOMPARE(observer.commands(kMAP).isEmpty(), !seesMap);
+    QCOMPARE(observer.commands(kNOW).isEmpty(), !seesGame);
+    QCOMPARE(observer.commands(kSMR).isEmpty(), !seesGame);
 }
 
 void TestPracticeTools::listen_delay_refuses_early_connections()

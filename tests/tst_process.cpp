@@ -82,8 +82,9 @@ void TestProcess::runs_in_its_working_directory_without_moving_ours()
     const QString ours = QDir::currentPath();
     const QString expected = QFileInfo(given ? fixture.path() : ours).canonicalFilePath();
 
-    ProcessHandle handle = startOpened(QStringLiteral("sh -c 'pwd -P > \"$0\"' ") + output.filePath("pwd.txt"),
-                                 given ? fixture.path() : QString());
+    ProcessHandle handle =
+        startOpened(QStringLiteral("sh -c 'pwd -P > \"$0\"' ") + output.filePath("pwd.txt"),
+                    given ? fixture.path() : QString());
     QVERIFY(handle.isValid());
     QVERIFY(handle.waitForExit(10000));
     QCOMPARE(handle.GetExitCodeProcess(), 0);
@@ -117,7 +118,8 @@ void TestProcess::quoted_arguments_arrive_as_words()
     ProcessFixture fixture;
     fixture.writeScript("args", "for a in \"$@\"; do echo \"[$a]\"; done > words.txt");
 
-    ProcessHandle handle = startOpened(QStringLiteral(R"(args 'a b' "c\"d" e\ f '' $HOME *)"), fixture.path());
+    ProcessHandle handle =
+        startOpened(QStringLiteral(R"(args 'a b' "c\"d" e\ f '' $HOME *)"), fixture.path());
     QVERIFY(handle.isValid());
     QVERIFY(handle.waitForExit(10000));
     QCOMPARE(fixture.read("words.txt"), QByteArray("[a b]\n[c\"d]\n[e f]\n[]\n[$HOME]\n[*]"));

@@ -121,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(sizeOf(folder("full") + QStringLiteral("/debug.txt")), 0);
 
         // The first failure stays; later writes are still made where they can be.
-        files.writeCentre(QByteArrayLiteral("1,1,1,1900,1,7"));
+        files.writeCentreLines(QByteArrayLiteral("1,1,1,1900,1,7\r\n"));
         files.close();
         QCOMPARE(reported.size(), 1);
         QCOMPARE(recordLines(folder("full") + QStringLiteral("/centers.txt")),

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -108,34 +109,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("botFirst");
         QTest::addColumn<QString>("botAlways");
         QTest::addColumn<QStringList>("firstTry");
+        QTest::addColumn<QString>("brief");
+        QTest::addColumn<QString>("problem");
 
-        QTest::newRow("server exits in mid-game") << "--crash-after 1"
-                                                  << ""
-                                                  << "" << QStringList{" - Spring 1901"};
+        QTest::newRow("server exits in mid-game")
+            << "--crash-after 1"
+            << ""
+            << "" << QStringList{" - Spring 1901"} << "Connection Closed"
+            << "the server closed the observer's connection before the summary";
         QTest::newRow("server never listens") << "--never-listen"
                                               << ""
-                                              << "" << QStringList{};
-        QTest::newRow("header promises more than ever comes") << "--desync-after 1"
-                                                              << ""
-                                                              << "" << QStringList{" - Spring 1901"};
+                                              << "" << QStringList{} << "Observer Not In"
+                                              << "waiting for the observer to get in (Connection refused)";
+        QTest::newRow("header promises more than ever comes")
+            << "--desync-after 1"
+            << ""
+            << "" << QStringList{" - Spring 1901"} << "Connection Closed"
+            << "the server closed the observer's connection before the summary";
         QTest::newRow("server closes before the summary and exits")
             << "--close-before-summary"
             << ""
-            << "" << QStringList{" - Spring 1901", " - Fall 1901"};
+            << "" << QStringList{" - Spring 1901", " - Fall 1901"} << "Connection Closed"
+            << "the server closed the observer's connection before the summary";
         QTest::newRow("server closes before the summary and stays")
             << "--close-before-summary --linger"
             << ""
-            << "" << QStringList{" - Spring 1901", " - Fall 1901"};
+            << "" << QStringList{" - Spring 1901", " - Fall 1901"} << "Connection Closed"
+            << "the server closed the observer's connection before the summary";
         QTest::newRow("bot exits at once") << ""
                                            << "--exit-at-once"
-                                           << "" << QStringList{};
+                                           << "" << QStringList{} << "Bot Exited"
+                                           << "seat 1 (bot \"Odd\") exited with code 0 before the game ended";
         QTest::newRow("held game with a bot that ignores SIGTERM")
             << "--never-start"
             << ""
-            << "--ignore-term --linger" << QStringList{};
-        QTest::newRow("held game with a bot that leaves a child") << "--never-start"
-                                                                  << ""
-                                                                  << "--orphan-child" << QStringList{};
+            << "--ignore-term --linger" << QStringList{} << "No First Turn"
+            << "the watchdog ran out waiting for the first turn";
+        QTest::newRow("held game with a bot that leaves a child")
+            << "--never-start"
+            << ""
+            << "--orphan-child" << QStringList{} << "No First Turn"
+            << "the watchdog ran out waiting for the first turn";
     }
     void stalled_game_is_timed_out_and_played_again()
     {
@@ -143,6 +157,8 @@ private Q_SLOTS:
         QFETCH(QString, botFirst);
         QFETCH(QString, botAlways);
         QFETCH(QStringList, firstTry);
+        QFETCH(QString, brief);
+        QFETCH(QString, problem);
         if (!serverFirst.isEmpty())
             setup().sServerComm = m_fixture->firstStartThen(QStringLiteral("server"),
                                                             serverCommand(serverFirst), serverCommand());
@@ -158,7 +174,15 @@ private Q_SLOTS:
         QCOMPARE(logTexts(folder()).join(QLatin1Char('\n')),
                  tournamentLog(timedOut + playedTry(2)).join(QLatin1Char('\n')));
         QCOMPARE(m_statusAtLaunch.size(), 2);
-        QCOMPARE(m_statusAtLaunch.at(1), (QStringList{"Game Timed Out", "Killing Bots"}));
+        QCOMPARE(m_statusAtLaunch.at(1), (QStringList{"Game Timed Out", brief}));
+        const QStringList problems = logTexts(folder(), QStringLiteral("problems.txt"));
+        QVERIFY2(problems.constLast().startsWith(QStringLiteral(" - Round 1 Game 1 Try 1: ")) &&
+                     problems.constLast().contains(problem),
+                 qPrintable(problems.join(QLatin1Char('\n'))));
+        // The window lists the same problems.
+        const auto *list = controls().child<QListWidget>("lstProblems");
+        QCOMPARE(list->count(), static_cast<int>(problems.size()));
+        QVERIFY(list->item(list->count() - 1)->text().contains(problem));
         verifyCompletedWithOneGame(2);
     }
 
@@ -197,7 +221,7 @@ private Q_SLOTS:
         verifyCompletedWithOneGame(1);
     }
 
-    void pause_during_a_timed_out_game_holds_after_its_next_try()
+    void pause_during_a_timed_out_game_holds_before_its_next_try()
     {
         setup().sServerComm = m_fixture->firstStartThen(
             QStringLiteral("server"), serverCommand(QStringLiteral("--never-start")), serverCommand());
@@ -210,11 +234,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(window().status(1), QStringLiteral("Paused"), kTournamentMs);
         QCOMPARE(tournament().game(), qint16(1));
         QCOMPARE(logTexts(folder()).mid(4),
-                 (QStringList{" - Starting Round 1 Game 1 of 2 Try 1", " - Game Timed Out", "",
-                              " - Starting Round 1 Game 1 of 2 Try 2", " - Spring 1901", " - Fall 1901",
-                              " - Ending Round 1 Game 1 of 2 Try 2", "", ""}));
-        QCOMPARE(results().size(), 7);
+                 (QStringList{" - Starting Round 1 Game 1 of 2 Try 1", " - Game Timed Out", ""}));
+        QCOMPARE(results().size(), 0);
+        // Continue plays the same game again with the next try.
         button->click();
+        QTRY_COMPARE_WITH_TIMEOUT(results().size(), 7, kTournamentMs);
+        QCOMPARE(results().first().left(6), QStringLiteral("1,1,2,"));
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kTournamentMs);
         QCOMPARE(window().status(2), QStringLiteral("Tournament Completed"));
         QCOMPARE(results().size(), 14);
@@ -252,8 +277,9 @@ private Q_SLOTS:
         setup().sServerDir = inWork(serverDir);
         useBots(oddProgram.isEmpty() ? botCommand(QStringLiteral("Odd")) : oddProgram, inWork(oddDir));
         run(QStringLiteral("Failed"));
+        // The bots are started once the observer is in, so a bot that cannot start fails later.
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Launch Failed")), kTournamentMs);
         m_fixture->rememberGroups();
-        QVERIFY(m_fixture->idleWith(QStringLiteral("Launch Failed")));
         const QStringList log = logTexts(folder());
         QCOMPARE(log.mid(log.size() - 3, 2).constLast(), QString());
         const QString reason = log.at(log.size() - 3);

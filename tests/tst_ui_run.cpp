@@ -39,11 +39,7 @@ class TestRun : public QObject
             window().setup().lNumGames[static_cast<size_t>(i)] = games[i];
     }
     // Ends the game that runs now, as the server's summary does.
-    void endGame()
-    {
-        tournament().HandleSMR(kSummary);
-        tournament().EndGame();
-    }
+    void endGame() { tournament().currentGame()->onSummary(kSummary); }
     void playToTheEnd()
     {
         for (int guard = 0; tournament().running() && guard < 100; ++guard)
@@ -85,15 +81,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("centres");
         QTest::addColumn<bool>("moves");
         QTest::addColumn<QStringList>("files");
-        const QStringList always = {"debug.txt", "log.txt", "results.txt"};
-        QTest::newRow("neither") << false << false << always;
-        QTest::newRow("centres") << true << false
-                                 << QStringList({"centers.txt", "debug.txt", "log.txt", "results.txt"});
-        QTest::newRow("moves") << false << true
-                               << QStringList({"debug.txt", "log.txt", "moves.txt", "results.txt"});
-        QTest::newRow("both") << true << true
-                              << QStringList(
-                                     {"centers.txt", "debug.txt", "log.txt", "moves.txt", "results.txt"});
+        // problems.txt and tournament.ini come with every tournament.
+        const auto with = [](QStringList files) {
+            files << "debug.txt"
+                  << "log.txt"
+                  << "problems.txt"
+                  << "results.txt"
+                  << "standings.txt"
+                  << "tournament.ini";
+            files.sort();
+            return files;
+        };
+        QTest::newRow("neither") << false << false << with({});
+        QTest::newRow("centres") << true << false << with({"centers.txt"});
+        QTest::newRow("moves") << false << true << with({"moves.txt"});
+        QTest::newRow("both") << true << true << with({"centers.txt", "moves.txt"});
     }
     void logging_boxes_choose_the_files()
     {
@@ -113,105 +115,6 @@ private Q_SLOTS:
                  QStringList({"002 000 000 010 072 030 064 000 071 000 007 109 064 001 "}));
     }
 
-    void two_rounds_of_one_game_are_logged_in_order()
-    {
-        setUp(QStringLiteral("Log"), 2);
-        run()->click();
-        playToTheEnd();
-        QCOMPARE(logTexts(tournament().outputFolder()),
-                 QStringList({" - Tournament Starting", "", " - Starting Round 1 of 2", "",
-                              " - Starting Round 1 Game 1 of 1 Try 1", " - Ending Round 1 Game 1 of 1 Try 1",
-                              "", "", " - Ending Round 1 of 2", "", " - Starting Round 2 of 2", "",
-                              " - Starting Round 2 Game 1 of 1 Try 1", " - Ending Round 2 Game 1 of 1 Try 1",
-                              "", "", " - Ending Round 2 of 2", "", " - Ending Tournament"}));
-    }
-
-    void one_round_of_three_games_is_logged_in_order()
-    {
-        setUp(QStringLiteral("Three"), 1, {3});
-        run()->click();
-        playToTheEnd();
-        QStringList expected = {" - Tournament Starting", "", " - Starting Round 1 of 1", ""};
-        for (int game = 1; game <= 3; ++game)
-            expected << QStringLiteral(" - Starting Round 1 Game %1 of 3 Try 1").arg(game)
-                     << QStringLiteral(" - Ending Round 1 Game %1 of 3 Try 1").arg(game) << QString()
-                     << QString();
-        expected << " - Ending Round 1 of 1"
-                 << ""
-                 << " - Ending Tournament";
-        QCOMPARE(logTexts(tournament().outputFolder()), expected);
-        QCOMPARE(m_launches, 3);
-    }
-
-    void last_game_reached_by_next_game_cannot_be_paused()
-    {
-        setUp(QStringLiteral("Last"), 2, {1, 2});
-        run()->click();
-        QCOMPARE(run()->text(), QStringLiteral("Pause"));
-        QCOMPARE(window().status(1), QStringLiteral("Starting Tournament"));
-        QCOMPARE(window().status(2), QStringLiteral("Round 1 of 2"));
-        QVERIFY(run()->isEnabled());
-        endGame();
-        QCOMPARE(window().status(2), QStringLiteral("Round 2 of 2"));
-        QVERIFY(run()->isEnabled());
-        endGame();
-        QVERIFY(!run()->isEnabled());
-        endGame();
-        QVERIFY(!tournament().running());
-        QVERIFY(run()->isEnabled());
-        QCOMPARE(run()->text(), QStringLiteral("Run"));
-        QCOMPARE(window().status(1), QStringLiteral("Idle"));
-        QCOMPARE(window().status(2), QStringLiteral("Tournament Completed"));
-        QVERIFY(m_fixture->child<QLineEdit>("txtName")->isEnabled());
-    }
-
-    void pause_holds_after_its_game_until_continue()
-    {
-        setUp(QStringLiteral("Pause"), 1, {3});
-        run()->click();
-        run()->click();
-        QCOMPARE(run()->text(), QStringLiteral("Continue"));
-        endGame();
-        QCOMPARE(window().status(1), QStringLiteral("Paused"));
-        QCOMPARE(m_launches, 1);
-        QVERIFY(!m_fixture->child<QLineEdit>("txtName")->isEnabled());
-        run()->click();
-        QCOMPARE(run()->text(), QStringLiteral("Pause"));
-        QCOMPARE(m_launches, 2);
-        QCOMPARE(tournament().game(), qint16(2));
-        playToTheEnd();
-    }
-
-    void continue_during_the_paused_game_withdraws_the_pause()
-    {
-        setUp(QStringLiteral("Withdraw"), 1, {2});
-        run()->click();
-        run()->click();
-        run()->click();
-        QCOMPARE(run()->text(), QStringLiteral("Pause"));
-        QVERIFY(!tournament().paused());
-        QCOMPARE(m_launches, 1);
-        endGame();
-        QCOMPARE(m_launches, 2);
-        QVERIFY(window().status(1) != QStringLiteral("Paused"));
-        playToTheEnd();
-    }
-
-    void pause_in_a_single_game_last_round_holds_then_ends()
-    {
-        setUp(QStringLiteral("Single"), 1);
-        run()->click();
-        QVERIFY(run()->isEnabled());
-        run()->click();
-        endGame();
-        QVERIFY(tournament().running());
-        QCOMPARE(window().status(1), QStringLiteral("Paused"));
-        run()->click();
-        QVERIFY(!tournament().running());
-        QCOMPARE(window().status(2), QStringLiteral("Tournament Completed"));
-        QCOMPARE(logTexts(tournament().outputFolder()).constLast(), QStringLiteral(" - Ending Tournament"));
-    }
-
     void reports_rearm_the_watchdog_and_follow_the_year()
     {
         setUp(QStringLiteral("Reports"), 1);
@@ -219,22 +122,23 @@ private Q_SLOTS:
         window().setup().lTurnTO = 2.5;
         m_fixture->child<QCheckBox>("chkCenters")->setChecked(true);
         run()->click();
-        QCOMPARE(tournament().year(), QStringLiteral("1900"));
-        QVERIFY(tournament().watchdog().isArmed());
-        QCOMPARE(tournament().watchdog().interval(), 8000);
+        QCOMPARE(tournament().currentGame()->year(), QStringLiteral("1900"));
+        QVERIFY(tournament().currentGame()->watchdog().isArmed());
+        QCOMPARE(tournament().currentGame()->watchdog().interval(), 8000);
 
         // Centres before the first turn carry 1900; UNO owns province 3, then FRA province 12.
         const QByteArray centres = QByteArray::fromHex("0200001248154000490b5003400140004102550c4001");
-        tournament().HandleSCO(centres);
-        tournament().HandleNOW(QByteArray::fromHex("0200000a480e40004702076d4001"));
+        tournament().currentGame()->HandleSCO(centres);
+        tournament().currentGame()->HandleNOW(QByteArray::fromHex("0200000a480e40004702076d4001"));
         QCOMPARE(window().status(4), QStringLiteral("Fall  1901"));
-        QCOMPARE(tournament().year(), QStringLiteral("1901"));
-        QCOMPARE(tournament().watchdog().interval(), 2500);
-        tournament().HandleSCO(centres);
-        tournament().HandleNOW(QByteArray::fromHex("0200000a480e40004705076d4001"));
+        QCOMPARE(tournament().currentGame()->year(), QStringLiteral("1901"));
+        QCOMPARE(tournament().currentGame()->watchdog().interval(), 2500);
+        tournament().currentGame()->HandleSCO(centres);
+        tournament().currentGame()->HandleNOW(QByteArray::fromHex("0200000a480e40004705076d4001"));
         QCOMPARE(window().status(4), QStringLiteral("Unknown  1901"));
+        const Game *game = tournament().currentGame();
         endGame();
-        QVERIFY(!tournament().watchdog().isArmed());
+        QVERIFY(!game->watchdog().isArmed());
 
         QCOMPARE(recordLines(tournament().outputFolder() + QStringLiteral("/centers.txt")),
                  QStringList({"1,1,1,1900,0,3", "1,1,1,1900,3,12", "1,1,1,1901,0,3", "1,1,1,1901,3,12"}));

@@ -100,6 +100,52 @@ private Q_SLOTS:
         m_fixture->verifyNothingSurvives();
     }
 
+    void peers_as_real_ones_behave_play_every_game_on_its_first_try_data()
+    {
+        QTest::addColumn<QString>("serverOptions");
+        QTest::addColumn<QString>("botOptions");
+        // A server in a scripting language listens late, wants its map accepted and never exits;
+        // real bots try to connect once and stay after the game.
+        QTest::newRow("late, map-requiring, lingering") << "--listen-delay 800 --linger"
+                                                        << "--give-up --linger";
+        QTest::newRow("server without a map") << "--no-map"
+                                              << "--give-up";
+    }
+    void peers_as_real_ones_behave_play_every_game_on_its_first_try()
+    {
+        QFETCH(QString, serverOptions);
+        QFETCH(QString, botOptions);
+        setup().sServerComm = m_fixture->serverCommand(serverOptions);
+        setup().lEOGTO = 1;
+        m_fixture->useBots({{"Alpha", m_fixture->botCommand("Alpha", "1", botOptions)},
+                            {"Beta", m_fixture->botCommand("Beta", "2", botOptions)}});
+        m_fixture->setLimits(1, "2", 3, 3);
+        controls().child<QCheckBox>("chkCenters")->setChecked(true);
+        setup().lNumGames[0] = 2;
+        m_fixture->run(QStringLiteral("Linux"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), 60000);
+        QCOMPARE(window().status(2), QStringLiteral("Tournament Completed"));
+
+        QStringList expected = {" - Tournament Starting", "", " - Starting Round 1 of 1", ""};
+        for (int game = 1; game <= 2; ++game)
+            expected << QStringLiteral(" - Starting Round 1 Game %1 of 2 Try 1").arg(game) << " - Spring 1901"
+                     << " - Fall 1901" << QStringLiteral(" - Ending Round 1 Game %1 of 2 Try 1").arg(game)
+                     << ""
+                     << "";
+        expected << " - Ending Round 1 of 1"
+                 << ""
+                 << " - Ending Tournament";
+        QCOMPARE(logTexts(folder()).join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
+        const std::multiset<QString> players = {"Beta,2",  "Beta,2",  "Beta,2", "Alpha,1",
+                                                "Alpha,1", "Alpha,1", "Alpha,1"};
+        QVERIFY(playersOf(1, 1) == players && playersOf(1, 2) == players);
+        // The observer was in before the bots: the opening position is recorded under 1900.
+        const QStringList centres = m_fixture->records(QStringLiteral("centers.txt"));
+        QVERIFY(!centres.isEmpty());
+        QVERIFY2(centres.first().startsWith(QStringLiteral("1,1,1,1900,")), qPrintable(centres.first()));
+        m_fixture->verifyNothingSurvives();
+    }
+
     void rounds_page_plan_decides_who_plays()
     {
         m_fixture->useBots(
@@ -218,7 +264,8 @@ private Q_SLOTS:
             m_fixture->useBots({});
         }
         m_fixture->run(QStringLiteral("Missing"), 1);
-        QVERIFY(m_fixture->idleWith(QStringLiteral("Launch Failed")));
+        // The bots are started once the observer is in, so a bot that cannot start fails later.
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Launch Failed")), 30000);
         const QStringList log = logTexts(folder());
         QVERIFY2(log.join(QLatin1Char('\n')).contains(named), qPrintable(log.join(QLatin1Char('\n'))));
         QCOMPARE(log.constLast(), QStringLiteral(" - Tournament Stopped"));

@@ -34,6 +34,24 @@ QByteArray makeObserveMessage()
     return bytes;
 }
 
+QByteArray makeMapAcceptance(const QByteArray &mapMessage)
+{
+    if (classifyServerMessage(mapMessage) != ServerMessage::Map)
+        return {};
+    const QByteArray parameters = mapMessage.mid(daide::FirstTokenOffset + daide::TokenSize);
+    QByteArray bytes = header(daide::DiplomacyMessage);
+    appendWord(bytes, daide::Command, daide::YES);
+    appendWord(bytes, daide::Bracket, daide::OpenBracket);
+    appendWord(bytes, daide::Command, daide::MAP);
+    bytes.append(parameters);
+    appendWord(bytes, daide::Bracket, daide::CloseBracket);
+    const qsizetype body = bytes.size() - daide::HeaderSize;
+    if (body > daide::MaxBodyLength)
+        return {};
+    bytes[daide::LengthHighOffset] = static_cast<char>(body >> 8);
+    return bytes;
+}
+
 QByteArray withBodyLength(QByteArray message)
 {
     if (message.size() < daide::HeaderSize)
@@ -55,6 +73,8 @@ ServerMessage classifyServerMessage(const QByteArray &message)
     if (static_cast<quint8>(message[daide::FirstTokenOffset]) != daide::Command)
         return ServerMessage::Other;
     switch (static_cast<quint8>(message[daide::FirstTokenOffset + 1])) {
+    case daide::MAP:
+        return ServerMessage::Map;
     case daide::NOW:
         return ServerMessage::TurnReport;
     case daide::SCO:

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
-// The two messages this program ever sends. Each is built whole except byte 3, the low byte of the body
-// length, which withBodyLength fills in just before the bytes go to the socket.
+// The messages this program sends. Each is built whole except byte 3, the low byte of the body length,
+// which withBodyLength fills in just before the bytes go to the socket.
 
 // IM: 00 00 00 04 00 01 DA 10 once filled in.
 QByteArray makeInitialMessage();
@@ -11,14 +11,27 @@ QByteArray makeInitialMessage();
 // DM holding the single token OBS: 02 00 00 02 48 0F once filled in.
 QByteArray makeObserveMessage();
 
+// YES ( MAP <parameters> ) for a server's MAP <parameters>, the parameters copied byte for byte, with
+// byte 2 holding the high byte of its body length. A server sends a client no game message before the
+// client has accepted its map. Empty when the message is no MAP or the answer would be too long.
+QByteArray makeMapAcceptance(const QByteArray &mapMessage);
+
 // Sets byte 3 to the number of bytes after the header and leaves byte 2 as built, so a body of more than
 // 255 bytes cannot be expressed; the messages sent have bodies of 4 and 2 bytes. A message shorter than
 // the header comes back unchanged.
 QByteArray withBodyLength(QByteArray message);
 
-// What the observer does with a message from the server: the RM is answered, three DM commands
-// are reported, and everything else, of any length or content, is dropped.
-enum class ServerMessage { Other, Representation, TurnReport, CentreReport, Summary };
+// What the observer does with a message from the server: the RM and the MAP are answered, three DM
+// commands are reported, and everything else, of any length or content, is dropped.
+enum class ServerMessage
+{
+    Other,
+    Representation,
+    Map,
+    TurnReport,
+    CentreReport,
+    Summary
+};
 
 // The kind of one whole message, header included, as the receive buffer hands it out.
 ServerMessage classifyServerMessage(const QByteArray &message);

@@ -4,6 +4,8 @@
 
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace {
 
 // A server just started needs a moment before it listens, and its game may begin as soon as
@@ -19,6 +21,7 @@ Observer::Observer(QTcpSocket &socket, QObject *parent) : QObject(parent), m_soc
     connect(&m_retry, &QTimer::timeout, this, &Observer::attempt);
     connect(&m_socket, &QTcpSocket::connected, this, &Observer::onConnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &Observer::onFailed);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &Observer::onLost);
     connect(&m_socket, &QTcpSocket::readyRead, this, &Observer::onReadyRead);
 }
 
@@ -38,6 +41,8 @@ void Observer::Connect(const QString &host, const QString &port)
 void Observer::Close()
 {
     m_connecting = false;
+    m_connected = false;
+    m_lastConnectError.clear();
     m_retry.stop();
     ++m_generation;
     if (m_socket.state() != QAbstractSocket::UnconnectedState) {
@@ -68,6 +73,8 @@ void Observer::onConnected()
     if (!m_connecting)
         return;
     m_connecting = false;
+    m_connected = true;
+    m_lastConnectError.clear();
     m_retry.stop();
     m_buffer.clear();
     SendBytes(makeInitialMessage());
@@ -75,9 +82,20 @@ void Observer::onConnected()
 
 void Observer::onFailed()
 {
-    // Once connected, a server that drops the line is not answered: the watchdog ends the game.
+    if (m_connecting)
+        m_lastConnectError = m_socket.errorString();
+    else
+        onLost();
+    // A refused attempt is tried again; a connection that was made and dropped is reported.
     if (m_connecting && !m_retry.isActive())
         m_retry.start();
+}
+
+void Observer::onLost()
+{
+    if (!std::exchange(m_connected, false))
+        return;
+    Q_EMIT connectionLost(m_socket.errorString());
 }
 
 void Observer::onReadyRead()
@@ -114,6 +132,11 @@ void Observer::dispatch(const QByteArray &message)
     case ServerMessage::Representation:
         SendBytes(makeObserveMessage());
         Q_EMIT representationReceived();
+        break;
+    case ServerMessage::Map:
+        // Without the acceptance a server sends no turn, centre or summary message to this client.
+        if (const QByteArray acceptance = makeMapAcceptance(message); !acceptance.isEmpty())
+            SendBytes(acceptance);
         break;
     case ServerMessage::TurnReport:
         Q_EMIT turnReportReceived(message);

@@ -10,8 +10,9 @@
 class QTcpSocket;
 
 // The observer's side of one game server connection at a time, over a socket its owner keeps. It
-// introduces itself with the IM, answers every RM with OBS, cuts the byte stream into messages and
-// reports the three that the tournament follows. Everything else the server sends is dropped.
+// introduces itself with the IM, answers every RM with OBS and every MAP with its acceptance, cuts the byte
+// stream into messages and reports the three that the tournament follows. Everything else the server sends is
+// dropped.
 //
 // The signals are delivered directly, so a handler runs before the next message is looked at. Handlers
 // may process events, and may Close() and Connect() again for the next game from inside a signal.
@@ -34,6 +35,9 @@ public:
     // Fills in the body length and hands the whole message to the socket in one write.
     void SendBytes(const QByteArray &message);
 
+    // Why the last attempt at a connection failed ("Connection refused"); empty once connected.
+    QString lastConnectError() const { return m_lastConnectError; }
+
     // Bytes received that do not yet form a whole message.
     qsizetype pendingBytes() const { return m_buffer.size(); }
 
@@ -42,11 +46,14 @@ Q_SIGNALS:
     void turnReportReceived(const QByteArray &message);
     void centreReportReceived(const QByteArray &message);
     void summaryReceived(const QByteArray &message);
+    // The server ended a connection that was made; never for Close().
+    void connectionLost(const QString &reason);
 
 private:
     void attempt();
     void onConnected();
     void onFailed();
+    void onLost();
     void onReadyRead();
     void dispatch(const QByteArray &message);
 
@@ -56,6 +63,8 @@ private:
     QString m_host;
     quint16 m_port = 0;
     bool m_connecting = false;
+    bool m_connected = false;
+    QString m_lastConnectError;
     // Counts the connections given up; a dispatch loop that sees it change stops reading.
     quint64 m_generation = 0;
 };

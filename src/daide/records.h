@@ -8,9 +8,11 @@
 // The lines the reports turn into, without the line ending (the writer adds CR LF), and the status texts
 // they show. Record files are plain comma-separated bytes with no header, quotes or blanks.
 
-// centers.txt: round,game,attempt,year,owner,province, e.g. "1,2,1,1901,3,12".
-QByteArray centreRecordLine(int round, int game, int attempt, const QString &year,
-                            const CentreOwnership &centre);
+// centers.txt: round,game,attempt,year,owner,province, e.g. "1,2,1,1901,3,12", one line for each
+// centre of a report in its order. Unlike the other records these lines come with their CR LF, as one
+// block, so that a report's centres go to the file in one write.
+QByteArray centreRecordLines(int round, int game, int attempt, const QString &year,
+                             const QList<CentreOwnership> &centres);
 
 // results.txt: round,game,attempt,summary year,power,name,version,centres,elimination year, e.g.
 // "1,2,1,1910,3,Alpha,1.0,7," for a survivor and "1,2,1,1910,2,Beta,2,0,1905" for an eliminated power.

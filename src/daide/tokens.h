@@ -41,9 +41,11 @@ constexpr quint8 OpenBracket = 0x00;
 constexpr quint8 CloseBracket = 0x01;
 
 // Values within the command category: the only commands this program sends or acts on.
+constexpr quint8 MAP = 0x09;
 constexpr quint8 NOW = 0x0E;
 constexpr quint8 OBS = 0x0F;
 constexpr quint8 SCO = 0x15;
+constexpr quint8 YES = 0x1C;
 constexpr quint8 SMR = 0x1E;
 
 // Values within the season category.

@@ -1,6 +1,5 @@
 #include "model/configuration.h"
 
-#include "model/settingsstore.h"
 #include "model/setup.h"
 #include "model/wholenumber.h"
 
@@ -33,14 +32,6 @@ Bots::Entry addNewBot(Setup &setup)
     return bot;
 }
 
-void saveBot(SettingsStore &store, const Bot &bot)
-{
-    const QString section = QStringLiteral("bot") + QString::number(bot.Ordinal());
-    store.save(section, QStringLiteral("sBotName"), bot.Name());
-    store.save(section, QStringLiteral("sBotComm"), bot.Comm());
-    store.save(section, QStringLiteral("sBotDir"), bot.Dir());
-}
-
 } // namespace
 
 ConfigurationEdits configurationOf(const Setup &setup)
@@ -51,6 +42,8 @@ ConfigurationEdits configurationOf(const Setup &setup)
     edits.gsto = QString::number(setup.lGSTO);
     edits.turnTo = decimalText(setup.lTurnTO);
     edits.eogto = QString::number(setup.lEOGTO);
+    edits.maxTries = QString::number(setup.iMaxTries);
+    edits.outputToTerminal = setup.bOutputToTerminal;
 
     std::vector<const Bot *> byOrdinal;
     for (const auto &bot : setup.objBots)
@@ -78,13 +71,15 @@ double fractionalTimeOut(const QString &text)
                       static_cast<double>(std::numeric_limits<qint32>::max()));
 }
 
-void applyConfiguration(const ConfigurationEdits &edits, Setup &setup, SettingsStore &store)
+void applyConfiguration(const ConfigurationEdits &edits, Setup &setup)
 {
     setup.sServerComm = edits.serverComm;
     setup.sServerDir = edits.serverDir;
     setup.lGSTO = wholeTimeOut(edits.gsto);
     setup.lTurnTO = fractionalTimeOut(edits.turnTo);
     setup.lEOGTO = wholeTimeOut(edits.eogto);
+    setup.iMaxTries = std::clamp(wholeTimeOut(edits.maxTries), 0, kMostTries);
+    setup.bOutputToTerminal = edits.outputToTerminal;
 
     // Ordinal 0 marks a bot no row has claimed yet; those left at 0 were deleted.
     for (const auto &bot : setup.objBots)
@@ -106,23 +101,12 @@ void applyConfiguration(const ConfigurationEdits &edits, Setup &setup, SettingsS
         bot->setDir(row.dir);
     }
 
-    store.save(QStringLiteral("server"), QStringLiteral("sComm"), setup.sServerComm);
-    store.save(QStringLiteral("server"), QStringLiteral("sDir"), setup.sServerDir);
-    store.save(QStringLiteral("timeouts"), QStringLiteral("lGSTO"), QString::number(setup.lGSTO));
-    store.save(QStringLiteral("timeouts"), QStringLiteral("lEOGTO"), QString::number(setup.lEOGTO));
-    store.save(QStringLiteral("timeouts"), QStringLiteral("lTurnTO"), decimalText(setup.lTurnTO));
-
     // Removing while walking would shift the list under the walk, so the deleted keys are
     // gathered first and removed afterwards.
     QStringList deleted;
-    for (const auto &bot : setup.objBots) {
+    for (const auto &bot : setup.objBots)
         if (bot->Ordinal() == 0)
             deleted.append(bot->ID());
-        else
-            saveBot(store, *bot);
-    }
     for (const QString &key : std::as_const(deleted))
         setup.objBots.Remove(key);
-
-    store.save(QStringLiteral("config"), QStringLiteral("iNumBots"), QString::number(setup.objBots.Count()));
 }

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 
-class SettingsStore;
 struct Setup;
 
 // One row of the configuration dialog's bots grid: the key of the bot it shows ("0" for a
@@ -26,6 +25,9 @@ struct ConfigurationEdits
     QString turnTo;
     QString eogto;
     QList<ConfigurationRow> rows;
+    // Tries of one game before it is given up, as typed; 0 sets no limit.
+    QString maxTries = QStringLiteral("0");
+    bool outputToTerminal = false;
 };
 
 // The set-up as the dialog opens on it: the time-outs in decimal and one row per bot in
@@ -38,8 +40,7 @@ qint32 wholeTimeOut(const QString &text);
 // The turn time-out keeps its fraction; it is clamped into the same range as the others.
 double fractionalTimeOut(const QString &text);
 
-// Carries confirmed edits into the set-up and writes every value of the stored layout for
-// the bots as they then stand. Rows keep their bot (and its limits and place in list order);
-// a "0" row becomes a new bot under the next iNextID; a bot whose key is in no row leaves
-// the list. Sections above the new bot count are left in the store as they are.
-void applyConfiguration(const ConfigurationEdits &edits, Setup &setup, SettingsStore &store);
+// Carries confirmed edits into the set-up. Rows keep their bot (and its limits and place in list
+// order); a "0" row becomes a new bot under the next iNextID; a bot whose key is in no row leaves
+// the list. Saving the set-up is the caller's next step (writeStoredSettings).
+void applyConfiguration(const ConfigurationEdits &edits, Setup &setup);

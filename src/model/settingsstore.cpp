@@ -15,10 +15,18 @@ QString address(const QString &section, const QString &key)
 IniSettingsStore::IniSettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                              QStringLiteral("rokal"), QStringLiteral("rokal")))
-{
-}
+{}
+
+IniSettingsStore::IniSettingsStore(const QString &path)
+    : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
+{}
 
 IniSettingsStore::~IniSettingsStore() = default;
+
+bool IniSettingsStore::readable() const
+{
+    return m_settings->status() == QSettings::NoError;
+}
 
 QString IniSettingsStore::read(const QString &section, const QString &key, const QString &defaultValue) const
 {

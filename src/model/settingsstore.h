@@ -21,10 +21,14 @@ class IniSettingsStore : public SettingsStore
 {
 public:
     IniSettingsStore();
+    // The store in the INI file at path instead.
+    explicit IniSettingsStore(const QString &path);
     ~IniSettingsStore() override;
 
     QString read(const QString &section, const QString &key, const QString &defaultValue) const override;
     void save(const QString &section, const QString &key, const QString &value) override;
+    // False when the file exists but could not be read as INI.
+    bool readable() const;
 
 private:
     std::unique_ptr<QSettings> m_settings;

@@ -15,14 +15,24 @@ class SettingsStore;
 constexpr qint32 kMostGamesPerRound = 32767;
 using GamesPerRound = std::array<qint32, Bot::kRounds>;
 
-// What a tournament is set up from: the stored configuration and the round plan's games.
+// The most tries of one game that can be asked for: a try number is 16 bits.
+constexpr qint32 kMostTries = 32767;
+
+// What a tournament is set up from: the stored configuration and the round plan's games. A new
+// set-up holds the start values of the stored layout and no bots.
 struct Setup
 {
+    Setup();
+
     QString sServerComm;
     QString sServerDir;
-    qint32 lGSTO = 8;
-    qint32 lEOGTO = 6;
-    double lTurnTO = 15;
+    qint32 lGSTO = 0;
+    qint32 lEOGTO = 0;
+    double lTurnTO = 0;
+    // Tries of one game before it is given up; 0 sets no limit.
+    qint32 iMaxTries = 0;
+    // The processes write to Rokal's own terminal instead of files in the tournament folder.
+    bool bOutputToTerminal = false;
     Bots objBots;
     qint16 iNextID = 1;
     GamesPerRound lNumGames = filledGames();
@@ -35,6 +45,10 @@ struct Setup
     }
 };
 
-// Reads the server, the time-outs and the bots from the store, each with its default,
-// into setup; it never writes to the store. The round plan is left as it is.
+// Reads the server, the time-outs, the tries limit, the output choice and the bots from the store, each with
+// its default, into setup; it never writes to the store. The round plan is left as it is.
 void readStoredSettings(const SettingsStore &store, Setup &setup);
+
+// Writes every value of the stored layout: the server, the time-outs and the bots as they
+// stand, each bot in the section of its Ordinal. Sections above the bot count are left as they are.
+void writeStoredSettings(SettingsStore &store, const Setup &setup);

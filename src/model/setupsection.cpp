@@ -2,113 +2,20 @@
 
 #include "model/settingsstore.h"
 #include "model/setup.h"
+#include "model/storedlayout.h"
+#include "model/wholenumber.h"
 
 #include <QStringList>
+#include <QThread>
 
-#include <functional>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
 
 namespace {
 
-const QString kSection = QStringLiteral("setup");
-const QString kGamesKey = QStringLiteral("lNumGames");
-const QString kLimitsKey = QStringLiteral("sLimits");
-const QString kPlanBotsKey = QStringLiteral("iPlanBots");
 constexpr qint32 kMostCopies = 7;
-
-// One key of the General page: how its field is written, and how a stored text is taken into
-// it; take refuses a text that is not valid, leaving the field as it was.
-struct SetupKey
-{
-    QString key;
-    std::function<QString(const GeneralSetup &)> text;
-    std::function<bool(const QString &, GeneralSetup &)> take;
-};
-
-std::optional<qint32> wholeWithin(const QString &text, qint32 lowest, qint32 highest)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < lowest || value > highest)
-        return std::nullopt;
-    return static_cast<qint32>(value);
-}
-
-SetupKey textKey(const char *key, QString GeneralSetup::*field, std::function<bool(const QString &)> valid)
-{
-    return {QLatin1String(key), [field](const GeneralSetup &general) { return general.*field; },
-            [field, valid](const QString &text, GeneralSetup &general) {
-                if (!valid(text))
-                    return false;
-                general.*field = text;
-                return true;
-            }};
-}
-
-SetupKey wholeKey(const char *key, qint32 GeneralSetup::*field, qint32 lowest, qint32 highest)
-{
-    return {QLatin1String(key),
-            [field](const GeneralSetup &general) { return QString::number(general.*field); },
-            [field, lowest, highest](const QString &text, GeneralSetup &general) {
-                const std::optional<qint32> value = wholeWithin(text, lowest, highest);
-                if (value)
-                    general.*field = *value;
-                return value.has_value();
-            }};
-}
-
-SetupKey flagKey(const char *key, bool GeneralSetup::*field)
-{
-    return {QLatin1String(key),
-            [field](const GeneralSetup &general) {
-                return general.*field ? QStringLiteral("1") : QStringLiteral("0");
-            },
-            [field](const QString &text, GeneralSetup &general) {
-                const std::optional<qint32> value = wholeWithin(text, 0, 1);
-                if (value)
-                    general.*field = *value == 1;
-                return value.has_value();
-            }};
-}
-
-bool anyText(const QString &)
-{
-    return true;
-}
-
-// What the operator typed is kept, even an address this machine does not have; only an empty
-// one, or one with control characters, is no address at all.
-bool plausibleAddress(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
-}
-
-bool portNumber(const QString &text)
-{
-    return wholeWithin(text, 1, 65535).has_value();
-}
-
-// The General page's keys. A new setting of the page is one more row here and one more
-// member of GeneralSetup.
-const std::vector<SetupKey> &generalKeys()
-{
-    static const std::vector<SetupKey> keys = {
-        textKey("sName", &GeneralSetup::sName, anyText),
-        textKey("sIP", &GeneralSetup::sIP, plausibleAddress),
-        textKey("sPort", &GeneralSetup::sPort, portNumber),
-        wholeKey("iRounds", &GeneralSetup::iRounds, 1, Bot::kRounds),
-        flagKey("bLogCenters", &GeneralSetup::bLogCenters),
-        flagKey("bLogMoves", &GeneralSetup::bLogMoves),
-    };
-    return keys;
-}
 
 QStringList words(const QString &text)
 {
@@ -172,26 +79,34 @@ QString limitsKey(qint32 storedKey)
 
 } // namespace
 
+qint32 mostGamesAtOnce()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
+
+GeneralSetup::GeneralSetup()
+{
+    startKeys(generalSection().keys, *this);
+}
+
 void readSetupSection(const SettingsStore &store, GeneralSetup &general, Setup &setup)
 {
-    for (const SetupKey &row : generalKeys())
-        row.take(store.read(kSection, row.key, row.text(general)), general);
-    readGames(store.read(kSection, kGamesKey, QString()), setup);
+    readKeys(store, kPlanSection, generalSection().keys, general);
+    readGames(store.read(kPlanSection, kGamesKey, QString()), setup);
     for (const auto &bot : setup.objBots)
-        readLimits(store.read(kSection, limitsKey(bot->Ordinal()), QString()), *bot);
+        readLimits(store.read(kPlanSection, limitsKey(bot->Ordinal()), QString()), *bot);
 }
 
 void writeSetupSection(SettingsStore &store, const GeneralSetup &general, const Setup &setup)
 {
-    for (const SetupKey &row : generalKeys())
-        store.save(kSection, row.key, row.text(general));
-    store.save(kSection, kGamesKey, gamesText(setup));
-    const qint32 before = wholeWithin(store.read(kSection, kPlanBotsKey, QStringLiteral("0")), 0,
+    writeKeys(store, kPlanSection, generalSection().keys, general);
+    store.save(kPlanSection, kGamesKey, gamesText(setup));
+    const qint32 before = wholeWithin(store.read(kPlanSection, kPlanBotsKey, QStringLiteral("0")), 0,
                                       std::numeric_limits<qint16>::max())
                               .value_or(0);
     for (const auto &bot : setup.objBots)
-        store.save(kSection, limitsKey(bot->Ordinal()), limitsText(*bot));
+        store.save(kPlanSection, limitsKey(bot->Ordinal()), limitsText(*bot));
     for (qint32 gone = setup.objBots.Count() + 1; gone <= before; ++gone)
-        store.save(kSection, limitsKey(gone), QString());
-    store.save(kSection, kPlanBotsKey, QString::number(setup.objBots.Count()));
+        store.save(kPlanSection, limitsKey(gone), QString());
+    store.save(kPlanSection, kPlanBotsKey, QString::number(setup.objBots.Count()));
 }

@@ -5,18 +5,25 @@
 class SettingsStore;
 struct Setup;
 
-// What the General page holds, kept between runs in the [setup] section of the store. The
-// member initialisers are the start values of a first run; sIP has none of its own: the window
-// puts the machine's address there before reading.
+// What the General page holds, kept between runs in the [setup] section of the store. A new one
+// holds the start values of a first run; sIP has none of its own: the window puts the machine's
+// address there before reading.
 struct GeneralSetup
 {
+    GeneralSetup();
+
     QString sName;
     QString sIP;
-    QString sPort = QStringLiteral("16713");
-    qint32 iRounds = 1;
+    QString sPort;
+    qint32 iRounds = 0;
     bool bLogCenters = false;
     bool bLogMoves = false;
+    // Games played at the same time, each on its own port: 1 to the number of processors.
+    qint32 iGamesAtOnce = 1;
 };
+
+// The most games at once: one per processor of this machine.
+qint32 mostGamesAtOnce();
 
 // Reads the [setup] section: the General page's values into general, and the round plan (games
 // per round, every bot's Min and Max per round) into setup, whose bots must already be loaded.

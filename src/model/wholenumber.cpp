@@ -130,3 +130,12 @@ qint64 wholeNumberWithin(const QString &text, qint64 lowest, qint64 highest)
 {
     return correctedWholeNumber(text, lowest, highest).toLongLong();
 }
+
+std::optional<qint32> wholeWithin(const QString &text, qint32 lowest, qint32 highest)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < lowest || value > highest)
+        return std::nullopt;
+    return static_cast<qint32>(value);
+}

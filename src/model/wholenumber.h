@@ -15,6 +15,10 @@ std::optional<double> parseStoredNumber(const QString &text);
 // reading stops at the first character that cannot continue the number; no number gives 0.
 double leadingNumber(const QString &text);
 
+// A whole number written in decimal, blanks around it allowed, within the bounds; anything else
+// is empty.
+std::optional<qint32> wholeWithin(const QString &text, qint32 lowest, qint32 highest);
+
 // Half to even; empty when the result lies outside the width.
 std::optional<qint32> roundToInt32(double value);
 std::optional<qint16> roundToInt16(double value);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <poll.h>
 #include <signal.h>
@@ -56,7 +57,7 @@ ProcessHandle::~ProcessHandle()
 
 ProcessHandle::ProcessHandle(ProcessHandle &&other) noexcept
     : m_pid(other.m_pid), m_leadsGroup(other.m_leadsGroup), m_pidfd(other.m_pidfd),
-      m_terminated(other.m_terminated), m_exitCode(other.m_exitCode)
+      m_terminated(other.m_terminated), m_exitCode(other.m_exitCode), m_signal(other.m_signal)
 {
     other.reset();
 }
@@ -70,6 +71,7 @@ ProcessHandle &ProcessHandle::operator=(ProcessHandle &&other) noexcept
         m_pidfd = other.m_pidfd;
         m_terminated = other.m_terminated;
         m_exitCode = other.m_exitCode;
+        m_signal = other.m_signal;
         other.reset();
     }
     return *this;
@@ -97,6 +99,8 @@ bool ProcessHandle::peekExit()
     siginfo_t info;
     if (!peekChild(static_cast<pid_t>(m_pid), &info) || info.si_pid == 0)
         return false;
+    if (info.si_code != CLD_EXITED)
+        m_signal = info.si_status;
     if (info.si_code == CLD_EXITED)
         m_exitCode = info.si_status;
     else if (m_terminated)
@@ -109,6 +113,17 @@ bool ProcessHandle::peekExit()
 qint32 ProcessHandle::GetExitCodeProcess()
 {
     return peekExit() ? *m_exitCode : STILL_ACTIVE;
+}
+
+QString ProcessHandle::exitDescription()
+{
+    if (!peekExit())
+        return {};
+    if (m_signal != 0)
+        return QStringLiteral("was killed by signal %1 (%2)")
+            .arg(m_signal)
+            .arg(QString::fromLocal8Bit(::strsignal(m_signal)));
+    return QStringLiteral("exited with code %1").arg(*m_exitCode);
 }
 
 bool ProcessHandle::waitForExit(int milliseconds)
@@ -139,12 +154,19 @@ bool ProcessHandle::waitForExit(int milliseconds)
     }
 }
 
-void ProcessHandle::killGroup()
+void ProcessHandle::signalGroup(int signal)
 {
     const auto pid = static_cast<pid_t>(m_pid);
     if (m_leadsGroup)
-        ::kill(-pid, SIGKILL);
-    ::kill(pid, SIGKILL);
+        ::kill(-pid, signal);
+    ::kill(pid, signal);
+}
+
+void ProcessHandle::RequestStop()
+{
+    if (!isValid() || peekExit())
+        return;
+    signalGroup(SIGTERM);
 }
 
 void ProcessHandle::TerminateProcess()
@@ -152,7 +174,7 @@ void ProcessHandle::TerminateProcess()
     if (!isValid() || peekExit())
         return;
     m_terminated = true;
-    killGroup();
+    signalGroup(SIGKILL);
     // SIGKILL takes effect at once but not synchronously; waiting here lets the exit code read 0
     // as soon as this returns, as callers of a stop expect.
     waitForExit(killSettleMs);
@@ -164,7 +186,7 @@ void ProcessHandle::CloseHandle()
         return;
     // The leader is not reaped yet, so its pid and group id still belong to this game and the
     // group signal cannot reach an unrelated process.
-    killGroup();
+    signalGroup(SIGKILL);
     processguard::releaseGroup(static_cast<pid_t>(m_pid));
     int status = 0;
     while (::waitpid(static_cast<pid_t>(m_pid), &status, 0) < 0 && errno == EINTR) {
@@ -183,4 +205,5 @@ void ProcessHandle::reset()
     m_pidfd = -1;
     m_terminated = false;
     m_exitCode.reset();
+    m_signal = 0;
 }

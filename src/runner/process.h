@@ -17,14 +17,17 @@ constexpr qint32 STILL_ACTIVE = 259;
 // is never changed: only the child moves into its directory.
 //
 // The process leads a process group of its own, so that stopping it stops everything it started.
-// Its standard input is /dev/null; its standard output and error are Rokal's own, so a chatty
-// program never fills a pipe that nobody reads.
+// Its standard input is /dev/null; its standard output and error are Rokal's own unless
+// another descriptor is given for them.
 //
 // The process is not reaped until a ProcessHandle opened on it is released, which keeps its id,
 // and with it the id of its group, from being reused while the group may still be signalled.
 // On failure nothing is left running and *error names the command and the reason.
+//
+// With outputFd 0 or more, the process's standard output and error go to that descriptor
+// instead (which the caller keeps and closes).
 std::optional<qint64> startProcess(const QString &commandLine, const QString &workingDirectory,
-                                   QString *error);
+                                   QString *error, int outputFd = -1);
 
 // A handle on a process started by startProcess: query, wait for, stop and release it.
 // One handle per process; it is move-only, and destroying it releases it.
@@ -49,9 +52,17 @@ public:
     // killed by any other signal reads 128 + the signal number, as a shell reports it.
     qint32 GetExitCodeProcess();
 
+    // How the process ended, for a person: "exited with code 3", "was killed by signal 11
+    // (Segmentation fault)"; empty while it runs.
+    QString exitDescription();
+
     // Blocks, without spinning, until the process has ended or the time has passed, and says
     // whether it has ended. An unusable handle never ends, so it waits the whole time.
     bool waitForExit(int milliseconds);
+
+    // Asks the process and everything in its group to stop (SIGTERM), and returns at once. Does
+    // nothing to a process that has already ended.
+    void RequestStop();
 
     // Stops the process and everything in its group at once. Does nothing to a process that has
     // already ended by itself, whose exit code stays as it was.
@@ -66,7 +77,7 @@ private:
     explicit ProcessHandle(qint64 pid, bool leadsGroup, int pidfd);
     // Looks at the process's state without reaping it; true once it has ended.
     bool peekExit();
-    void killGroup();
+    void signalGroup(int signal);
     void reset();
 
     qint64 m_pid = 0;
@@ -74,4 +85,6 @@ private:
     int m_pidfd = -1;
     bool m_terminated = false;
     std::optional<qint32> m_exitCode;
+    // The signal that ended the process, when one did.
+    int m_signal = 0;
 };

@@ -100,7 +100,7 @@ struct SpawnSetup
 } // namespace
 
 std::optional<qint64> startProcess(const QString &commandLine, const QString &workingDirectory,
-                                   QString *error)
+                                   QString *error, int outputFd)
 {
     const auto fail = [&](const QString &reason) -> std::optional<qint64> {
         if (error)
@@ -140,6 +140,10 @@ std::optional<qint64> startProcess(const QString &commandLine, const QString &wo
     const QByteArray nativeDirectory = QFile::encodeName(directory);
     SpawnSetup setup;
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&setup.actions, outputFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&setup.actions, outputFd, STDERR_FILENO);
+    }
     // Only the child changes directory; Rokal's own current directory stays where it is.
     if (!workingDirectory.isEmpty())
         posix_spawn_file_actions_addchdir_np(&setup.actions, nativeDirectory.constData());

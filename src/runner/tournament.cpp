@@ -2,28 +2,21 @@
 
 #include "daide/records.h"
 #include "model/wholenumber.h"
+#include "runner/resumecheck.h"
+#include "runner/tournamentini.h"
 #include "runner/tournamentview.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <utility>
+
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
-      m_programDir(QCoreApplication::applicationDirPath())
-{
-    connect(&tim, &Watchdog::expired, this, &Tournament::onExpired);
-    connect(&m_observer, &Observer::representationReceived, this, &Tournament::onRepresentation);
-    connect(&m_observer, &Observer::turnReportReceived, this, [this](const QByteArray &message) {
-        if (m_gameInProgress)
-            HandleNOW(message);
-    });
-    connect(&m_observer, &Observer::centreReportReceived, this, [this](const QByteArray &message) {
-        if (m_gameInProgress)
-            HandleSCO(message);
-    });
-    connect(&m_observer, &Observer::summaryReceived, this, &Tournament::onSummary);
-}
+      m_programDir(QCoreApplication::applicationDirPath()), m_scoreboard(view)
+{}
 
 Tournament::~Tournament()
 {
@@ -37,30 +30,35 @@ void Tournament::cmdRunClick()
     } else if (!bPaused) {
         m_view.setRunCaption(QStringLiteral("Continue"));
         bPaused = true;
+        // Between a failed try and the next, nothing runs: the pause holds at once.
+        if (pauseRelaunches())
+            holdWhenIdle();
     } else {
         m_view.setRunCaption(QStringLiteral("Pause"));
         bPaused = false;
         // Continue during the game in which Pause was pressed only withdraws the pause: the
         // next game starts when this one has ended, never while its processes run.
-        if (m_held) {
-            m_held = false;
-            NextGame();
+        m_held = false;
+        for (const std::unique_ptr<GameSlot> &slot : m_slots) {
+            if (std::exchange(slot->retryOnContinue, false))
+                relaunch(*slot);
         }
+        NextGame();
     }
 }
 
 void Tournament::Run()
 {
-    m_view.EnableControls(false);
+    takeSetUp(m_seed);
     iRound = 0;
-    bLogCenters = m_view.logCentresTicked();
-    bLogMoves = m_view.logMovesTicked();
     sTournament = m_view.tournamentName().trimmed();
     // The name becomes a folder name; one that could reach outside its folder makes nothing.
     if (!isPlainFolderName(sTournament)) {
         refuseRun(QStringLiteral("Invalid Folder Name"));
         return;
     }
+    if (!prepareSlots())
+        return;
     const QString base = outputBase(m_programDir);
     m_folder = chooseTournamentFolder(base, sTournament);
     // A folder away from the program is named in the first line, so the operator finds it.
@@ -73,13 +71,109 @@ void Tournament::Run()
         refuseRun(QStringLiteral("Folder Not Created"));
         return;
     }
+    m_finishedRound = 0;
+    m_finishedGame = 0;
+    beginRunning(QStringLiteral("Starting Tournament"));
+    StartRound();
+}
+
+void Tournament::Resume(const QString &folder, const ResumePoint &point)
+{
+    if (bRunning)
+        return;
+    takeSetUp(point.ini.seed);
+    if (!prepareSlots())
+        return;
+    QString error;
+    if (!m_files.openForAppend(folder, bLogCenters, bLogMoves, &error)) {
+        qWarning("Rokal: %s", qPrintable(error));
+        refuseRun(QStringLiteral("Folder Not Opened"));
+        return;
+    }
+    m_folder = folder;
+    sTournament = m_general.sName.trimmed();
+    // The line-ups go on from where the generator stood, as if the tournament had never stopped.
+    if (m_runSeed) {
+        m_random.discard(point.ini.draws);
+        m_draws = point.ini.draws;
+    }
+    m_finishedRound = point.ini.iRound;
+    m_finishedGame = point.ini.iGame;
+    m_files.log(QStringLiteral(" - Tournament Resuming"));
+    m_files.logEmptyLines(1);
+    beginRunning(QStringLiteral("Resuming Tournament"));
+    m_scoreboard.continueFromResults();
+    // The interruption may have come between a round's last game and the lines that close it.
+    if (!point.previousRoundEnded) {
+        m_files.log(
+            QStringLiteral(" - Ending Round %1 of %2").arg(point.iRound - 1).arg(m_view.roundsText()));
+        m_files.logEmptyLines(1);
+    }
+    if (!point.roundStarted) {
+        iRound = static_cast<qint16>(point.iRound - 1);
+        StartRound();
+        return;
+    }
+    iRound = point.iRound;
+    iGame = static_cast<qint16>(point.iGame);
+    m_ended.assign(static_cast<size_t>(gamesInRound()), false);
+    std::fill_n(m_ended.begin(), std::clamp<qsizetype>(point.iGame - 1, 0, gamesInRound()), true);
+    m_view.setStatus(2, QStringLiteral("Round %1 of %2").arg(iRound).arg(m_view.roundsText()));
+    if (m_general.iRounds == iRound && point.iGame == gamesInRound())
+        m_view.setRunEnabled(false);
+    GameSlot &first = *m_slots.front();
+    first.iGame = iGame;
+    first.iTry = static_cast<qint16>(point.iTry);
+    first.retries.newGame();
+    StartGame(first);
+    fillSlots();
+}
+
+void Tournament::takeSetUp(std::optional<quint32> seed)
+{
+    m_view.EnableControls(false);
+    m_finishing = false;
+    m_runSeed = seed;
+    if (m_runSeed)
+        m_random.seed(*m_runSeed);
+    m_draws = 0;
+    bLogCenters = m_view.logCentresTicked();
+    bLogMoves = m_view.logMovesTicked();
+    m_general.sName = m_view.tournamentName();
+    m_general.sIP = m_view.serverHost();
+    m_general.sPort = m_view.serverPort();
+    m_general.iRounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
+    m_general.bLogCenters = bLogCenters;
+    m_general.bLogMoves = bLogMoves;
+    m_general.iGamesAtOnce = std::clamp(m_view.gamesAtOnce(), 1, mostGamesAtOnce());
+}
+
+void Tournament::beginRunning(const QString &status)
+{
     bRunning = true;
     bPaused = false;
     m_held = false;
     m_view.setRunCaption(QStringLiteral("Pause"));
-    m_view.setStatus(1, QStringLiteral("Starting Tournament"));
+    m_view.setStatus(1, status);
     m_view.showTournamentFolder(m_folder);
-    StartRound();
+    m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_general.iRounds));
+    m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
+    writeIni();
+}
+
+void Tournament::writeIni()
+{
+    TournamentIni ini;
+    ini.general = m_general;
+    ini.setup = m_setup;
+    ini.iRound = m_finishedRound;
+    ini.iGame = m_finishedGame;
+    ini.seed = m_runSeed;
+    ini.draws = m_draws;
+    QString error;
+    // The records go on without it: only a later resume needs the file.
+    if (!ini.write(m_folder, &error))
+        qWarning("Rokal: %s", qPrintable(error));
 }
 
 void Tournament::refuseRun(const QString &reason)
@@ -93,30 +187,25 @@ void Tournament::StartRound()
 {
     ++iRound;
     iGame = 0;
-    iTry = 0;
+    m_ended.assign(static_cast<size_t>(gamesInRound()), false);
     const QString of = QString::number(iRound) + QStringLiteral(" of ") + m_view.roundsText();
     m_view.setStatus(2, QStringLiteral("Round ") + of);
     m_files.log(QStringLiteral(" - Starting Round ") + of);
     m_files.logEmptyLines(1);
-    StartGame();
+    fillSlots();
 }
 
 void Tournament::NextGame()
 {
-    const qint32 games = gamesInRound();
-    const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
-    if (iGame < games) {
-        // The last game of the tournament cannot be paused.
-        if (rounds == iRound && iGame + 1 == games)
-            m_view.setRunEnabled(false);
-        iTry = 0;
-        StartGame();
+    fillSlots();
+    // A round ends when its last game has ended, not when it has started.
+    if (!bRunning || anyBusy() || (iGame < gamesInRound() && !m_finishing))
         return;
-    }
+    const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
     m_files.log(QStringLiteral(" - Ending Round ") + QString::number(iRound) + QStringLiteral(" of ") +
                 m_view.roundsText());
     m_files.logEmptyLines(1);
-    if (rounds > iRound)
+    if (rounds > iRound && !m_finishing)
         StartRound();
     else
         endTournament(QStringLiteral(" - Ending Tournament"), QStringLiteral("Tournament Completed"));
@@ -124,8 +213,10 @@ void Tournament::NextGame()
 
 void Tournament::endTournament(const QString &lastLine, const QString &status)
 {
+    dropRelaunches();
     m_files.log(lastLine);
     m_files.close();
+    m_scoreboard.stop();
     m_view.setStatus(1, QStringLiteral("Idle"));
     m_view.setStatus(2, status);
     m_view.setRunCaption(QStringLiteral("Run"));
@@ -138,13 +229,21 @@ void Tournament::abandon()
 {
     if (!bRunning)
         return;
-    tim.disarm();
-    m_observer.Close();
-    m_gameInProgress = false;
-    stopAllProcesses();
+    stopAllGames();
     m_files.log(QStringLiteral(" - Tournament Abandoned"));
     m_files.close();
+    m_scoreboard.stop();
     bRunning = false;
+}
+
+void Tournament::finishAfterGame()
+{
+    m_finishing = true;
+    // Held, or waiting to try a failed game again, nothing runs: the tournament ends now.
+    const bool held = std::exchange(m_held, false);
+    dropRelaunches();
+    if (held || !anyRunning())
+        NextGame();
 }
 
 qint32 Tournament::gamesInRound() const
@@ -154,9 +253,9 @@ qint32 Tournament::gamesInRound() const
     return m_setup.lNumGames.at(static_cast<size_t>(iRound - 1));
 }
 
-void Tournament::onRepresentation()
+float Tournament::uniform()
 {
-    m_view.setStatus(1, QStringLiteral("Connected"));
-    m_view.setStatus(3, gameStatusText(iGame, gamesInRound()));
-    m_view.setStatus(4, QStringLiteral("Game Starting"));
+    // 24 random bits give a float in [0, 1) exactly; a float distribution can round up to 1.
+    ++m_draws;
+    return static_cast<float>(m_random() >> 8) / 16777216.0f;
 }

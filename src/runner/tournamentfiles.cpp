@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -59,13 +58,6 @@ QString outputBase(const QString &programDir)
     return base;
 }
 
-QString logPrefix(const QDateTime &when)
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(when.time(), QLocale::LongFormat);
-}
-
 bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
                            QString *error)
 {
@@ -77,7 +69,7 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     }
     const QDir dir(folder);
     const auto createIn = [&](const char *name, std::unique_ptr<QFile> &file) {
-        file = create(dir.filePath(QLatin1String(name)), error);
+        file = create(dir.filePath(QLatin1String(name)), QIODevice::Truncate, error);
         return file != nullptr;
     };
     // log.txt first, so that the start line is written before the other files exist.
@@ -87,7 +79,34 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     logEmptyLines(1);
     if (!createIn("results.txt", m_results) || !createIn("debug.txt", m_debug) ||
         (withCentres && !createIn("centers.txt", m_centres)) ||
-        (withMoves && !createIn("moves.txt", m_moves))) {
+        (withMoves && !createIn("moves.txt", m_moves)) || !createIn("problems.txt", m_problems)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool TournamentFiles::openForAppend(const QString &folder, bool withCentres, bool withMoves, QString *error)
+{
+    m_failure.reset();
+    const QDir dir(folder);
+    const auto openIn = [&](const char *name, std::unique_ptr<QFile> &file) {
+        const QString path = dir.filePath(QLatin1String(name));
+        if (!QFileInfo::exists(path)) {
+            *error = QStringLiteral("%1 is missing").arg(path);
+            return false;
+        }
+        file = create(path, QIODevice::Append, error);
+        return file != nullptr;
+    };
+    if (!openIn("log.txt", m_log) || !openIn("results.txt", m_results) || !openIn("debug.txt", m_debug) ||
+        (withCentres && !openIn("centers.txt", m_centres)) || (withMoves && !openIn("moves.txt", m_moves))) {
+        close();
+        return false;
+    }
+    // A folder from before problems were kept gets the file now.
+    m_problems = create(dir.filePath(QStringLiteral("problems.txt")), QIODevice::Append, error);
+    if (!m_problems) {
         close();
         return false;
     }
@@ -96,13 +115,18 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
 
 void TournamentFiles::close()
 {
-    for (std::unique_ptr<QFile> *file : {&m_log, &m_results, &m_debug, &m_centres, &m_moves})
+    for (std::unique_ptr<QFile> *file : {&m_log, &m_results, &m_debug, &m_centres, &m_moves, &m_problems})
         closeFile(*file);
 }
 
 void TournamentFiles::log(const QString &text)
 {
-    writeLine(m_log.get(), (logPrefix(QDateTime::currentDateTime()) + printableText(text)).toLocal8Bit());
+    writeLine(m_log.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
+}
+
+void TournamentFiles::problem(const QString &text)
+{
+    writeLine(m_problems.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
 }
 
 void TournamentFiles::logEmptyLines(int count)
@@ -111,12 +135,14 @@ void TournamentFiles::logEmptyLines(int count)
         writeLine(m_log.get(), QByteArray());
 }
 
-std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QString *error)
+std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QIODevice::OpenMode mode, QString *error)
 {
     auto file = std::make_unique<QFile>(path);
     // Unbuffered: each line goes to the operating system at once.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        *error = QStringLiteral("cannot create %1: %2").arg(path, file->errorString());
+    if (!file->open(QIODevice::WriteOnly | mode | QIODevice::Unbuffered)) {
+        const QString verb =
+            mode.testFlag(QIODevice::Append) ? QStringLiteral("open") : QStringLiteral("create");
+        *error = QStringLiteral("cannot %1 %2: %3").arg(verb, path, file->errorString());
         return nullptr;
     }
     return file;
@@ -124,15 +150,19 @@ std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QString *err
 
 void TournamentFiles::writeLine(QFile *file, const QByteArray &line)
 {
+    writeWhole(file, line + "\r\n");
+}
+
+void TournamentFiles::writeWhole(QFile *file, const QByteArray &bytes)
+{
     if (!file)
         return;
-    const QByteArray whole = line + "\r\n";
     const qint64 before = file->pos();
-    if (file->write(whole) == whole.size())
+    if (file->write(bytes) == bytes.size())
         return;
     const QString reason = file->errorString();
     // A line cut short by a full disk would run into the next one; the file ends at the last
-    // whole line instead.
+    // whole write instead.
     file->resize(before);
     file->seek(before);
     fail(*file, reason);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "runner/logclock.h"
+
 #include <QByteArray>
-#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -28,9 +29,6 @@ QString chooseTournamentFolder(const QString &base, const QString &name);
 // the user's documents, or home when there are none, made when missing.
 QString outputBase(const QString &programDir);
 
-// The start of every log line: the local short date, one blank and the long time.
-QString logPrefix(const QDateTime &when);
-
 // A record that could not be written: the file ("results.txt") and the system's reason.
 struct WriteFailure
 {
@@ -56,6 +54,9 @@ public:
     // startText is the text of the first log line.
     bool open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
               QString *error);
+    // Opens the files of an existing folder for appending, as a resumed tournament goes on
+    // writing them; every file must be there already. On failure nothing stays open.
+    bool openForAppend(const QString &folder, bool withCentres, bool withMoves, QString *error);
     // Hands every file to the disk and closes it; a file the disk did not take is a failure
     // like a write's.
     void close();
@@ -71,11 +72,17 @@ public:
     void logEmptyLines(int count);
     void writeResult(const QByteArray &line) { writeLine(m_results.get(), line); }
     void writeDebug(const QByteArray &line) { writeLine(m_debug.get(), line); }
-    void writeCentre(const QByteArray &line) { writeLine(m_centres.get(), line); }
+    // Lines that already end with CR LF, handed on in one write.
+    void writeResultLines(const QByteArray &lines) { writeWhole(m_results.get(), lines); }
+    void writeDebugLines(const QByteArray &lines) { writeWhole(m_debug.get(), lines); }
+    void writeCentreLines(const QByteArray &lines) { writeWhole(m_centres.get(), lines); }
+    // A line of problems.txt: the date and time, then text, which begins with " - ".
+    void problem(const QString &text);
 
 private:
-    static std::unique_ptr<QFile> create(const QString &path, QString *error);
+    static std::unique_ptr<QFile> create(const QString &path, QIODevice::OpenMode mode, QString *error);
     void writeLine(QFile *file, const QByteArray &line);
+    void writeWhole(QFile *file, const QByteArray &bytes);
     void closeFile(std::unique_ptr<QFile> &file);
     void fail(const QFile &file, const QString &reason);
 
@@ -84,6 +91,8 @@ private:
     std::unique_ptr<QFile> m_debug;
     std::unique_ptr<QFile> m_centres;
     std::unique_ptr<QFile> m_moves;
+    std::unique_ptr<QFile> m_problems;
+    LogClock m_clock;
     std::optional<WriteFailure> m_failure;
     FailureHandler m_onFailure;
 };

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class LiveGame;
+class Standings;
+class TournamentProgress;
 
 // What the tournament reads from and shows on the main window.
 class TournamentView
@@ -12,6 +19,8 @@ public:
     virtual QString roundsText() const = 0;
     virtual QString serverHost() const = 0;
     virtual QString serverPort() const = 0;
+    // Games played at the same time, each on its own port.
+    virtual int gamesAtOnce() const { return 1; }
     virtual bool logCentresTicked() const = 0;
     virtual bool logMovesTicked() const = 0;
     // The ID in the first row of the rounds grid: the bot with Ordinal 1; empty without bots.
@@ -23,4 +32,16 @@ public:
     virtual void EnableControls(bool bEnabled) = 0;
     // Where the running tournament writes its records.
     virtual void showTournamentFolder(const QString &folder) = 0;
+    // A line of problems.txt, without its date: why a try failed, or what went wrong in it.
+    virtual void reportProblem(const QString &line) { Q_UNUSED(line); }
+    // The standings after every game's summary.
+    virtual void showStandings(const Standings &) {}
+    // The game being played, whenever its line-up, its centres or its players become known.
+    virtual void showLiveGame(const LiveGame &) {}
+    // With several games at once, every place's game, each with its title ("Round 1 Game 3";
+    // empty while the place has had none).
+    virtual void showLiveGames(const QStringList &, const QList<LiveGame> &) {}
+    // Games finished out of the plan's, and the clock since Run, which the view may keep reading
+    // while it runs.
+    virtual void showProgress(const TournamentProgress &) {}
 };

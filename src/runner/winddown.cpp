@@ -1,54 +1,80 @@
 #include "runner/winddown.h"
 
-#include <QTime>
-
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
-constexpr float secondsPerDay = 86400.0f;
-
-// Each wait is cut short this often to read the clock again, so a clock that jumps (midnight,
-// or a test's clock) is noticed within this time.
-constexpr float longestWaitSeconds = 0.25f;
+// How often the processes are looked at while they are given time: short enough that a game
+// whose processes all exit at once goes on at once, long enough to cost nothing.
+constexpr int kPollMs = 10;
 
 } // namespace
 
-float secondsSinceMidnight()
+WindDown::WindDown(QObject *parent) : QObject(parent)
 {
-    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &WindDown::check);
 }
 
-bool timeLeft(float t0, float t, float deadline)
+WindDown::~WindDown()
 {
-    if (t < t0)
-        return t + secondsPerDay < deadline;
-    return t < deadline;
+    stopNow();
 }
 
-void windDownSlot(ProcessHandle &handle, qint32 lEOGTO)
+void WindDown::start(std::vector<ProcessHandle> handles, qint32 lEOGTO)
 {
-    windDownSlot(handle, lEOGTO, secondsSinceMidnight);
+    stopNow();
+    m_handles = std::move(handles);
+    m_stage = Stage::Grace;
+    m_deadline.setRemainingTime(std::max(lEOGTO, 0) * 1000);
+    if (lEOGTO <= 0)
+        askToStop();
+    m_poll.start();
+    check();
 }
 
-void windDownSlot(ProcessHandle &handle, qint32 lEOGTO, const std::function<float()> &clock)
+void WindDown::stopNow()
 {
-    qint32 remembered = STILL_ACTIVE;
-    const float t0 = clock();
-    const float deadline = t0 + static_cast<float>(lEOGTO);
-    for (;;) {
-        const float t = clock();
-        if (!timeLeft(t0, t, deadline) || remembered != STILL_ACTIVE)
-            break;
-        remembered = handle.GetExitCodeProcess();
-        if (remembered == STILL_ACTIVE) {
-            const float now = t < t0 ? t + secondsPerDay : t;
-            const float wait = std::clamp(deadline - now, 0.001f, longestWaitSeconds);
-            handle.waitForExit(static_cast<int>(std::ceil(wait * 1000.0f)));
-        }
-    }
-    if (remembered == STILL_ACTIVE)
+    m_poll.stop();
+    for (ProcessHandle &handle : m_handles)
         handle.TerminateProcess();
-    handle.CloseHandle();
+    releaseAll();
+}
+
+void WindDown::check()
+{
+    if (m_handles.empty())
+        return;
+    if (!allEnded() && !m_deadline.hasExpired())
+        return;
+    if (!allEnded() && m_stage == Stage::Grace) {
+        askToStop();
+        return;
+    }
+    // Ended, or asked to stop and out of time: kill what is left, together.
+    m_poll.stop();
+    for (ProcessHandle &handle : m_handles)
+        handle.TerminateProcess();
+    releaseAll();
+    Q_EMIT finished();
+}
+
+bool WindDown::allEnded()
+{
+    return std::all_of(m_handles.begin(), m_handles.end(), [](ProcessHandle &handle) {
+        return !handle.isValid() || handle.GetExitCodeProcess() != STILL_ACTIVE;
+    });
+}
+
+void WindDown::askToStop()
+{
+    m_stage = Stage::Stopping;
+    m_deadline.setRemainingTime(kStopMs);
+    for (ProcessHandle &handle : m_handles)
+        handle.RequestStop();
+}
+
+void WindDown::releaseAll()
+{
+    for (ProcessHandle &handle : m_handles)
+        handle.CloseHandle();
+    m_handles.clear();
 }

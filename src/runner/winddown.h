@@ -2,22 +2,51 @@
 
 #include "runner/process.h"
 
-#include <QtGlobal>
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QTimer>
 
-#include <functional>
+#include <vector>
 
-// Seconds since local midnight, in single precision; it starts again from 0 at midnight.
-float secondsSinceMidnight();
+// The end of a game's processes. Every process gets the same grace period, counted from one
+// moment, to exit by itself; those still running then are asked to stop together (their whole
+// groups, gently), and a moment later whatever is left is killed. Every handle is released at
+// the end. The waiting runs on the event loop, so the window stays alive throughout, and the
+// whole wind-down lasts at most the grace period plus that moment.
+class WindDown : public QObject
+{
+    Q_OBJECT
+public:
+    // How long processes asked to stop get before they are killed.
+    static constexpr int kStopMs = 300;
 
-// Whether a grace period that began at t0 and ends at deadline (t0 + grace, which may lie past
-// 86400) still has time left at t. A clock reading below t0 means midnight has passed since t0.
-bool timeLeft(float t0, float t, float deadline);
+    explicit WindDown(QObject *parent = nullptr);
+    ~WindDown() override;
 
-// Winds down one slot at the end of a game: gives the process lEOGTO seconds to exit by itself,
-// stops it (and its whole group) if it is still running then, and releases the handle. With
-// lEOGTO 0 or less the process is stopped without being asked. The wait blocks on the process
-// rather than polling, but ends by the deadline as the clock reads it.
-void windDownSlot(ProcessHandle &handle, qint32 lEOGTO);
+    // Takes the handles over and starts the wait; lEOGTO 0 or less asks them to stop at once.
+    void start(std::vector<ProcessHandle> handles, qint32 lEOGTO);
+    // Kills and releases whatever is left at once, without finished().
+    void stopNow();
+    bool isRunning() const { return !m_handles.empty(); }
 
-// The same with the clock given, so a wind-down across midnight can be played out.
-void windDownSlot(ProcessHandle &handle, qint32 lEOGTO, const std::function<float()> &clock);
+Q_SIGNALS:
+    // Every process has ended and every handle is released.
+    void finished();
+
+private:
+    enum class Stage
+    {
+        Grace,
+        Stopping
+    };
+
+    void check();
+    bool allEnded();
+    void askToStop();
+    void releaseAll();
+
+    std::vector<ProcessHandle> m_handles;
+    Stage m_stage = Stage::Grace;
+    QDeadlineTimer m_deadline;
+    QTimer m_poll;
+};

@@ -1,6 +1,7 @@
 #include "ui/configurationroundtrip.h"
 
 #include "model/configuration.h"
+#include "model/setup.h"
 #include "ui/dlgconfig.h"
 
 #include <memory>
@@ -13,6 +14,7 @@ bool runConfigurationRoundTrip(QWidget *parent, Setup &setup, SettingsStore &sto
     dialog->exec();
     if (!dialog->bOkay)
         return false;
-    applyConfiguration(dialog->edits(), setup, store);
+    applyConfiguration(dialog->edits(), setup);
+    writeStoredSettings(store, setup);
     return true;
 }

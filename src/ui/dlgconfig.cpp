@@ -1,13 +1,13 @@
 #include "ui/dlgconfig.h"
 
+#include "ui/formkit.h"
 #include "ui/palette.h"
 #include "ui/tabcontrol.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,7 +19,7 @@ namespace {
 // the OK and Cancel buttons.
 constexpr QSize kClientSize{575, 426};
 
-constexpr int kKeyColumn = 0;
+constexpr int kKeyColumn = KeyedGrid::kKeyColumn;
 constexpr int kNameColumn = 1;
 constexpr int kCommColumn = 2;
 constexpr int kDirColumn = 3;
@@ -27,22 +27,10 @@ constexpr int kColumns = 4;
 
 const QString kNewRowKey = QStringLiteral("0");
 
-template <typename Widget> Widget *place(Widget *widget, const char *name, const QRect &geometry)
+// No button is the dialog's default, so Enter in a box closes nothing.
+QPushButton *noDefaultButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-void label(QWidget *page, const char *name, const QString &caption, const QRect &geometry)
-{
-    place(new QLabel(caption, page), name, geometry);
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *pushButton = place(new QPushButton(caption, parent), name, geometry);
-    // No button is the dialog's default, so Enter in a box closes nothing.
+    auto *pushButton = button(parent, name, caption, geometry);
     pushButton->setAutoDefault(false);
     pushButton->setDefault(false);
     return pushButton;
@@ -73,13 +61,7 @@ dlgConfig::dlgConfig(QWidget *parent) : QDialog(parent)
     setModal(true);
     setFixedSize(kClientSize);
     Colours::fillBackground(this, Colours::kPanel);
-    // The places and sizes of the controls were made for a small, narrow dialog font. A
-    // semi-condensed face keeps the longest captions inside their labels; where the family has
-    // no such face, the glyphs are narrowed to the same width.
-    QFont compact = font();
-    compact.setPixelSize(11);
-    compact.setStretch(QFont::SemiCondensed);
-    setFont(compact);
+    useCompactFont(this);
 
     tab = place(new TabControl(this), "tab", QRect(8, 16, 563, 353));
     buildBotsPage(tab->addPage(QStringLiteral("Bots"), QStringLiteral("Bots")));
@@ -87,29 +69,22 @@ dlgConfig::dlgConfig(QWidget *parent) : QDialog(parent)
     buildTimeOutsPage(tab->addPage(QStringLiteral("Time Outs"), QStringLiteral("TimeOuts")));
     tab->setCurrentIndex(0);
 
-    OKButton = button(this, "OKButton", QStringLiteral("OK"), QRect(168, 392, 81, 25));
-    CancelButton = button(this, "CancelButton", QStringLiteral("Cancel"), QRect(320, 392, 81, 25));
+    OKButton = noDefaultButton(this, "OKButton", QStringLiteral("OK"), QRect(168, 392, 81, 25));
+    CancelButton = noDefaultButton(this, "CancelButton", QStringLiteral("Cancel"), QRect(320, 392, 81, 25));
     connect(OKButton, &QPushButton::clicked, this, &dlgConfig::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     bOkay = false;
     bNewBot = false;
     bChanged = false;
-    selectRow(1);
-    iEditRow = static_cast<qint16>(currentRow());
+    m_grid.selectRow(1);
+    iEditRow = static_cast<qint16>(m_grid.currentRow());
 }
 
 void dlgConfig::buildBotsPage(QWidget *page)
 {
-    fgdBots = place(new QTableWidget(page), "fgdBots", QRect(8, 72, 489, 105));
-    fgdBots->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fgdBots->setSelectionBehavior(QAbstractItemView::SelectRows);
-    fgdBots->setSelectionMode(QAbstractItemView::SingleSelection);
-    fgdBots->verticalHeader()->hide();
-    fgdBots->verticalHeader()->setDefaultSectionSize(20);
-    fgdBots->horizontalHeader()->setHighlightSections(false);
-    fgdBots->horizontalHeader()->setSectionsClickable(false);
-    fgdBots->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fgdBots = KeyedGrid::create(page, "fgdBots", QRect(8, 72, 489, 105));
+    m_grid = KeyedGrid(fgdBots);
     connect(fgdBots, &QTableWidget::currentCellChanged, this, &dlgConfig::ShowBotRow);
 
     cmdUp = arrowButton(page, "cmdUp", Qt::UpArrow, QRect(504, 80, 25, 25));
@@ -132,16 +107,15 @@ void dlgConfig::buildBotsPage(QWidget *page)
     label(page, "Label8", QStringLiteral("Bot Directory"), QRect(48, 264, 121, 17));
     txtBotDir = editBox(page, "txtBotDir", QRect(176, 256, 321, 21));
 
-    cmdAddBot = button(page, "cmdAddBot", QStringLiteral("Add Bot"), QRect(96, 304, 81, 25));
-    cmdDelBot = button(page, "cmdDelBot", QStringLiteral("Delete Bot"), QRect(304, 304, 73, 25));
+    cmdAddBot = noDefaultButton(page, "cmdAddBot", QStringLiteral("Add Bot"), QRect(96, 304, 81, 25));
+    cmdDelBot = noDefaultButton(page, "cmdDelBot", QStringLiteral("Delete Bot"), QRect(304, 304, 73, 25));
     connect(cmdAddBot, &QPushButton::clicked, this, &dlgConfig::cmdAddBotClick);
     connect(cmdDelBot, &QPushButton::clicked, this, &dlgConfig::cmdDelBotClick);
 }
 
 QLineEdit *dlgConfig::editBox(QWidget *page, const char *name, const QRect &geometry)
 {
-    auto *box = place(new QLineEdit(page), name, geometry);
-    Colours::fillEntry(box, Colours::kEntry);
+    auto *box = entryBox(page, name, geometry);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this] { bChanged = true; });
     connect(box, &QLineEdit::textEdited, this, [this, box] { m_pendingBox = box; });
@@ -154,6 +128,10 @@ void dlgConfig::buildServerPage(QWidget *page)
     txtsComm = place(new QLineEdit(page), "txtsComm", QRect(200, 128, 273, 21));
     label(page, "Label2", QStringLiteral("Directory"), QRect(104, 184, 73, 25));
     txtsDir = place(new QLineEdit(page), "txtsDir", QRect(200, 184, 273, 21));
+    chkOutputToTerminal = place(new QCheckBox(QStringLiteral("Programs Write to the Terminal"), page),
+                                "chkOutputToTerminal", QRect(200, 232, 273, 21));
+    chkOutputToTerminal->setToolTip(QStringLiteral("Unticked, the output of the server and every bot goes to "
+                                                   "a file in the tournament folder's output/"));
 }
 
 void dlgConfig::buildTimeOutsPage(QWidget *page)
@@ -169,6 +147,8 @@ void dlgConfig::buildTimeOutsPage(QWidget *page)
     txtlTurnTO = timeOutBox("txtlTurnTO", QRect(360, 144, 57, 21));
     label(page, "Label5", QStringLiteral("End of Game Time Out"), QRect(152, 184, 153, 25));
     txtlEOGTO = timeOutBox("txtlEOGTO", QRect(360, 184, 57, 21));
+    label(page, "lblMaxTries", QStringLiteral("Tries per Game (0: no limit)"), QRect(152, 224, 201, 25));
+    txtMaxTries = timeOutBox("txtMaxTries", QRect(360, 224, 57, 21));
 }
 
 void dlgConfig::fill(const ConfigurationEdits &edits)
@@ -179,22 +159,19 @@ void dlgConfig::fill(const ConfigurationEdits &edits)
     txtlGSTO->setText(edits.gsto);
     txtlTurnTO->setText(edits.turnTo);
     txtlEOGTO->setText(edits.eogto);
+    txtMaxTries->setText(edits.maxTries);
+    chkOutputToTerminal->setChecked(edits.outputToTerminal);
 
     fgdBots->setRowCount(static_cast<int>(edits.rows.size()));
-    fgdBots->setColumnCount(kColumns);
-    fgdBots->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Name"), QStringLiteral("Command Line"), QStringLiteral("Directory")});
-    fgdBots->setColumnHidden(kKeyColumn, true);
-    fgdBots->setColumnWidth(kNameColumn, 107);
-    fgdBots->setColumnWidth(kCommColumn, 213);
-    fgdBots->setColumnWidth(kDirColumn, 187);
+    m_grid.setColumns({QStringLiteral("Name"), QStringLiteral("Command Line"), QStringLiteral("Directory")},
+                      {107, 213, 187});
 
     for (int row = 1; row <= edits.rows.size(); ++row) {
         const ConfigurationRow &bot = edits.rows.at(row - 1);
-        setCell(row, kKeyColumn, bot.key);
-        setCell(row, kNameColumn, bot.name);
-        setCell(row, kCommColumn, bot.comm);
-        setCell(row, kDirColumn, bot.dir);
+        m_grid.setCell(row, kKeyColumn, bot.key);
+        m_grid.setCell(row, kNameColumn, bot.name);
+        m_grid.setCell(row, kCommColumn, bot.comm);
+        m_grid.setCell(row, kDirColumn, bot.dir);
     }
 }
 
@@ -202,9 +179,11 @@ ConfigurationEdits dlgConfig::edits() const
 {
     ConfigurationEdits edits{txtsComm->text(),   txtsDir->text(),   txtlGSTO->text(),
                              txtlTurnTO->text(), txtlEOGTO->text(), {}};
-    for (int row = 1; row <= lastRow(); ++row)
-        edits.rows.append(
-            {cell(row, kKeyColumn), cell(row, kNameColumn), cell(row, kCommColumn), cell(row, kDirColumn)});
+    for (int row = 1; row <= m_grid.lastRow(); ++row)
+        edits.rows.append({m_grid.cell(row, kKeyColumn), m_grid.cell(row, kNameColumn),
+                           m_grid.cell(row, kCommColumn), m_grid.cell(row, kDirColumn)});
+    edits.maxTries = txtMaxTries->text();
+    edits.outputToTerminal = chkOutputToTerminal->isChecked();
     return edits;
 }
 
@@ -217,9 +196,9 @@ void dlgConfig::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // The grid had no rows when the dialog loaded, so its first row is selected once filled.
-    if (currentRow() == 0 && lastRow() > 0) {
-        selectRow(1);
-        iEditRow = static_cast<qint16>(currentRow());
+    if (m_grid.currentRow() == 0 && m_grid.lastRow() > 0) {
+        m_grid.selectRow(1);
+        iEditRow = static_cast<qint16>(m_grid.currentRow());
     }
     ShowBotRow();
 }
@@ -264,8 +243,8 @@ bool dlgConfig::eventFilter(QObject *watched, QEvent *event)
 void dlgConfig::editBoxLostFocus(QLineEdit *box)
 {
     // The title row is never written, so with no bot rows the edit is simply let go.
-    if (bChanged && currentRow() >= 1)
-        setCell(currentRow(), columnOf(box), box->text());
+    if (bChanged && m_grid.currentRow() >= 1)
+        m_grid.setCell(m_grid.currentRow(), columnOf(box), box->text());
     bChanged = false;
 }
 
@@ -278,11 +257,11 @@ void dlgConfig::savePendingEdit()
 void dlgConfig::ShowBotRow()
 {
     SaveBotRow();
-    iEditRow = static_cast<qint16>(currentRow());
-    const int row = currentRow();
-    txtBotName->setText(row >= 1 ? cell(row, kNameColumn) : QString());
-    txtBotComm->setText(row >= 1 ? cell(row, kCommColumn) : QString());
-    txtBotDir->setText(row >= 1 ? cell(row, kDirColumn) : QString());
+    iEditRow = static_cast<qint16>(m_grid.currentRow());
+    const int row = m_grid.currentRow();
+    txtBotName->setText(row >= 1 ? m_grid.cell(row, kNameColumn) : QString());
+    txtBotComm->setText(row >= 1 ? m_grid.cell(row, kCommColumn) : QString());
+    txtBotDir->setText(row >= 1 ? m_grid.cell(row, kDirColumn) : QString());
     showFromStart({txtBotName, txtBotComm, txtBotDir});
     UpdateArrows();
     bChanged = false;
@@ -295,12 +274,12 @@ void dlgConfig::SaveBotRow()
             // Cleared before the row goes: removing it moves the current cell, whose handling
             // comes back here and must not drop a second row.
             bNewBot = false;
-            if (lastRow() > 0)
-                fgdBots->setRowCount(lastRow() - 1);
-        } else if (iEditRow >= 1 && iEditRow <= lastRow()) {
-            setCell(iEditRow, kNameColumn, txtBotName->text());
-            setCell(iEditRow, kCommColumn, txtBotComm->text());
-            setCell(iEditRow, kDirColumn, txtBotDir->text());
+            if (m_grid.lastRow() > 0)
+                fgdBots->setRowCount(m_grid.lastRow() - 1);
+        } else if (iEditRow >= 1 && iEditRow <= m_grid.lastRow()) {
+            m_grid.setCell(iEditRow, kNameColumn, txtBotName->text());
+            m_grid.setCell(iEditRow, kCommColumn, txtBotComm->text());
+            m_grid.setCell(iEditRow, kDirColumn, txtBotDir->text());
         }
     }
     bNewBot = false;
@@ -308,23 +287,23 @@ void dlgConfig::SaveBotRow()
 
 void dlgConfig::UpdateArrows()
 {
-    const int row = currentRow();
+    const int row = m_grid.currentRow();
     cmdUp->setEnabled(row > 1);
-    cmdDown->setEnabled(row >= 1 && row < lastRow());
+    cmdDown->setEnabled(row >= 1 && row < m_grid.lastRow());
 }
 
 void dlgConfig::MoveBotRow(qint16 iDir)
 {
-    const int r = currentRow();
+    const int r = m_grid.currentRow();
     const int s = r + iDir;
-    if (r < 1 || s < 1 || s > lastRow())
+    if (r < 1 || s < 1 || s > m_grid.lastRow())
         return;
     for (int column = 0; column < kColumns; ++column) {
-        const QString moving = cell(r, column);
-        setCell(r, column, cell(s, column));
-        setCell(s, column, moving);
+        const QString moving = m_grid.cell(r, column);
+        m_grid.setCell(r, column, m_grid.cell(s, column));
+        m_grid.setCell(s, column, moving);
     }
-    selectRow(s);
+    m_grid.selectRow(s);
     iEditRow = static_cast<qint16>(s);
     UpdateArrows();
 }
@@ -334,8 +313,8 @@ void dlgConfig::cmdAddBotClick()
     savePendingEdit();
     SaveBotRow();
     fgdBots->setRowCount(fgdBots->rowCount() + 1);
-    selectRow(lastRow());
-    setCell(lastRow(), kKeyColumn, kNewRowKey);
+    m_grid.selectRow(m_grid.lastRow());
+    m_grid.setCell(m_grid.lastRow(), kKeyColumn, kNewRowKey);
     ShowBotRow();
     cmdUp->setEnabled(false);
     cmdDown->setEnabled(false);
@@ -349,15 +328,15 @@ void dlgConfig::cmdDelBotClick()
 {
     savePendingEdit();
     SaveBotRow();
-    const int r = currentRow();
-    const int n = lastRow() + 1;
+    const int r = m_grid.currentRow();
+    const int n = m_grid.lastRow() + 1;
     if (r < 1)
         return;
     // The row to delete travels to the bottom, and every row below it moves up by one.
     for (int step = 0; step < n - 1 - r; ++step)
         MoveBotRow(1);
     fgdBots->setRowCount(n - 2);
-    selectRow(r < n - 2 ? r : n - 2);
+    m_grid.selectRow(r < n - 2 ? r : n - 2);
     ShowBotRow();
 }
 
@@ -372,49 +351,11 @@ void dlgConfig::OKButtonClick()
 
 void dlgConfig::dropEmptyRows()
 {
-    for (int row = lastRow(); row >= 1; --row) {
-        if (cell(row, kNameColumn).trimmed().isEmpty() && cell(row, kCommColumn).trimmed().isEmpty())
+    for (int row = m_grid.lastRow(); row >= 1; --row) {
+        if (m_grid.cell(row, kNameColumn).trimmed().isEmpty() &&
+            m_grid.cell(row, kCommColumn).trimmed().isEmpty())
             fgdBots->removeRow(row - 1);
     }
-}
-
-int dlgConfig::currentRow() const
-{
-    return fgdBots->currentRow() + 1;
-}
-
-int dlgConfig::lastRow() const
-{
-    return fgdBots->rowCount();
-}
-
-void dlgConfig::selectRow(int row)
-{
-    if (row < 1 || row > lastRow()) {
-        fgdBots->setCurrentCell(-1, -1);
-        return;
-    }
-    // The key column is hidden, so the current cell sits on the first shown column.
-    fgdBots->setCurrentCell(row - 1, kNameColumn,
-                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    fgdBots->scrollToItem(fgdBots->item(row - 1, kNameColumn));
-    fgdBots->viewport()->update();
-}
-
-QString dlgConfig::cell(int row, int column) const
-{
-    const QTableWidgetItem *item = row >= 1 ? fgdBots->item(row - 1, column) : nullptr;
-    return item ? item->text() : QString();
-}
-
-void dlgConfig::setCell(int row, int column, const QString &text)
-{
-    if (row < 1 || row > lastRow())
-        return;
-    if (QTableWidgetItem *item = fgdBots->item(row - 1, column))
-        item->setText(text);
-    else
-        fgdBots->setItem(row - 1, column, new QTableWidgetItem(text));
 }
 
 int dlgConfig::columnOf(const QLineEdit *box) const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/configuration.h"
+#include "ui/formkit.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -55,16 +57,12 @@ private:
     void editBoxLostFocus(QLineEdit *box);
     void savePendingEdit();
 
-    // Rows are counted as the operator sees them: 1 is the first bot, 0 the title row.
-    int currentRow() const;
-    int lastRow() const;
-    void selectRow(int row);
-    QString cell(int row, int column) const;
-    void setCell(int row, int column, const QString &text);
     int columnOf(const QLineEdit *box) const;
 
     TabControl *tab = nullptr;
     QTableWidget *fgdBots = nullptr;
+    // Rows are counted as the operator sees them: 1 is the first bot, 0 the title row.
+    KeyedGrid m_grid{nullptr};
     QToolButton *cmdUp = nullptr;
     QToolButton *cmdDown = nullptr;
     QLineEdit *txtBotName = nullptr;
@@ -77,6 +75,8 @@ private:
     QLineEdit *txtlGSTO = nullptr;
     QLineEdit *txtlTurnTO = nullptr;
     QLineEdit *txtlEOGTO = nullptr;
+    QLineEdit *txtMaxTries = nullptr;
+    QCheckBox *chkOutputToTerminal = nullptr;
     QPushButton *OKButton = nullptr;
     QPushButton *CancelButton = nullptr;
 

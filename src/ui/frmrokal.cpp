@@ -1,25 +1,37 @@
 #include "ui/frmrokal.h"
 
 #include "daide/localip.h"
-#include "ui/configurationroundtrip.h"
+#include "model/plansetup.h"
 #include "model/settingsstore.h"
+#include "runner/resumecheck.h"
 #include "runner/tournament.h"
+#include "ui/configurationroundtrip.h"
+#include "ui/formkit.h"
+#include "ui/gamepage.h"
 #include "ui/palette.h"
+#include "ui/problemspage.h"
+#include "ui/resumeprompt.h"
 #include "ui/roundspage.h"
+#include "ui/standingspage.h"
 #include "ui/statuspanels.h"
 #include "ui/tabcontrol.h"
 #include "ui/updown.h"
 #include "ui/wholenumberbox.h"
+#include "ui/windowicon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpSocket>
+
+#include <tuple>
 
 namespace {
 
@@ -27,30 +39,19 @@ namespace {
 // status bar lies under the buttons.
 constexpr QSize kClientSize{579, 424};
 
-template<typename Widget>
-Widget *place(Widget *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
+const QString kPlanFilter = QStringLiteral("Plans (*.ini);;All Files (*)");
 
 } // namespace
 
 frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
     setWindowTitle(QStringLiteral("Rokal - Vambrel"));
+    setWindowIcon(rokalIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientSize);
     Colours::fillBackground(this, Colours::kWindow);
-    // The places and sizes of the controls were made for a small, narrow dialog font. A
-    // semi-condensed face keeps the longest captions inside their labels; where the family has
-    // no such face, the glyphs are narrowed to the same width.
-    QFont compact = font();
-    compact.setPixelSize(11);
-    compact.setStretch(QFont::SemiCondensed);
-    setFont(compact);
+    useCompactFont(this);
     buildControls();
     ws = new QTcpSocket(this);
     TournamentView &view = *this;
@@ -77,48 +78,56 @@ void frmRokal::buildControls()
     QWidget *roundsPage = SSTab1->addPage(QStringLiteral("Rounds"), QStringLiteral("Rounds"));
     m_rounds = new RoundsPage(m_setup, bLoading, roundsPage);
     m_rounds->setGeometry(0, 0, 491, 353);
+    m_standings =
+        new StandingsPage(SSTab1->addPage(QStringLiteral("Standings"), QStringLiteral("Standings")));
+    m_standings->setGeometry(0, 0, 491, 353);
+    m_game = new GamePage(SSTab1->addPage(QStringLiteral("Game"), QStringLiteral("Game")));
+    m_game->setGeometry(0, 0, 491, 353);
+    m_problems = new ProblemsPage(SSTab1->addPage(QStringLiteral("Problems"), QStringLiteral("Problems")));
+    m_problems->setGeometry(0, 0, 491, 353);
     SSTab1->setCurrentIndex(0);
 
-    cmdRun = place(new QPushButton(QStringLiteral("Run"), this), "cmdRun", QRect(152, 368, 81, 25));
+    cmdRun = button(this, "cmdRun", QStringLiteral("Run"), QRect(152, 368, 81, 25));
     cmdRun->setEnabled(false);
-    cmdConfigure =
-        place(new QPushButton(QStringLiteral("Configuration"), this), "cmdConfigure", QRect(344, 368, 81, 25));
+    cmdConfigure = button(this, "cmdConfigure", QStringLiteral("Configuration"), QRect(344, 368, 81, 25));
 
-    sb = place(new StatusPanels(this), "sb",
-               QRect(0, kClientSize.height() - StatusPanels::kHeight, kClientSize.width(), StatusPanels::kHeight));
+    sb = place(
+        new StatusPanels(this), "sb",
+        QRect(0, kClientSize.height() - StatusPanels::kHeight, kClientSize.width(), StatusPanels::kHeight));
     Colours::fillBackground(sb, Colours::face());
     sb->setText(1, QStringLiteral("Idle"));
     sb->setText(2, QStringLiteral("No Game In Progress"));
 
     connect(cmdConfigure, &QPushButton::clicked, this, &frmRokal::cmdConfigureClick);
+    connect(cmdResume, &QPushButton::clicked, this, &frmRokal::cmdResumeClick);
+    m_resumePrompt = new ResumePrompt(
+        this, [this](const QString &folder, const ResumePoint &point) { startResumed(folder, point); });
+    connect(m_rounds->cmdSavePlan, &QPushButton::clicked, this, &frmRokal::cmdSavePlanClick);
+    connect(m_rounds->cmdLoadPlan, &QPushButton::clicked, this, &frmRokal::cmdLoadPlanClick);
     connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
     connect(txtRounds, &QLineEdit::textChanged, this, &frmRokal::txtRoundsChanged);
 }
 
 void frmRokal::buildGeneralPage(QWidget *page)
 {
-    const auto label = [page](const char *name, const QString &caption, const QRect &geometry) {
-        place(new QLabel(caption, page), name, geometry);
-    };
-    const auto textBox = [page](const char *name, const QRect &geometry) {
-        auto *box = place(new QLineEdit(page), name, geometry);
-        Colours::fillEntry(box, Colours::kEntry);
-        return box;
-    };
-    label("Label4", QStringLiteral("Tournament Name"), QRect(80, 80, 97, 21));
-    txtName = textBox("txtName", QRect(224, 80, 137, 21));
-    label("Label2", QStringLiteral("Server IP Address"), QRect(80, 112, 105, 21));
-    txtIP = textBox("txtIP", QRect(224, 112, 137, 21));
-    label("Label3", QStringLiteral("Server Port"), QRect(80, 144, 81, 21));
-    txtPort = textBox("txtPort", QRect(224, 144, 137, 21));
+    label(page, "Label4", QStringLiteral("Tournament Name"), QRect(80, 80, 97, 21));
+    txtName = entryBox(page, "txtName", QRect(224, 80, 137, 21));
+    // Beside the name, in the page's free right-hand margin: the name of a resumed tournament
+    // is the folder's.
+    cmdResume = button(page, "cmdResume", QStringLiteral("Resume\u2026"), QRect(376, 78, 81, 25));
+    label(page, "Label2", QStringLiteral("Server IP Address"), QRect(80, 112, 105, 21));
+    txtIP = entryBox(page, "txtIP", QRect(224, 112, 137, 21));
+    label(page, "Label3", QStringLiteral("Server Port"), QRect(80, 144, 81, 21));
+    txtPort = entryBox(page, "txtPort", QRect(224, 144, 137, 21));
     txtPort->setText(QStringLiteral("16713"));
-    label("Label5", QStringLiteral("Number of Rounds"), QRect(88, 192, 97, 17));
+    label(page, "Label5", QStringLiteral("Number of Rounds"), QRect(88, 192, 97, 17));
 
-    txtRounds = place(new WholeNumberBox(page), "txtRounds", QRect(224, 192, 105, 19));
-    txtRounds->setText(QStringLiteral("1"));
-    Colours::fillEntry(txtRounds, Colours::kEntry);
-    udRounds = place(new UpDown(1, 100, page), "udRounds", QRect(329, 192, 16, 19));
-    udRounds->attach(txtRounds);
+    std::tie(txtRounds, udRounds) =
+        numberBox(page, "txtRounds", "udRounds", QRect(224, 192, 105, 19), 1, 100);
+    label(page, "Label7", QStringLiteral("Games at once"), QRect(80, 168, 121, 19));
+    std::tie(txtGamesAtOnce, udGamesAtOnce) =
+        numberBox(page, "txtGamesAtOnce", "udGamesAtOnce", QRect(224, 168, 105, 19), 1, mostGamesAtOnce());
+    connect(txtGamesAtOnce, &QLineEdit::textChanged, txtGamesAtOnce, &WholeNumberBox::correct);
 
     Frame1 = place(new QGroupBox(QStringLiteral("Logging"), page), "Frame1", QRect(128, 232, 225, 97));
     Colours::fillBackground(Frame1, Colours::kPanel);
@@ -131,7 +140,10 @@ void frmRokal::buildGeneralPage(QWidget *page)
 void frmRokal::load()
 {
     bLoading = true;
-    setStatus(5, QStringLiteral("Version %1.%2.%3").arg(ROKAL_VERSION_MAJOR).arg(ROKAL_VERSION_MINOR).arg(ROKAL_VERSION_PATCH));
+    setStatus(5, QStringLiteral("Version %1.%2.%3")
+                     .arg(ROKAL_VERSION_MAJOR)
+                     .arg(ROKAL_VERSION_MINOR)
+                     .arg(ROKAL_VERSION_PATCH));
     m_setup.lNumGames.fill(1);
     txtIP->setText(LocalIP());
     txtRoundsChanged();
@@ -148,43 +160,6 @@ void frmRokal::LoadSettings()
     m_rounds->FillRoundsGrid();
 }
 
-void frmRokal::restoreSetup()
-{
-    GeneralSetup general = generalSetup();
-    readSetupSection(m_store, general, m_setup);
-    applyGeneralSetup(general);
-    // Shows the restored games and limits of the selected round, also when the number of
-    // rounds, and so the round list, stayed as it was.
-    txtRoundsChanged();
-}
-
-void frmRokal::applyGeneralSetup(const GeneralSetup &general)
-{
-    txtName->setText(general.sName);
-    txtIP->setText(general.sIP);
-    txtPort->setText(general.sPort);
-    txtRounds->setText(QString::number(general.iRounds));
-    chkCenters->setChecked(general.bLogCenters);
-    chkMoves->setChecked(general.bLogMoves);
-}
-
-GeneralSetup frmRokal::generalSetup() const
-{
-    GeneralSetup general;
-    general.sName = txtName->text();
-    general.sIP = txtIP->text();
-    general.sPort = txtPort->text();
-    general.iRounds = static_cast<qint32>(txtRounds->number());
-    general.bLogCenters = logCentresTicked();
-    general.bLogMoves = logMovesTicked();
-    return general;
-}
-
-void frmRokal::saveSetup()
-{
-    writeSetupSection(m_store, generalSetup(), m_setup);
-}
-
 void frmRokal::cmdRunClick()
 {
     // The set-up is kept as it is run; Pause and Continue change nothing of it.
@@ -195,10 +170,25 @@ void frmRokal::cmdRunClick()
 
 void frmRokal::EnableControls(bool bEnabled)
 {
-    const QList<QWidget *> controls = {txtName,         txtIP,          txtPort,           txtRounds,
-                                       udRounds,        chkCenters,     chkMoves,          m_rounds->txtMin,
-                                       m_rounds->udMin, m_rounds->txtMax, m_rounds->udMax, m_rounds->txtNumGames,
-                                       m_rounds->udNumGames, m_rounds->cmbRound, cmdConfigure};
+    const QList<QWidget *> controls = {txtName,
+                                       txtIP,
+                                       txtPort,
+                                       txtRounds,
+                                       udRounds,
+                                       txtGamesAtOnce,
+                                       udGamesAtOnce,
+                                       chkCenters,
+                                       chkMoves,
+                                       m_rounds->txtMin,
+                                       m_rounds->udMin,
+                                       m_rounds->txtMax,
+                                       m_rounds->udMax,
+                                       m_rounds->txtNumGames,
+                                       m_rounds->udNumGames,
+                                       m_rounds->cmbRound,
+                                       m_rounds->cmdLoadPlan,
+                                       cmdConfigure,
+                                       cmdResume};
     for (QWidget *control : controls)
         control->setEnabled(bEnabled);
 }
@@ -229,12 +219,46 @@ void frmRokal::txtRoundsChanged()
 void frmRokal::cmdConfigureClick()
 {
     if (runConfigurationRoundTrip(this, m_setup, m_store)) {
-        // The bots' sections may have been renumbered: their limits follow them at once.
+        // The bots' sections may have been renumbered: their limits follow them at once. The
+        // bots are the stored ones again, even after a resumed folder's.
+        m_setupFromFolder = false;
         saveSetup();
         m_rounds->FillRoundsGrid();
         // The rows may have moved under the current row: show the bot that stands there now.
         m_rounds->enterCell();
     }
+}
+
+void frmRokal::cmdSavePlanClick()
+{
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Plan"), QString(), kPlanFilter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<Plan> plan = planOfSetup(generalSetup(), m_setup, &error);
+    if (plan && writePlanFile(path, *plan, &error))
+        return;
+    QMessageBox::warning(this, QStringLiteral("Save Plan"), error);
+}
+
+void frmRokal::cmdLoadPlanClick()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Load Plan"), QString(), kPlanFilter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<Plan> plan = readPlanFile(path, &error);
+    if (!plan || !applyPlan(*plan, m_setup, &error)) {
+        QMessageBox::warning(this, QStringLiteral("Load Plan"), error);
+        return;
+    }
+    GeneralSetup general = generalSetup();
+    takeGeneral(*plan, general);
+    applyGeneralSetup(general);
+    // The grid shows the loaded round plan, also when the number of rounds stayed as it was.
+    txtRoundsChanged();
 }
 
 QString frmRokal::tournamentName() const
@@ -250,6 +274,11 @@ QString frmRokal::roundsText() const
 QString frmRokal::serverHost() const
 {
     return txtIP->text();
+}
+
+int frmRokal::gamesAtOnce() const
+{
+    return static_cast<int>(txtGamesAtOnce->number());
 }
 
 QString frmRokal::serverPort() const
@@ -285,4 +314,31 @@ void frmRokal::setRunEnabled(bool enabled)
 void frmRokal::showTournamentFolder(const QString &folder)
 {
     sb->setToolTip(QStringLiteral("Tournament folder: ") + QDir::toNativeSeparators(folder));
+    m_game->showFolder(folder);
+    m_problems->clear();
+}
+
+void frmRokal::reportProblem(const QString &line)
+{
+    m_problems->addProblem(line);
+}
+
+void frmRokal::showStandings(const Standings &standings)
+{
+    m_standings->showStandings(standings);
+}
+
+void frmRokal::showLiveGame(const LiveGame &game)
+{
+    m_game->showLiveGame(game);
+}
+
+void frmRokal::showLiveGames(const QStringList &titles, const QList<LiveGame> &games)
+{
+    m_game->showLiveGames(titles, games);
+}
+
+void frmRokal::showProgress(const TournamentProgress &progress)
+{
+    m_game->showProgress(progress);
 }

@@ -8,18 +8,26 @@
 
 #include <memory>
 
+class GamePage;
+class LiveGame;
+class ProblemsPage;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTcpSocket;
+class ResumePrompt;
 class RoundsPage;
 class SettingsStore;
+class Standings;
+class StandingsPage;
 class StatusPanels;
 class TabControl;
 class Tournament;
+class TournamentProgress;
 class UpDown;
 class WholeNumberBox;
+struct ResumePoint;
 
 // The main window: the tournament set-up on the General and Rounds pages, the Run and
 // Configuration buttons, and the status bar through which a running tournament reports.
@@ -37,7 +45,14 @@ public:
     const Setup &setup() const { return m_setup; }
     Setup &setup() { return m_setup; }
     RoundsPage *roundsPage() const { return m_rounds; }
+    void showStandings(const Standings &standings) override;
+    void showLiveGame(const LiveGame &game) override;
+    void showLiveGames(const QStringList &titles, const QList<LiveGame> &games) override;
+    void showProgress(const TournamentProgress &progress) override;
+    void reportProblem(const QString &line) override;
     Tournament &tournament() const { return *m_tournament; }
+    // What Resume… does once a folder is chosen: checks it and asks before going on.
+    void resumeFolder(const QString &folder);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -54,6 +69,10 @@ private:
     void saveSetup();
     void cmdRunClick();
     void cmdConfigureClick();
+    void cmdResumeClick();
+    void startResumed(const QString &folder, const ResumePoint &point);
+    void cmdSavePlanClick();
+    void cmdLoadPlanClick();
     void txtNameChanged();
     void txtRoundsChanged();
 
@@ -61,6 +80,7 @@ private:
     QString roundsText() const override;
     QString serverHost() const override;
     QString serverPort() const override;
+    int gamesAtOnce() const override;
     bool logCentresTicked() const override;
     bool logMovesTicked() const override;
     QString firstRowBotId() const override;
@@ -71,6 +91,9 @@ private:
     SettingsStore &m_store;
     Setup m_setup;
     bool bLoading = false;
+    // The set-up shown is a resumed folder's, not the stored one: [setup] is left as it was,
+    // as its bots' keys are those of the stored bots.
+    bool m_setupFromFolder = false;
 
     TabControl *SSTab1 = nullptr;
     QLineEdit *txtName = nullptr;
@@ -78,12 +101,19 @@ private:
     QLineEdit *txtPort = nullptr;
     WholeNumberBox *txtRounds = nullptr;
     UpDown *udRounds = nullptr;
+    WholeNumberBox *txtGamesAtOnce = nullptr;
+    UpDown *udGamesAtOnce = nullptr;
     QGroupBox *Frame1 = nullptr;
     QCheckBox *chkCenters = nullptr;
     QCheckBox *chkMoves = nullptr;
     RoundsPage *m_rounds = nullptr;
+    StandingsPage *m_standings = nullptr;
+    ProblemsPage *m_problems = nullptr;
+    GamePage *m_game = nullptr;
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdConfigure = nullptr;
+    QPushButton *cmdResume = nullptr;
+    ResumePrompt *m_resumePrompt = nullptr;
     StatusPanels *sb = nullptr;
     QTcpSocket *ws = nullptr;
     std::unique_ptr<Tournament> m_tournament;

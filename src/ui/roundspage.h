@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/formkit.h"
+
 #include <QWidget>
 
 class Bot;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 class UpDown;
 class WholeNumberBox;
@@ -39,6 +42,9 @@ public:
     WholeNumberBox *txtNumGames = nullptr;
     UpDown *udNumGames = nullptr;
     QComboBox *cmbRound = nullptr;
+    // Write the whole set-up to a plan file, and read one back; the window acts on them.
+    QPushButton *cmdSavePlan = nullptr;
+    QPushButton *cmdLoadPlan = nullptr;
 
 private:
     void buildControls();
@@ -49,9 +55,8 @@ private:
     // Writes a limit typed into a bot box into the current row's cell and its bot.
     void storeLimit(int column, WholeNumberBox *box, bool (Bot::*set)(qint16, qint32));
     int currentRow() const;
-    QString cell(int row, int column) const;
-    void setCell(int row, int column, const QString &text);
 
+    KeyedGrid m_grid{nullptr};
     Setup &m_setup;
     const bool &m_loading;
     bool bFilling = false;

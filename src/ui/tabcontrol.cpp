@@ -6,7 +6,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
-TabControl::TabControl(QWidget *parent) : QWidget(parent), m_tabs(new QTabBar(this)), m_pages(new QStackedWidget(this))
+TabControl::TabControl(QWidget *parent)
+    : QWidget(parent), m_tabs(new QTabBar(this)), m_pages(new QStackedWidget(this))
 {
     Colours::fillBackground(this, Colours::face());
     m_tabs->setDrawBase(false);

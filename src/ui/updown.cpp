@@ -5,7 +5,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-UpDown::UpDown(qint64 minimum, qint64 maximum, QWidget *parent) : QWidget(parent), m_min(minimum), m_max(maximum)
+UpDown::UpDown(qint64 minimum, qint64 maximum, QWidget *parent)
+    : QWidget(parent), m_min(minimum), m_max(maximum)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,8 @@ class UpDown;
 
 // A box for a whole number between the bounds of its spin button. Only digits and
 // backspace are typed into it; any other character is refused with the system beep.
+// Like other number boxes of the desktop, clicking or tabbing into it selects its text, so
+// that what is typed replaces the number, and Up, Down and the mouse wheel step it.
 // Every change of the text is reported through textChanged at once; the owner's
 // handling calls correct(), which may set the text again and so nest a second
 // handling of the corrected text inside the first.
@@ -30,7 +32,15 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void step(int direction);
+
     UpDown *m_upDown = nullptr;
+    // Focus came with a click: the text is selected once the click is over, unless the
+    // click itself dragged a selection.
+    bool m_selectAfterClick = false;
 };

@@ -1,5 +1,6 @@
-// A Rokal that plays one round through its main window, offscreen, and reports on stdout what
-// a test needs to know to kill it in mid-game and look at what it leaves behind:
+// A Rokal that plays one round through its main window, offscreen, with the supply-centre
+// ownership logged, and reports on stdout what a test needs to know to kill it in mid-game and
+// look at what it leaves behind:
 //
 //     folder <path>             the tournament folder, once Run has made it
 //     launched <pid> <pid> ...  a game's server and bots, once they are all started
@@ -11,6 +12,7 @@
 #include "ui/roundspage.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -73,6 +75,7 @@ int main(int argc, char *argv[])
     QObject::connect(&tournament, &Tournament::gameEnding,
                      [&tournament] { report(QStringLiteral("ending %1").arg(tournament.game())); });
 
+    fixture.child<QCheckBox>("chkCenters")->setChecked(true);
     fixture.child<QLineEdit>("txtName")->setText(QStringLiteral("Killed"));
     fixture.child<QLineEdit>("txtRounds")->setText(QStringLiteral("1"));
     QMetaObject::invokeMethod(

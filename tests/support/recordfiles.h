@@ -22,12 +22,13 @@ inline QStringList recordLines(const QString &path)
     return lines;
 }
 
-// The log of a tournament folder with each line's date and time taken off; empty lines stay.
-inline QStringList logTexts(const QString &folder)
+// The log (or another dated file) of a tournament folder with each line's date and time taken
+// off; empty lines stay.
+inline QStringList logTexts(const QString &folder, const QString &file = QStringLiteral("log.txt"))
 {
     static const QRegularExpression prefix(QStringLiteral("^\\S.*?\\S(?= - )"));
     QStringList texts;
-    for (const QString &line : recordLines(folder + QStringLiteral("/log.txt"))) {
+    for (const QString &line : recordLines(folder + QLatin1Char('/') + file)) {
         const QRegularExpressionMatch match = prefix.match(line);
         if (line.isEmpty())
             texts << line;

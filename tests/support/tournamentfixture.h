@@ -81,7 +81,8 @@ inline TournamentFixture::TournamentFixture() : m_port(freeLoopbackPort())
 inline QString TournamentFixture::serverCommand(const QString &options) const
 {
     return quotedPath(practiceServerPath()) +
-           QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 ").arg(m_port) + options;
+           QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 --listen-delay 0 ").arg(m_port) +
+           options;
 }
 
 inline QString TournamentFixture::botCommand(const QString &name, const QString &version,

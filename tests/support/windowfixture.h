@@ -12,7 +12,8 @@
 class WindowFixture
 {
 public:
-    WindowFixture() : m_store(std::make_unique<IniSettingsStore>()), window(std::make_unique<frmRokal>(*m_store))
+    WindowFixture()
+        : m_store(std::make_unique<IniSettingsStore>()), window(std::make_unique<frmRokal>(*m_store))
     {
         window->show();
     }
@@ -20,8 +21,7 @@ public:
     // The INI file the window's store writes.
     QString iniPath() const { return m_sandbox.iniPath(); }
 
-    template<typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *widget = window->findChild<T *>(QLatin1String(name));
         if (!widget)

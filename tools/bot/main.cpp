@@ -62,6 +62,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("connect-timeout"),
          QStringLiteral("Milliseconds to keep retrying the connection (default 5000)."),
          QStringLiteral("ms")},
+        {QStringLiteral("give-up"),
+         QStringLiteral("Try the connection once and exit with 1 when it is refused.")},
         {QStringLiteral("linger"), QStringLiteral("Keep running after the server closes the connection.")},
         {QStringLiteral("spin"), QStringLiteral("Use a whole processor while running.")},
         {QStringLiteral("crash-after-join"), QStringLiteral("Abort as soon as the server accepts the name.")},
@@ -98,6 +100,7 @@ int main(int argc, char *argv[])
         options.name = text(parser, "name").toLatin1();
     if (parser.isSet(QStringLiteral("version")))
         options.version = text(parser, "version").toLatin1();
+    options.giveUp = parser.isSet(QStringLiteral("give-up"));
     options.linger = parser.isSet(QStringLiteral("linger"));
     options.spin = parser.isSet(QStringLiteral("spin"));
     options.crashAfterJoin = parser.isSet(QStringLiteral("crash-after-join"));

@@ -54,7 +54,7 @@ void PracticeBot::onError(QAbstractSocket::SocketError error)
         return; // a lost connection ends the bot through onDisconnected
     Q_UNUSED(error);
     // The server is usually started just before its bots, so early refusals are expected.
-    if (m_sinceStart.elapsed() < m_options.connectTimeoutMs) {
+    if (!m_options.giveUp && m_sinceStart.elapsed() < m_options.connectTimeoutMs) {
         QTimer::singleShot(kRetryMs, this, &PracticeBot::tryConnect);
         return;
     }
@@ -79,6 +79,11 @@ void PracticeBot::handle(const QByteArray &message)
     if (typeOf(message) != DM)
         return;
     const Tokens tokens = tokensOf(message);
+    // A server sends the game only to a client that has accepted its map.
+    if (!tokens.isEmpty() && tokens.first() == MAP) {
+        m_socket.write(diplomacy(Tokens{YES} + group(tokens)));
+        return;
+    }
     if (tokens.size() < 3 || tokens.at(2) != NME)
         return;
     if (tokens.first() == YES) {

@@ -17,6 +17,8 @@ struct BotOptions
     bool spin = false;
     bool crashAfterJoin = false;
     bool neverConnect = false;
+    // Try the connection once, as real bots do, instead of retrying while the server starts.
+    bool giveUp = false;
     bool verbose = false;
 };
 

@@ -22,7 +22,8 @@ const Flag kFlags[] = {
     {"years", "Years the game lasts, from 1901 (default 3).", "count"},
     {"pace", "Milliseconds between messages, 0 for as fast as possible (default 20).", "ms"},
     {"seed", "Seed of the game's outcome (default 1).", "number"},
-    {"listen-delay", "Start listening only after this many milliseconds.", "ms"},
+    {"listen-delay", "Start listening only after this many milliseconds (default 500).", "ms"},
+    {"no-map", "Send no MAP and the game to every client that joined, map accepted or not.", nullptr},
     {"start-delay", "Milliseconds from the last player joining to the first turn (default 100).", "ms"},
     {"never-listen", "Never listen; run until killed.", nullptr},
     {"never-start", "Seat the players but never start the game.", nullptr},
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
         return 2;
     options.port = quint16(port);
     options.game.seed = quint32(seed);
+    options.requireMap = !parser.isSet(QStringLiteral("no-map"));
     options.neverListen = parser.isSet(QStringLiteral("never-listen"));
     options.neverStart = parser.isSet(QStringLiteral("never-start"));
     options.closeBeforeSummary = parser.isSet(QStringLiteral("close-before-summary"));

@@ -59,7 +59,7 @@ void PracticeServer::listenNow()
     }
     note(QStringLiteral("listening on %1:%2").arg(m_options.address.toString()).arg(m_server.serverPort()));
     if (m_options.players == 0)
-        startGame();
+        QTimer::singleShot(m_options.startDelayMs, this, &PracticeServer::startGame);
 }
 
 void PracticeServer::onNewConnection()
@@ -123,11 +123,37 @@ void PracticeServer::handle(Client &client, const QByteArray &message)
         client.joined = true;
         send(client, diplomacy(Tokens{YES} + group({OBS})));
         note(QStringLiteral("observer joined"));
-        if (m_started)
+        sendMap(client);
+        if (m_started && followsGame(client))
             sendHello(client);
     } else if (tokens.first() == NME && !client.joined) {
         handleName(client, tokens);
+    } else if (tokens.first() == YES && client.joined) {
+        handleAcceptance(client, tokens);
     }
+}
+
+void PracticeServer::sendMap(Client &client)
+{
+    if (m_options.requireMap)
+        send(client, diplomacy(Tokens{MAP} + group(text("STANDARD"))));
+}
+
+void PracticeServer::handleAcceptance(Client &client, const Tokens &tokens)
+{
+    // YES ( MAP ( 'STANDARD' ) ): anything else is not the acceptance of this server's map.
+    const Tokens expected = Tokens{YES} + group(Tokens{MAP} + group(text("STANDARD")));
+    if (!m_options.requireMap || client.mapAccepted || tokens != expected)
+        return;
+    client.mapAccepted = true;
+    note(QStringLiteral("map accepted"));
+    if (m_started)
+        sendHello(client);
+}
+
+bool PracticeServer::followsGame(const Client &client) const
+{
+    return client.joined && (client.mapAccepted || !m_options.requireMap);
 }
 
 void PracticeServer::handleName(Client &client, const Tokens &tokens)
@@ -143,7 +169,7 @@ void PracticeServer::handleName(Client &client, const Tokens &tokens)
     client.seat = m_seated++;
     m_seats.at(client.seat) = Seat{name, version};
     send(client, diplomacy(Tokens{YES} + group(tokens)));
-    send(client, diplomacy(Tokens{MAP} + group(text("STANDARD"))));
+    sendMap(client);
     note(QStringLiteral("player %1 %2 seated as %3")
              .arg(QString::fromLatin1(name), QString::fromLatin1(version),
                   QString::fromLatin1(powerName(client.seat))));
@@ -160,7 +186,7 @@ void PracticeServer::startGame()
     m_started = true;
     note(QStringLiteral("game started"));
     for (Client &client : m_clients)
-        if (client.joined) {
+        if (followsGame(client)) {
             sendHello(client);
             client.watching = true;
         }
@@ -225,7 +251,7 @@ void PracticeServer::sendNext()
     const Write &write = m_writes.at(m_next++);
     for (Client &client : m_clients) {
         if (write.startsMessage)
-            client.watching = client.joined;
+            client.watching = followsGame(client);
         if (client.watching) {
             client.socket->write(write.bytes);
             client.socket->flush();

@@ -15,7 +15,11 @@ struct ServerOptions
     quint16 port = 16713;
     int players = 7;
     int paceMs = 20;
-    int listenDelayMs = 0;
+    // A server written in a scripting language takes about this long before it listens.
+    int listenDelayMs = 500;
+    // Send MAP to every client that joins and the game only to those that accepted it; without,
+    // every client that joined gets the game and no MAP is sent.
+    bool requireMap = true;
     // Real servers take a moment between the last player joining and the first turn; an
     // observer connecting at the same time as the players is in by then.
     int startDelayMs = 100;
@@ -49,7 +53,8 @@ private:
     {
         QTcpSocket *socket = nullptr;
         QByteArray buffer;
-        bool joined = false;   // accepted as a player or observer
+        bool joined = false; // accepted as a player or observer
+        bool mapAccepted = false;
         bool watching = false; // receives the game, from a message boundary on
         int seat = -1;
     };
@@ -69,6 +74,9 @@ private:
     void onDisconnected(QTcpSocket *socket);
     void handle(Client &client, const QByteArray &message);
     void handleName(Client &client, const wire::Tokens &tokens);
+    void handleAcceptance(Client &client, const wire::Tokens &tokens);
+    void sendMap(Client &client);
+    bool followsGame(const Client &client) const;
     void startGame();
     void sendHello(Client &client);
     void scheduleNext();

@@ -1,0 +1,88 @@
+// rokal-cli: a tournament without a window. Wiring only: the options, the stored settings and
+// the plan make the set-up, and CliRun plays it.
+#include "cli/clirun.h"
+#include "cli/options.h"
+#include "cli/runsetup.h"
+#include "cli/signalwatch.h"
+#include "model/settingsstore.h"
+#include "model/setup.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kBadCommandLine = 2;
+
+int refuse(const QString &message)
+{
+    std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\nTry rokal-cli --help.\n").arg(message)), stderr);
+    return kBadCommandLine;
+}
+
+std::unique_ptr<IniSettingsStore> openStore(const QString &path, QString *error)
+{
+    if (path.isEmpty())
+        return std::make_unique<IniSettingsStore>();
+    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable()) {
+        *error = QStringLiteral("cannot read the settings file %1").arg(path);
+        return nullptr;
+    }
+    auto store = std::make_unique<IniSettingsStore>(path);
+    if (!store->readable()) {
+        *error = QStringLiteral("the settings file %1 is not an INI file Rokal can read").arg(path);
+        return nullptr;
+    }
+    return store;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QString error;
+    const std::optional<CliOptions> options = parseOptions(application.arguments(), &error);
+    if (!options)
+        return refuse(error);
+    if (options->help || options->version) {
+        std::fputs(qPrintable((options->help ? helpText() : versionText() + QLatin1Char('\n'))), stdout);
+        return 0;
+    }
+    Setup setup;
+    std::optional<RunChoices> choices;
+    std::optional<ResumeRun> resumed;
+    if (!options->resumeFolder.isEmpty()) {
+        resumed = prepareResume(options->resumeFolder, &error);
+        if (!resumed)
+            return refuse(error);
+        setup = resumed->point.ini.setup;
+        choices = resumed->choices;
+    } else {
+        const std::unique_ptr<IniSettingsStore> store = openStore(options->settingsFile, &error);
+        if (!store)
+            return refuse(error);
+        choices = prepareRun(*options, *store, setup, &error);
+        if (!choices)
+            return refuse(error);
+    }
+
+    SignalWatch watch;
+    if (!watch.install(&error)) {
+        std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\n").arg(error)), stderr);
+        return CliRun::kStopped;
+    }
+    CliRun run(setup, *choices, options->quiet);
+    run.setSeed(options->seed);
+    QObject::connect(&watch, &SignalWatch::interrupted, &run, &CliRun::interrupt);
+    QObject::connect(&watch, &SignalWatch::terminated, &run, &CliRun::abandon);
+    QObject::connect(&run, &CliRun::finished, &application, &QCoreApplication::exit, Qt::QueuedConnection);
+    if (resumed)
+        run.resume(options->resumeFolder, resumed->point);
+    else
+        run.start();
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,137 @@
+#include "cli/options.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+struct OptionRow
+{
+    const char *name;
+    const char *valueName;
+    const char *description;
+};
+
+// One table for parsing and for the help text.
+constexpr OptionRow kOptions[] = {
+    {"plan", "FILE", "The tournament plan: name, server address and port, rounds, games and limits."},
+    {"resume", "FOLDER", "Go on with the interrupted tournament in FOLDER, with the set-up it was run with."},
+    {"settings", "FILE",
+     "Read the bots, the server and the time-outs from FILE instead of the stored settings."},
+    {"name", "NAME", "The tournament name (overrides the plan's)."},
+    {"address", "ADDRESS", "The server's address (overrides the plan's)."},
+    {"port", "PORT", "The server's port (overrides the plan's)."},
+    {"seed", "N", "Draw every game's line-up from one generator seeded with N (0 to 4294967295)."},
+    {"quiet", nullptr, "Print only the problems and the standings."},
+    {"help", nullptr, "Print this help and exit."},
+    {"version", nullptr, "Print the version and exit."},
+};
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "Runs a Rokal tournament without a window, from the stored settings and a plan file.\n"
+        "Exit status: 0 completed, 1 stopped on an error, 2 bad command line or plan, "
+        "130 interrupted.\n"
+        "Ctrl+C once: the running game is finished and the tournament ends; twice: abandoned."));
+    for (const OptionRow &row : kOptions) {
+        QCommandLineOption option(QLatin1String(row.name), QString::fromLatin1(row.description));
+        if (row.valueName)
+            option.setValueName(QLatin1String(row.valueName));
+        parser.addOption(option);
+    }
+}
+
+std::optional<quint32> wholeNumber(const QString &text, quint32 highest)
+{
+    bool ok = false;
+    const qulonglong number = text.toULongLong(&ok);
+    if (!ok || number > highest || text.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    return static_cast<quint32>(number);
+}
+
+QString given(QCommandLineParser &parser, const char *name, QString *error)
+{
+    const QStringList values = parser.values(QLatin1String(name));
+    if (values.size() > 1)
+        *error = QStringLiteral("--%1 is given %2 times").arg(QLatin1String(name)).arg(values.size());
+    return values.value(0);
+}
+
+} // namespace
+
+std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *error)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
+        return std::nullopt;
+    }
+    error->clear();
+    CliOptions options;
+    options.planFile = given(parser, "plan", error);
+    options.resumeFolder = given(parser, "resume", error);
+    options.settingsFile = given(parser, "settings", error);
+    options.name = given(parser, "name", error);
+    options.address = given(parser, "address", error);
+    const QString port = given(parser, "port", error);
+    const QString seed = given(parser, "seed", error);
+    if (!error->isEmpty())
+        return std::nullopt;
+    if (parser.isSet(QStringLiteral("port"))) {
+        const std::optional<quint32> number = wholeNumber(port, 65535);
+        if (!number || *number == 0) {
+            *error = QStringLiteral("--port must be a whole number from 1 to 65535, not \"%1\"").arg(port);
+            return std::nullopt;
+        }
+        options.port = static_cast<quint16>(*number);
+    }
+    if (parser.isSet(QStringLiteral("seed"))) {
+        options.seed = wholeNumber(seed, 4294967295U);
+        if (!options.seed) {
+            *error =
+                QStringLiteral("--seed must be a whole number from 0 to 4294967295, not \"%1\"").arg(seed);
+            return std::nullopt;
+        }
+    }
+    // A resumed tournament goes on with the set-up its folder keeps, and nothing else.
+    for (const char *setUp : {"plan", "settings", "name", "address", "port", "seed"}) {
+        if (parser.isSet(QStringLiteral("resume")) && parser.isSet(QLatin1String(setUp))) {
+            *error =
+                QStringLiteral("--resume goes on with the folder's own set-up: --%1 cannot be given with it")
+                    .arg(QLatin1String(setUp));
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(QStringLiteral("name")) && options.name.trimmed().isEmpty()) {
+        *error = QStringLiteral("--name is empty");
+        return std::nullopt;
+    }
+    options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.help = parser.isSet(QStringLiteral("help"));
+    options.version = parser.isSet(QStringLiteral("version"));
+    return options;
+}
+
+QString helpText()
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    // The parser names the program as it was started; the help names it as installed.
+    QString text = parser.helpText();
+    return QStringLiteral("Usage: rokal-cli [options]") + text.mid(text.indexOf(QLatin1Char('\n')));
+}
+
+QString versionText()
+{
+    return QStringLiteral("rokal-cli %1.%2.%3")
+        .arg(ROKAL_VERSION_MAJOR)
+        .arg(ROKAL_VERSION_MINOR)
+        .arg(ROKAL_VERSION_PATCH);
+}

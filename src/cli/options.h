@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What rokal-cli is told on its command line.
+struct CliOptions
+{
+    QString settingsFile;
+    QString planFile;
+    QString resumeFolder;
+    QString name;
+    QString address;
+    std::optional<quint16> port;
+    std::optional<quint32> seed;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Reads the arguments, the program's name first. A bad argument is refused in *error.
+std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *error);
+
+// The text of --help: every option and what it does.
+QString helpText();
+
+// "rokal-cli 0.1.0".
+QString versionText();

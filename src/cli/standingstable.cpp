@@ -1,0 +1,73 @@
+#include "cli/standingstable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+QList<QStringList> csvRows(const QString &text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                field += text.at(++i);
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                field += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << std::exchange(field, QString());
+        } else if (c == QLatin1Char('\n')) {
+            rows << (row << std::exchange(field, QString()));
+            row.clear();
+        } else if (c != QLatin1Char('\r')) {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+QString alignedTable(const QList<QStringList> &rows)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    QList<qsizetype> widths;
+    for (const QStringList &row : rows) {
+        for (qsizetype column = 0; column < row.size(); ++column) {
+            if (column >= widths.size())
+                widths << 0;
+            widths[column] = std::max(widths[column], row.at(column).size());
+        }
+    }
+    QString table;
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (qsizetype column = 0; column < row.size(); ++column) {
+            const QString &cell = row.at(column);
+            const bool last = column + 1 == row.size();
+            if (number.match(cell).hasMatch())
+                cells << cell.rightJustified(widths[column]);
+            else
+                cells << (last ? cell : cell.leftJustified(widths[column]));
+        }
+        table += cells.join(QStringLiteral("  ")) + QLatin1Char('\n');
+    }
+    return table;
+}
+
+QString standingsTable(const QString &folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("standings.txt")));
+    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    return alignedTable(csvRows(QString::fromLocal8Bit(file.readAll())));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The rows of a CSV text, fields quoted as RFC 4180 allows ("a, b", "say ""hi"""), lines
+// ended by CR LF or LF. A quote left open takes the rest of the text into its field.
+QList<QStringList> csvRows(const QString &text);
+
+// The rows as a table for the terminal: columns padded to their widest cell, numbers to the
+// right, two blanks between columns; one line per row, each ended by "\n".
+QString alignedTable(const QList<QStringList> &rows);
+
+// The standings file of a tournament folder as an aligned table; empty when there is none.
+QString standingsTable(const QString &folder);

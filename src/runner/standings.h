@@ -1,0 +1,75 @@
+#pragma once
+
+#include "daide/reports.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <map>
+#include <utility>
+
+// How a power's share of one game is scored. Draw-Size Scoring is the tournament's own and the one
+// standings.txt carries; the other two are offered for comparison.
+enum class ScoringSystem
+{
+    DrawSize,     // a solo scores 1; otherwise each power with centres scores 1 / the number of them
+    SumOfSquares, // a solo scores 1; otherwise centres² / the sum of every power's centres²
+    CentreCount,  // the centres held at the end
+};
+
+struct StandingsRow
+{
+    int rank = 0; // from 1; equal for an equal score and equal centres
+    QByteArray name;
+    QByteArray version;
+    int games = 0;
+    int solos = 0;
+    int draws = 0;
+    int survivals = 0;
+    int eliminations = 0;
+    int centres = 0;
+    double score = 0;
+};
+
+// The tally of every entrant (a name and version as the bots sent them in the game summaries) over the
+// finished games. Every power of a summary counts as one game of its entrant, so a bot seated three
+// times in a game plays three games there.
+class Standings
+{
+public:
+    // A power with 18 centres or more is a solo.
+    static constexpr int kSoloCentres = 18;
+
+    void addGame(const GameSummary &summary);
+    void clear() { m_entrants.clear(); }
+    bool isEmpty() const { return m_entrants.empty(); }
+
+    // Sorted by score (highest first), then centres (most first), then name and version.
+    QList<StandingsRow> rows(ScoringSystem system = ScoringSystem::DrawSize) const;
+
+private:
+    // Draw-Size Scoring in shares of 420, the least common multiple of 1 to 7, so that the sums of
+    // thirds, fifths and sevenths stay exact and equal scores compare equal.
+    static constexpr qint64 kDrawSizeUnit = 420;
+
+    struct Tally
+    {
+        int games = 0;
+        int solos = 0;
+        int draws = 0;
+        int survivals = 0;
+        int eliminations = 0;
+        int centres = 0;
+        qint64 drawSizeShares = 0;
+        double sumOfSquares = 0;
+    };
+    struct Ranked
+    {
+        StandingsRow row;
+        qint64 key = 0; // the score as compared: exact, or in millionths for sums of squares
+    };
+    static Ranked ranked(const std::pair<QByteArray, QByteArray> &entrant, const Tally &tally,
+                         ScoringSystem system);
+
+    std::map<std::pair<QByteArray, QByteArray>, Tally> m_entrants;
+};

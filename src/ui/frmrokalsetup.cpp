@@ -1,0 +1,84 @@
+// The main window's set-up kept between runs in the [setup] section, and the set-up of a
+// tournament folder that Resume… goes on with.
+#include "ui/frmrokal.h"
+
+#include "runner/resumecheck.h"
+#include "runner/tournament.h"
+#include "runner/tournamentfiles.h"
+#include "ui/resumeprompt.h"
+#include "ui/roundspage.h"
+#include "ui/wholenumberbox.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+
+void frmRokal::restoreSetup()
+{
+    GeneralSetup general = generalSetup();
+    readSetupSection(m_store, general, m_setup);
+    applyGeneralSetup(general);
+    // Shows the restored games and limits of the selected round, also when the number of
+    // rounds, and so the round list, stayed as it was.
+    txtRoundsChanged();
+}
+
+void frmRokal::applyGeneralSetup(const GeneralSetup &general)
+{
+    txtName->setText(general.sName);
+    txtIP->setText(general.sIP);
+    txtPort->setText(general.sPort);
+    txtRounds->setText(QString::number(general.iRounds));
+    txtGamesAtOnce->setText(QString::number(general.iGamesAtOnce));
+    chkCenters->setChecked(general.bLogCenters);
+    chkMoves->setChecked(general.bLogMoves);
+}
+
+GeneralSetup frmRokal::generalSetup() const
+{
+    GeneralSetup general;
+    general.sName = txtName->text();
+    general.sIP = txtIP->text();
+    general.sPort = txtPort->text();
+    general.iRounds = static_cast<qint32>(txtRounds->number());
+    general.iGamesAtOnce = gamesAtOnce();
+    general.bLogCenters = logCentresTicked();
+    general.bLogMoves = logMovesTicked();
+    return general;
+}
+
+void frmRokal::saveSetup()
+{
+    if (m_setupFromFolder)
+        return;
+    writeSetupSection(m_store, generalSetup(), m_setup);
+}
+
+void frmRokal::cmdResumeClick()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Resume Tournament"), outputBase(QCoreApplication::applicationDirPath()));
+    if (!folder.isEmpty())
+        resumeFolder(folder);
+}
+
+void frmRokal::resumeFolder(const QString &folder)
+{
+    if (!m_tournament->running())
+        m_resumePrompt->ask(folder);
+}
+
+void frmRokal::startResumed(const QString &folder, const ResumePoint &point)
+{
+    if (m_tournament->running())
+        return;
+    // The window shows what the tournament goes on with: the folder's set-up, not the stored one.
+    saveSetup();
+    m_setupFromFolder = true;
+    m_setup = point.ini.setup;
+    applyGeneralSetup(point.ini.general);
+    m_rounds->FillRoundsGrid();
+    txtRoundsChanged();
+    m_tournament->Resume(folder, point);
+}

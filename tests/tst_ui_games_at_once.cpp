@@ -1,0 +1,154 @@
+// Several games at once against the practice server and bots, each game on its own port.
+#include "model/setupsection.h"
+#include "runner/tournament.h"
+#include "support/practicetools.h"
+#include "support/recordfiles.h"
+#include "support/tournamentfixture.h"
+#include "ui/roundspage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <map>
+#include <set>
+
+namespace {
+
+// "round,game,try" of a record line.
+QString tryOf(const QString &line)
+{
+    return line.section(QLatin1Char(','), 0, 2);
+}
+
+// Each try's lines of a record file, or an explanation when one try's lines are not all together.
+std::map<QString, int> wholeBlocks(const QStringList &lines, QString *fault)
+{
+    std::map<QString, int> counts;
+    QString previous;
+    for (const QString &line : lines) {
+        const QString key = tryOf(line);
+        if (key != previous && counts.count(key) > 0)
+            *fault = QStringLiteral("the lines of %1 are split by those of %2").arg(key, previous);
+        ++counts[key];
+        previous = key;
+    }
+    return counts;
+}
+
+qsizetype indexOf(const QStringList &log, const QString &text)
+{
+    return log.indexOf(text);
+}
+
+} // namespace
+
+class TestGamesAtOnce : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TournamentFixture> m_fixture;
+
+    Setup &setup() const { return m_fixture->setup(); }
+
+    // The practice tools told the game's port and address by Rokal.
+    void usePlaceholders(const QString &pace)
+    {
+        setup().sServerComm = quotedPath(practiceServerPath()) +
+                              QStringLiteral(" --address {host} --port {port} --pace %1 --years 1").arg(pace);
+        m_fixture->useBots({{"Alpha", quotedPath(practiceBotPath()) +
+                                          QStringLiteral(" --host {host} --port {port} --name Alpha")}});
+    }
+    void setGamesAtOnce(int games)
+    {
+        m_fixture->controls().child<QLineEdit>("txtGamesAtOnce")->setText(QString::number(games));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<TournamentFixture>();
+        setup().lGSTO = 20;
+        setup().lTurnTO = 20;
+        setup().lEOGTO = 5;
+    }
+    void cleanup()
+    {
+        m_fixture->closeAndVerifyNothingSurvives();
+        m_fixture.reset();
+    }
+
+    void four_at_once_play_both_rounds_with_every_game_whole()
+    {
+        if (mostGamesAtOnce() < 4)
+            QSKIP("this machine has fewer than four processors");
+        usePlaceholders(QStringLiteral("5"));
+        setup().lNumGames = Setup::filledGames();
+        setup().lNumGames[0] = 6;
+        setup().lNumGames[1] = 6;
+        m_fixture->window().roundsPage()->FillRoundsGrid();
+        m_fixture->controls().child<QCheckBox>("chkCenters")->setChecked(true);
+        setGamesAtOnce(4);
+        m_fixture->run(QStringLiteral("Four"), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 120000);
+
+        QString fault;
+        const std::map<QString, int> results = wholeBlocks(m_fixture->records("results.txt"), &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const std::map<QString, int> centres = wholeBlocks(m_fixture->records("centers.txt"), &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(m_fixture->records("debug.txt").size(), 12);
+        std::set<QString> games;
+        for (const auto &[key, lines] : results) {
+            QCOMPARE(lines, 7);
+            QVERIFY2(centres.count(key) == 1, qPrintable(key));
+            games.insert(key.section(QLatin1Char(','), 0, 1));
+        }
+        QCOMPARE(games.size(), size_t(12));
+
+        const QStringList log = logTexts(m_fixture->folder());
+        const qsizetype roundOneEnds = indexOf(log, QStringLiteral(" - Ending Round 1 of 2"));
+        const qsizetype roundTwoStarts = indexOf(log, QStringLiteral(" - Starting Round 2 of 2"));
+        QVERIFY(roundOneEnds > 0 && roundTwoStarts > roundOneEnds);
+        for (const QString &line : log) {
+            if (line.startsWith(QStringLiteral(" - Ending Round 1 Game")))
+                QVERIFY2(log.indexOf(line) < roundOneEnds, qPrintable(line));
+            if (line.startsWith(QStringLiteral(" - Starting Round 2 Game")))
+                QVERIFY2(log.indexOf(line) > roundTwoStarts, qPrintable(line));
+        }
+        // The Game page lists the last game of every place.
+        const auto *live = m_fixture->controls().child<QComboBox>("cmbLiveGame");
+        QVERIFY(!live->isHidden());
+        QCOMPARE(live->count(), 4);
+        for (int i = 0; i < live->count(); ++i)
+            QVERIFY2(live->itemText(i).startsWith(QStringLiteral("Round 2 Game ")),
+                     qPrintable(live->itemText(i)));
+        // The games did run at once: the second began before the first was over.
+        QVERIFY(indexOf(log, QStringLiteral(" - Starting Round 1 Game 2 of 6 Try 1")) <
+                indexOf(log, QStringLiteral(" - Ending Round 1 Game 1 of 6 Try 1")));
+    }
+
+    void one_at_once_fills_the_placeholders_with_the_server_port()
+    {
+        usePlaceholders(QStringLiteral("0"));
+        m_fixture->run(QStringLiteral("One"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 60000);
+        QCOMPARE(m_fixture->records("results.txt").size(), 7);
+        QVERIFY(m_fixture->controls().child<QComboBox>("cmbLiveGame")->isHidden());
+    }
+
+    void several_at_once_need_the_port_in_the_server_command()
+    {
+        if (mostGamesAtOnce() < 2)
+            QSKIP("this machine has one processor");
+        setGamesAtOnce(2);
+        m_fixture->run(QStringLiteral("NoPort"), 1);
+        QVERIFY(m_fixture->idleWith(QStringLiteral("No {port} For Server")));
+        QVERIFY(m_fixture->tournament().outputFolder().isEmpty() ||
+                !QFileInfo::exists(m_fixture->tournament().outputFolder()));
+    }
+};
+
+QTEST_MAIN(TestGamesAtOnce)
+#include "tst_ui_games_at_once.moc"

@@ -1,0 +1,137 @@
+#include "runner/livegame.h"
+#include "runner/progress.h"
+#include "runner/standings.h"
+#include "support/windowfixture.h"
+#include "ui/centreschart.h"
+#include "ui/gamepage.h"
+#include "ui/standingspage.h"
+#include "ui/tabcontrol.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+GameSummary summary(const QList<QPair<QByteArray, int>> &entries)
+{
+    GameSummary result;
+    int power = 0;
+    for (const auto &[name, centres] : entries)
+        result.powers.append(PowerResult{++power, name, "1.0", centres, std::nullopt});
+    return result;
+}
+
+QStringList column(const QTableWidget *table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts.append(table->item(row, column)->text());
+    return texts;
+}
+
+} // namespace
+
+// The Standings and Game pages show what the tournament hands them.
+class TestUiStandings : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> m_fixture;
+
+    template <typename T> T *child(const char *name) const { return m_fixture->child<T>(name); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<WindowFixture>();
+        QVERIFY(QTest::qWaitForWindowExposed(m_fixture->window.get()));
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void pages_sit_after_general_and_rounds()
+    {
+        const QTabBar *tabs = child<TabControl>("SSTab1")->tabBar();
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << tabs->tabText(i);
+        QCOMPARE(captions, (QStringList{"General", "Rounds", "Standings", "Game", "Problems"}));
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(!child<QPushButton>("cmdOpenFolder")->isEnabled());
+    }
+
+    void standings_sort_by_any_column_and_rescore()
+    {
+        Standings standings;
+        standings.addGame(summary({{"Alpha", 9}, {"Bravo", 10}, {"Charlie", 15}}));
+        standings.addGame(summary({{"Alpha", 20}, {"Bravo", 14}, {"Charlie", 0}}));
+        m_fixture->window->showStandings(standings);
+        QTableWidget *table = child<QTableWidget>("grdStandings");
+        const QStringList header = {"Rank",  "Name",      "Version",      "Games",   "Solos",
+                                    "Draws", "Survivals", "Eliminations", "Centres", "Score"};
+        for (int c = 0; c < header.size(); ++c)
+            QCOMPARE(table->horizontalHeaderItem(c)->text(), header.at(c));
+        QCOMPARE(column(table, 1), (QStringList{"Alpha", "Bravo", "Charlie"}));
+        QCOMPARE(column(table, 9), (QStringList{"1.333", "0.333", "0.333"}));
+        QCOMPARE(column(table, 0), (QStringList{"1", "2", "3"}));
+
+        table->sortByColumn(8, Qt::DescendingOrder);
+        QCOMPARE(column(table, 8), (QStringList{"29", "24", "15"}));
+
+        child<QComboBox>("cmbScoring")->setCurrentIndex(int(ScoringSystem::CentreCount));
+        QCOMPARE(column(table, 1), (QStringList{"Alpha", "Bravo", "Charlie"}));
+        QCOMPARE(column(table, 9), (QStringList{"29.000", "24.000", "15.000"}));
+        table->sortByColumn(1, Qt::DescendingOrder);
+        QCOMPARE(column(table, 1), (QStringList{"Charlie", "Bravo", "Alpha"}));
+    }
+
+    void game_page_follows_the_ownership_reports()
+    {
+        LiveGame game;
+        game.start({"Alpha", "Alpha", "Bravo", "Charlie", "Delta", "Echo", "Golf"});
+        m_fixture->window->showLiveGame(game);
+        QTableWidget *powers = child<QTableWidget>("grdPowers");
+        QCOMPARE(column(powers, 0),
+                 (QStringList{"Austria", "England", "France", "Germany", "Italy", "Russia", "Turkey"}));
+        QCOMPARE(column(powers, 2), QStringList(7, QString()));
+        QVERIFY(
+            child<QLabel>("lblLineUp")->text().endsWith("Alpha, Alpha, Bravo, Charlie, Delta, Echo, Golf"));
+
+        game.addCentres(1900, {{1, 1}, {1, 2}, {1, 3}, {2, 4}});
+        game.addCentres(1901, {{1, 1}, {1, 2}, {7, 3}, {2, 4}, {2, 5}});
+        GameSummary end = summary({{"Alpha", 2}, {"Bravo", 2}});
+        game.addSummary(end);
+        m_fixture->window->showLiveGame(game);
+        QCOMPARE(column(powers, 2), (QStringList{"2", "2", "0", "0", "0", "0", "1"}));
+        QCOMPARE(column(powers, 1).mid(0, 3), (QStringList{"Alpha 1.0", "Bravo 1.0", ""}));
+        QCOMPARE(child<CentresChart>("chart")->history().size(), 2);
+        const QImage picture = child<CentresChart>("chart")->grab().toImage();
+        QVERIFY(!picture.isNull());
+    }
+
+    void progress_shows_games_and_times()
+    {
+        TournamentProgress progress;
+        progress.start(4);
+        m_fixture->window->showProgress(progress);
+        QProgressBar *bar = child<QProgressBar>("prgGames");
+        QCOMPARE(bar->text(), QStringLiteral("0 of 4 games"));
+        QCOMPARE(child<QLabel>("lblRemaining")->text(), QStringLiteral("Time left: not known yet"));
+        progress.gameFinished();
+        progress.stop();
+        m_fixture->window->showProgress(progress);
+        QCOMPARE(bar->value(), 1);
+        QCOMPARE(bar->maximum(), 4);
+        QCOMPARE(bar->text(), QStringLiteral("1 of 4 games"));
+        QVERIFY(child<QLabel>("lblElapsed")->text().startsWith("Time since Run: 0:0"));
+        QVERIFY(child<QLabel>("lblRemaining")->text().startsWith("Time left: about 0:0"));
+    }
+};
+
+QTEST_MAIN(TestUiStandings)
+#include "tst_ui_standings.moc"
