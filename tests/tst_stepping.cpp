@@ -1,13 +1,8 @@
 // The tournament's stepping from game to game and round to round, the pause, the time-out and
 // the wind-down, driven through the core library alone: a fake view stands for the window.
-#include "runner/tournament.h"
-#include "support/fakeview.h"
-#include "support/practicetools.h"
+#include "support/coretournament.h"
 #include "support/processfixture.h"
-#include "support/recordfiles.h"
 
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -15,17 +10,6 @@ namespace {
 // A summary with the turn only: it ends the game and records nothing but its dump.
 const QByteArray kSummary = QByteArray::fromHex("0200000a481e40004700076d4001");
 constexpr int kWaitMs = 30000;
-
-Bots::Entry makeBot(const QString &id, qint16 ordinal, const QString &comm)
-{
-    auto bot = std::make_shared<Bot>();
-    bot->Initialize();
-    bot->setID(id);
-    bot->setOrdinal(ordinal);
-    bot->setName(QStringLiteral("Bot ") + id);
-    bot->setComm(comm);
-    return bot;
-}
 
 QStringList gameLines(int round, int game, int games)
 {
@@ -39,22 +23,18 @@ class TestStepping : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Setup> m_setup;
-    std::unique_ptr<FakeView> m_view;
-    std::unique_ptr<QTcpSocket> m_ws;
-    std::unique_ptr<Tournament> m_tournament;
+    std::unique_ptr<CoreTournament> m_core;
     int m_launches = 0;
 
-    Tournament &tournament() const { return *m_tournament; }
-    FakeView &view() const { return *m_view; }
-    QStringList log() const { return logTexts(tournament().outputFolder()); }
+    Tournament &tournament() const { return m_core->tournament; }
+    FakeView &view() const { return m_core->view; }
+    QStringList log() const { return m_core->log(); }
 
     void plan(int rounds, const QList<int> &games)
     {
         view().rounds = QString::number(rounds);
         for (int i = 0; i < games.size(); ++i)
-            m_setup->lNumGames[static_cast<size_t>(i)] = games[i];
+            m_core->setup.lNumGames[static_cast<size_t>(i)] = games[i];
     }
     void run() { tournament().cmdRunClick(); }
     void endGame() { tournament().currentGame()->onSummary(kSummary); }
@@ -67,42 +47,22 @@ class TestStepping : public QObject
     // Real games: the practice server and one bot, both staying after the game as real ones do.
     void useRealPeers()
     {
-        const quint16 port = freeLoopbackPort();
-        view().port = QString::number(port);
         tournament().setLaunchSeam({});
-        m_setup->sServerComm =
-            quotedPath(practiceServerPath()) +
-            QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 --listen-delay 0 --linger")
-                .arg(port);
-        m_setup->objBots = Bots();
-        m_setup->objBots.Add(
-            makeBot("1", 1, quotedPath(practiceBotPath()) + QStringLiteral(" --port %1 --linger").arg(port)),
-            "1");
-        m_setup->lEOGTO = 2;
+        m_core->setup.sServerComm = m_core->serverCommand(QStringLiteral("--linger"));
+        m_core->useBot(QStringLiteral("Practice"), m_core->botCommand(QStringLiteral("--linger")));
+        m_core->setup.lEOGTO = 2;
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_setup = std::make_unique<Setup>();
-        m_setup->lEOGTO = 0;
-        m_setup->objBots.Add(makeBot("1", 1, QStringLiteral("bot")), "1");
-        m_view = std::make_unique<FakeView>();
-        m_ws = std::make_unique<QTcpSocket>();
-        m_tournament = std::make_unique<Tournament>(*m_setup, *m_view, *m_ws);
-        tournament().setProgramDirectory(m_dir->path());
+        m_core = std::make_unique<CoreTournament>();
+        m_core->setup.lEOGTO = 0;
+        m_core->useBot(QStringLiteral("Seamed"), QStringLiteral("bot"));
         m_launches = 0;
         tournament().setLaunchSeam([this] { ++m_launches; });
     }
-    void cleanup()
-    {
-        m_tournament.reset();
-        m_ws.reset();
-        m_view.reset();
-        m_setup.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_core.reset(); }
 
     void games_and_rounds_are_logged_in_order_data()
     {
@@ -203,7 +163,7 @@ private Q_SLOTS:
 
     void silent_try_times_out_and_is_relaunched_with_the_next_try()
     {
-        m_setup->lGSTO = 1;
+        m_core->setup.lGSTO = 1;
         plan(1, {1});
         run();
         QTRY_COMPARE_WITH_TIMEOUT(m_launches, 2, kWaitMs);
@@ -258,7 +218,7 @@ private Q_SLOTS:
     void abandoning_during_a_wind_down_stops_everything_at_once()
     {
         useRealPeers();
-        m_setup->lEOGTO = 30;
+        m_core->setup.lEOGTO = 30;
         plan(1, {2});
         std::array<qint64, 8> pids{};
         connect(&tournament(), &Tournament::gameEnding, this, [&] {

@@ -7,6 +7,7 @@
 #include "ui/roundspage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -116,6 +117,13 @@ private Q_SLOTS:
             if (line.startsWith(QStringLiteral(" - Starting Round 2 Game")))
                 QVERIFY2(log.indexOf(line) > roundTwoStarts, qPrintable(line));
         }
+        // The Game page lists the last game of every place.
+        const auto *live = m_fixture->controls().child<QComboBox>("cmbLiveGame");
+        QVERIFY(!live->isHidden());
+        QCOMPARE(live->count(), 4);
+        for (int i = 0; i < live->count(); ++i)
+            QVERIFY2(live->itemText(i).startsWith(QStringLiteral("Round 2 Game ")),
+                     qPrintable(live->itemText(i)));
         // The games did run at once: the second began before the first was over.
         QVERIFY(indexOf(log, QStringLiteral(" - Starting Round 1 Game 2 of 6 Try 1")) <
                 indexOf(log, QStringLiteral(" - Ending Round 1 Game 1 of 6 Try 1")));
@@ -127,6 +135,7 @@ private Q_SLOTS:
         m_fixture->run(QStringLiteral("One"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 60000);
         QCOMPARE(m_fixture->records("results.txt").size(), 7);
+        QVERIFY(m_fixture->controls().child<QComboBox>("cmbLiveGame")->isHidden());
     }
 
     void several_at_once_need_the_port_in_the_server_command()

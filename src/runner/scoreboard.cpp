@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 Scoreboard::Scoreboard(TournamentView &view, QObject *parent) : QObject(parent), m_view(view)
 {}
 
@@ -15,10 +17,10 @@ void Scoreboard::start(const QString &folder, int totalGames)
 {
     m_folder = folder;
     m_standings.clear();
-    m_live.start({});
+    setPlaces(1);
     m_progress.start(totalGames);
     m_view.showStandings(m_standings);
-    m_view.showLiveGame(m_live);
+    showLive();
     m_view.showProgress(m_progress);
 }
 
@@ -36,16 +38,24 @@ void Scoreboard::continueFromResults()
     m_view.showProgress(m_progress);
 }
 
-void Scoreboard::follow(const Game &game)
+void Scoreboard::setPlaces(int count)
 {
-    connect(&game, &Game::seated, this, &Scoreboard::onSeated);
-    connect(&game, &Game::centresReported, this, &Scoreboard::onCentres);
-    connect(&game, &Game::summarised, this, &Scoreboard::onSummary);
+    m_lives = QList<LiveGame>(std::max(1, count));
+    m_titles = QStringList(m_lives.size());
+    showLive();
 }
 
-void Scoreboard::followResults(const Game &game)
+void Scoreboard::follow(const Game &game, int place)
 {
-    connect(&game, &Game::summarised, this, &Scoreboard::onResult);
+    const auto index = static_cast<size_t>(std::clamp<qsizetype>(place, 0, m_lives.size() - 1));
+    const QString title = QStringLiteral("Round %1 Game %2").arg(game.number().round).arg(game.number().game);
+    connect(&game, &Game::seated, this,
+            [this, index, title](const QStringList &bots) { onSeated(index, title, bots); });
+    connect(
+        &game, &Game::centresReported, this,
+        [this, index](int year, const QList<CentreOwnership> &centres) { onCentres(index, year, centres); });
+    connect(&game, &Game::summarised, this,
+            [this, index](const GameSummary &summary) { onSummary(index, summary); });
 }
 
 void Scoreboard::gameFinished()
@@ -60,32 +70,34 @@ void Scoreboard::stop()
     m_view.showProgress(m_progress);
 }
 
-void Scoreboard::onSeated(const QStringList &bots)
+void Scoreboard::onSeated(size_t place, const QString &title, const QStringList &bots)
 {
-    m_live.start(bots);
-    m_view.showLiveGame(m_live);
+    m_lives[static_cast<qsizetype>(place)].start(bots);
+    m_titles[static_cast<qsizetype>(place)] = title;
+    showLive();
 }
 
-void Scoreboard::onCentres(int year, const QList<CentreOwnership> &centres)
+void Scoreboard::onCentres(size_t place, int year, const QList<CentreOwnership> &centres)
 {
-    m_live.addCentres(year, centres);
-    m_view.showLiveGame(m_live);
+    m_lives[static_cast<qsizetype>(place)].addCentres(year, centres);
+    showLive();
 }
 
-void Scoreboard::onSummary(const GameSummary &summary)
+void Scoreboard::onSummary(size_t place, const GameSummary &summary)
 {
-    m_live.addSummary(summary);
+    m_lives[static_cast<qsizetype>(place)].addSummary(summary);
     m_standings.addGame(summary);
     writeStandings();
-    m_view.showLiveGame(m_live);
+    showLive();
     m_view.showStandings(m_standings);
 }
 
-void Scoreboard::onResult(const GameSummary &summary)
+void Scoreboard::showLive()
 {
-    m_standings.addGame(summary);
-    writeStandings();
-    m_view.showStandings(m_standings);
+    if (m_lives.size() == 1)
+        m_view.showLiveGame(m_lives.front());
+    else
+        m_view.showLiveGames(m_titles, m_lives);
 }
 
 void Scoreboard::writeStandings() const

@@ -23,10 +23,10 @@ public:
     void start(const QString &folder, int totalGames);
     // The tournament goes on in its folder: the games that its results.txt already holds count.
     void continueFromResults();
-    // Follows the reports of one try.
-    void follow(const Game &game);
-    // Counts the summary of a try played beside the one followed, in the standings only.
-    void followResults(const Game &game);
+    // How many games run at once; each place has its live game.
+    void setPlaces(int count);
+    // Follows the reports of one try, played in the given place.
+    void follow(const Game &game, int place = 0);
     // A game has been played to its end.
     void gameFinished();
     // The tournament is over, however it ended.
@@ -35,15 +35,17 @@ public:
     const TournamentProgress &progress() const { return m_progress; }
 
 private:
-    void onSeated(const QStringList &bots);
-    void onCentres(int year, const QList<CentreOwnership> &centres);
-    void onSummary(const GameSummary &summary);
-    void onResult(const GameSummary &summary);
+    void onSeated(size_t place, const QString &title, const QStringList &bots);
+    void onCentres(size_t place, int year, const QList<CentreOwnership> &centres);
+    void onSummary(size_t place, const GameSummary &summary);
+    // One game at a time shows as before; several show together, each with its title.
+    void showLive();
     void writeStandings() const;
 
     TournamentView &m_view;
     QString m_folder;
     Standings m_standings;
-    LiveGame m_live;
+    QList<LiveGame> m_lives{LiveGame()};
+    QStringList m_titles{QString()};
     TournamentProgress m_progress;
 };

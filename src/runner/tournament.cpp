@@ -163,6 +163,7 @@ void Tournament::beginRunning(const QString &status)
     m_view.setStatus(1, status);
     m_view.showTournamentFolder(m_folder);
     m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_general.iRounds));
+    m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
     writeIni();
 }
 

@@ -102,11 +102,10 @@ void Tournament::StartGame(GameSlot &slot)
     if (m_runSeed)
         connect(game, &Game::seated, this, &Tournament::writeIni);
     connect(game, &Game::finished, this, [this, game](GameEnd end) { onGameFinished(game, end); });
-    // The live page follows the first slot's games; every game counts in the standings.
-    if (&slot == m_slots.front().get())
-        m_scoreboard.follow(*game);
-    else
-        m_scoreboard.followResults(*game);
+    const auto place =
+        std::find_if(m_slots.begin(), m_slots.end(),
+                     [&slot](const std::unique_ptr<GameSlot> &each) { return each.get() == &slot; });
+    m_scoreboard.follow(*game, static_cast<int>(place - m_slots.begin()));
     showRunningGames();
     game->start();
 }

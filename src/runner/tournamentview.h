@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class LiveGame;
@@ -36,6 +38,9 @@ public:
     virtual void showStandings(const Standings &) {}
     // The game being played, whenever its line-up, its centres or its players become known.
     virtual void showLiveGame(const LiveGame &) {}
+    // With several games at once, every place's game, each with its title ("Round 1 Game 3";
+    // empty while the place has had none).
+    virtual void showLiveGames(const QStringList &, const QList<LiveGame> &) {}
     // Games finished out of the plan's, and the clock since Run, which the view may keep reading
     // while it runs.
     virtual void showProgress(const TournamentProgress &) {}

@@ -333,6 +333,11 @@ void frmRokal::showLiveGame(const LiveGame &game)
     m_game->showLiveGame(game);
 }
 
+void frmRokal::showLiveGames(const QStringList &titles, const QList<LiveGame> &games)
+{
+    m_game->showLiveGames(titles, games);
+}
+
 void frmRokal::showProgress(const TournamentProgress &progress)
 {
     m_game->showProgress(progress);

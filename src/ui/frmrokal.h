@@ -47,6 +47,7 @@ public:
     RoundsPage *roundsPage() const { return m_rounds; }
     void showStandings(const Standings &standings) override;
     void showLiveGame(const LiveGame &game) override;
+    void showLiveGames(const QStringList &titles, const QList<LiveGame> &games) override;
     void showProgress(const TournamentProgress &progress) override;
     void reportProblem(const QString &line) override;
     Tournament &tournament() const { return *m_tournament; }

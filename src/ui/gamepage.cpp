@@ -6,11 +6,13 @@
 #include "ui/formkit.h"
 #include "ui/palette.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
@@ -30,6 +32,9 @@ enum Column
 
 GamePage::GamePage(QWidget *parent) : QWidget(parent)
 {
+    cmbLiveGame = place(new QComboBox(this), "cmbLiveGame", QRect(8, 2, 230, 22));
+    cmbLiveGame->hide();
+    connect(cmbLiveGame, &QComboBox::currentIndexChanged, this, &GamePage::showChosenGame);
     buildPowers();
     chart = place(new CentresChart(this), "chart", QRect(246, 28, 237, 218));
     buildProgress();
@@ -84,6 +89,40 @@ void GamePage::buildProgress()
 }
 
 void GamePage::showLiveGame(const LiveGame &game)
+{
+    m_games.clear();
+    cmbLiveGame->hide();
+    fillGame(game);
+}
+
+void GamePage::showLiveGames(const QStringList &titles, const QList<LiveGame> &games)
+{
+    m_games = games;
+    const QSignalBlocker quiet(cmbLiveGame);
+    const int chosen = std::max(0, cmbLiveGame->currentIndex());
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString text =
+            titles.at(i).isEmpty() ? QStringLiteral("Place %1: no game yet").arg(i + 1) : titles.at(i);
+        if (i < cmbLiveGame->count())
+            cmbLiveGame->setItemText(i, text);
+        else
+            cmbLiveGame->addItem(text);
+    }
+    while (cmbLiveGame->count() > titles.size())
+        cmbLiveGame->removeItem(cmbLiveGame->count() - 1);
+    cmbLiveGame->setCurrentIndex(std::min(chosen, static_cast<int>(titles.size()) - 1));
+    cmbLiveGame->show();
+    showChosenGame();
+}
+
+void GamePage::showChosenGame()
+{
+    const int chosen = cmbLiveGame->currentIndex();
+    if (chosen >= 0 && chosen < m_games.size())
+        fillGame(m_games.at(chosen));
+}
+
+void GamePage::fillGame(const LiveGame &game)
 {
     const PowerCounts centres = game.centres();
     const bool reported = !game.history().isEmpty();

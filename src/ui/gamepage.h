@@ -1,9 +1,13 @@
 #pragma once
 
+#include "runner/livegame.h"
+
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class CentresChart;
-class LiveGame;
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -21,10 +25,13 @@ public:
     explicit GamePage(QWidget *parent);
 
     void showLiveGame(const LiveGame &game);
+    // Several games at once: the list above the grid chooses which of them the page shows.
+    void showLiveGames(const QStringList &titles, const QList<LiveGame> &games);
     // The page keeps progress and follows its clock while it runs.
     void showProgress(const TournamentProgress &progress);
     void showFolder(const QString &folder);
 
+    QComboBox *cmbLiveGame = nullptr;
     QTableWidget *grdPowers = nullptr;
     QLabel *lblLineUp = nullptr;
     CentresChart *chart = nullptr;
@@ -37,8 +44,11 @@ private:
     void buildPowers();
     void buildProgress();
     void refreshTimes();
+    void showChosenGame();
+    void fillGame(const LiveGame &game);
     void openFolder() const;
 
+    QList<LiveGame> m_games;
     const TournamentProgress *m_progress = nullptr;
     QTimer *m_clock = nullptr;
     QString m_folder;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "runner/tournament.h"
+#include "support/fakeview.h"
+#include "support/practicetools.h"
+#include "support/recordfiles.h"
+
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+// A tournament on the core library alone: a fake view stands for the window, the set-up is its
+// own, the folders go into a temporary program directory, and the practice programs it is given
+// use a free loopback port.
+class CoreTournament
+{
+public:
+    CoreTournament()
+    {
+        view.port = QString::number(port);
+        tournament.setProgramDirectory(dir.path());
+    }
+
+    QString folder() const { return tournament.outputFolder(); }
+    QStringList log() const { return logTexts(folder()); }
+    QStringList problems() const { return logTexts(folder(), QStringLiteral("problems.txt")); }
+
+    // The practice server on this port, one quick year with no pause between messages.
+    QString serverCommand(const QString &options = {}) const
+    {
+        return quotedPath(practiceServerPath()) +
+               QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 --listen-delay 0 ")
+                   .arg(port) +
+               options;
+    }
+    QString botCommand(const QString &options = {}) const
+    {
+        return quotedPath(practiceBotPath()) + QStringLiteral(" --port %1 ").arg(port) + options;
+    }
+
+    // Makes the bot list one bot, under key "1".
+    void useBot(const QString &name, const QString &commandLine)
+    {
+        auto bot = std::make_shared<Bot>();
+        bot->Initialize();
+        bot->setID(QStringLiteral("1"));
+        bot->setOrdinal(1);
+        bot->setName(name);
+        bot->setComm(commandLine);
+        setup.objBots = Bots();
+        setup.objBots.Add(bot, bot->ID());
+    }
+
+    const quint16 port = freeLoopbackPort();
+    QTemporaryDir dir;
+    Setup setup;
+    FakeView view;
+    QTcpSocket ws;
+    Tournament tournament{setup, view, ws};
+};
