@@ -190,6 +190,8 @@ private Q_SLOTS:
                                                 << "0-8 8-8 2-2" << QList<qint32>{} << "0-0 0-0 2-2";
         QTest::newRow("not a pair") << ""
                                     << "1 1-1-1 a-b -1 2-3" << QList<qint32>{} << "0-0 0-0 0-0 0-0 2-3";
+        QTest::newRow("more games than a round can count") << "32767 32768 2147483647"
+                                                           << "" << QList<qint32>{32767, 1, 1} << "";
         QTest::newRow("more rounds than the plan has")
             << QStringLiteral("2 ").repeated(101) << "" << QList<qint32>(100, 2) << "";
     }
