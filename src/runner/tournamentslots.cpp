@@ -142,13 +142,16 @@ void Tournament::dropRelaunches()
 void Tournament::onGameEnding(const Game &game)
 {
     // The game's records are written: it counts as finished from here, even if the program
-    // is stopped during the wind-down.
-    const auto index = static_cast<size_t>(game.number().game - 1);
-    if (index < m_ended.size())
-        m_ended[index] = true;
-    m_finishedRound = iRound;
-    m_finishedGame = static_cast<qint16>(std::find(m_ended.begin(), m_ended.end(), false) - m_ended.begin());
-    writeIni();
+    // is stopped during the wind-down; unless one was lost, when a resume plays it again.
+    if (!m_files.failure()) {
+        const auto index = static_cast<size_t>(game.number().game - 1);
+        if (index < m_ended.size())
+            m_ended[index] = true;
+        m_finishedRound = iRound;
+        m_finishedGame =
+            static_cast<qint16>(std::find(m_ended.begin(), m_ended.end(), false) - m_ended.begin());
+        writeIni();
+    }
     Q_EMIT gameEnding();
 }
 
@@ -157,6 +160,11 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
     GameSlot *slot = slotOf(game);
     if (!slot)
         return;
+    // A record this game could not write stops everything before another game starts.
+    if (m_files.failure() && end != GameEnd::Abandoned) {
+        stopForFailedWrite();
+        return;
+    }
     switch (end) {
     case GameEnd::Ended:
         m_scoreboard.gameFinished();
