@@ -131,6 +131,12 @@ private Q_SLOTS:
                "address, port, rounds, logCenters, logMoves";
         QTest::newRow("key twice") << "[tournament]\nport = 1\nPort = 2\n"
                                    << "line 3: Port is given twice in [tournament] (first on line 2)";
+        QTest::newRow("key holding a place marker") << "[round1]\nx%1 = 1\nX%1 = 2\n"
+                                                    << "line 2: unknown key \"x%1\" in [round1]";
+        QTest::newRow("section with a place marker")
+            << "[%1]\n"
+            << "line 1: unknown section [%1]: a plan has [tournament] and "
+               "[round1] to [round100]";
         QTest::newRow("empty name") << "[tournament]\nname =\n"
                                     << "line 2: name is empty";
         QTest::newRow("port 0") << "[tournament]\nport = 0\n"
@@ -197,13 +203,16 @@ private Q_SLOTS:
         plan.port = 1;
         plan.rounds = 2;
         plan.logMoves = true;
-        plan.roundPlans = {PlanRound{4, {{QStringLiteral("A, b"), 0, 7, 0}, {QStringLiteral("C"), 2, 2, 0}}},
-                           PlanRound{32767, {}}};
+        plan.roundPlans = {
+            PlanRound{4, {{QStringLiteral("A, b"), 0, 7, 0}, {QStringLiteral("C %0%1"), 2, 2, 0}}},
+            PlanRound{32767, {}}};
         QString error;
         const std::optional<Plan> back = readPlan(planText(plan), &error);
         QVERIFY2(back, qPrintable(error));
         QCOMPARE(planText(*back), planText(plan));
         QCOMPARE(back->roundPlans[0].limits[0].bot, QStringLiteral("A, b"));
+        QCOMPARE(back->roundPlans[0].limits[1].bot, QStringLiteral("C %0%1"));
+        QCOMPARE(back->roundPlans[0].limits[1].least, 2);
         QCOMPARE(back->roundPlans[1].games, 32767);
         QVERIFY(back->logMoves && !back->logCentres);
     }

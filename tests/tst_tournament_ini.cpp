@@ -237,7 +237,7 @@ private Q_SLOTS:
             << false << "The last line of log.txt, centers.txt is cut short [log.txt centers.txt]";
         QTest::newRow("a game's results beyond tournament.ini")
             << qint16(1) << qint16(1) << QByteArray() << "results.txt" << resultsOf(1, 2, 1) << false
-            << "results.txt does not end with the game that tournament.ini names []";
+            << "results.txt does not end with a game that tournament.ini names []";
         QTest::newRow("more games in debug.txt than tournament.ini names")
             << qint16(2) << qint16(1) << QByteArray() << "debug.txt" << QByteArray("002 000\r\n002 000\r\n")
             << false << "debug.txt does not hold the games that tournament.ini names []";
@@ -268,6 +268,62 @@ private Q_SLOTS:
                               .arg(check.point->roundStarted)
                               .arg(check.point->previousRoundEnded)
                         : QStringLiteral("%1 [%2]").arg(check.problem, check.cutFiles.join(QLatin1Char(' ')));
+        QCOMPARE(found, expected);
+    }
+
+    void games_finished_out_of_order_are_not_played_again_data()
+    {
+        QTest::addColumn<QList<qint16>>("endedAfter");
+        QTest::addColumn<QList<qint16>>("recorded");
+        QTest::addColumn<QString>("expected");
+        // Round 1 is over; of round 2's three games the third finished while the first still ran.
+        QTest::newRow("named in tournament.ini")
+            << QList<qint16>{3} << QList<qint16>{3}
+            << "Round 2, Game 1 of 3: 3 of 5 games played; try 2; others 2:1 3:1";
+        // A game recorded but not yet in tournament.ini: one debug line more than the file names.
+        QTest::newRow("recorded before tournament.ini was rewritten")
+            << QList<qint16>{} << QList<qint16>{3}
+            << "Round 2, Game 1 of 3: 3 of 5 games played; try 2; others 2:1 3:1";
+        QTest::newRow("the next game recorded last closes the gap")
+            << QList<qint16>{2} << QList<qint16>{2, 1}
+            << "Round 2, Game 3 of 3: 4 of 5 games played; try 2; others 1:1 2:1";
+        QTest::newRow("a game before the next one")
+            << QList<qint16>{1} << QList<qint16>{}
+            << "tournament.ini names a game the tournament does not have";
+        QTest::newRow("a game past the round") << QList<qint16>{4} << QList<qint16>{}
+                                               << "tournament.ini names a game the tournament does not have";
+    }
+
+    void games_finished_out_of_order_are_not_played_again()
+    {
+        QFETCH(QList<qint16>, endedAfter);
+        QFETCH(QList<qint16>, recorded);
+        QFETCH(QString, expected);
+        makeFolder(1, 2,
+                   "24/12/2026 17:00:00 UTC - Starting Round 2 of 2\r\n"
+                   "24/12/2026 17:00:00 UTC - Starting Round 2 Game 1 of 3 Try 1\r\n"
+                   "24/12/2026 17:00:00 UTC - Starting Round 2 Game 2 of 3 Try 1\r\n"
+                   "24/12/2026 17:00:00 UTC - Starting Round 2 Game 3 of 3 Try 1\r\n");
+        TournamentIni ini = sampleIni(1, 2);
+        ini.endedAfter = endedAfter;
+        QString error;
+        QVERIFY2(ini.write(m_folder, &error), qPrintable(error));
+        for (const qint16 game : recorded) {
+            append("results.txt", resultsOf(2, game, 1));
+            append("debug.txt", "002 000\r\n");
+        }
+        const FolderCheck check = checkTournamentFolder(m_folder);
+        QString found = check.problem;
+        if (check.point) {
+            QStringList tries;
+            for (auto it = check.point->lastTries.begin(); it != check.point->lastTries.end(); ++it)
+                if (it.key() != check.point->iGame)
+                    tries << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+            found = QStringLiteral("%1; try %2; others %3")
+                        .arg(check.point->description())
+                        .arg(check.point->iTry)
+                        .arg(tries.join(QLatin1Char(' ')));
+        }
         QCOMPARE(found, expected);
     }
 

@@ -161,6 +161,43 @@ private Q_SLOTS:
         QCOMPARE(snapshot(folder), before);
     }
 
+    void games_finished_out_of_order_are_not_played_again()
+    {
+        // Two games at once: game 3 finished while game 2 still ran, and then Rokal was killed.
+        const QString folder = writeFolder(QStringLiteral("OutOfOrder"), botCommand());
+        QString error;
+        std::optional<TournamentIni> ini = TournamentIni::read(folder, &error);
+        QVERIFY2(ini, qPrintable(error));
+        ini->endedAfter = {3};
+        QVERIFY2(ini->write(folder, &error), qPrintable(error));
+        writeFile(folder + "/log.txt", "24/12/2026 17:00:00 UTC - Starting Round 1 of 1\r\n"
+                                       "24/12/2026 17:00:00 UTC - Starting Round 1 Game 2 of 3 Try 1\r\n"
+                                       "24/12/2026 17:00:00 UTC - Starting Round 1 Game 3 of 3 Try 1\r\n");
+        writeFile(folder + "/results.txt", "1,1,1,1901,1,Child,1,5\r\n1,3,1,1901,1,Child,1,5\r\n");
+        writeFile(folder + "/debug.txt", "002 000\r\n002 000\r\n");
+
+        TournamentFixture fixture;
+        fixture.window().resumeFolder(folder);
+        QMessageBox *question = resumeQuestion(fixture.window());
+        QVERIFY(question);
+        QCOMPARE(question->informativeText(), QStringLiteral("Round 1, Game 2 of 3: 2 of 3 games played"));
+        button(question, QStringLiteral("Resume"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.idleWith(QStringLiteral("Tournament Completed")), kWaitMs);
+        fixture.closeAndVerifyNothingSurvives();
+
+        const QStringList log = logTexts(folder);
+        QCOMPARE(
+            log.filter(QStringLiteral(" - Starting Round 1 Game")),
+            QStringList({" - Starting Round 1 Game 2 of 3 Try 1", " - Starting Round 1 Game 3 of 3 Try 1",
+                         " - Starting Round 1 Game 2 of 3 Try 2"}));
+        const QStringList results = recordLines(folder + QStringLiteral("/results.txt"));
+        QCOMPARE(results.size(), 9);
+        for (const QString &line : results.mid(2))
+            QVERIFY2(line.startsWith(QStringLiteral("1,2,2,")), qPrintable(line));
+        QCOMPARE(recordLines(folder + QStringLiteral("/debug.txt")).size(), 3);
+        QCOMPARE(TournamentIni::read(folder, &error)->gamesFinished(), 3);
+    }
+
     void cut_last_line_is_dropped_when_the_operator_agrees()
     {
         const QString folder = writeFolder(QStringLiteral("Cut"), botCommand());

@@ -130,13 +130,12 @@ bool PlanReader::openSection(int line, const QString &name)
     } else {
         return fail(line,
                     QStringLiteral("unknown section [%1]: a plan has [tournament] and [round1] to [round%2]")
-                        .arg(name)
-                        .arg(Plan::kMostRounds));
+                        .arg(name, QString::number(Plan::kMostRounds)));
     }
     const QString key = sectionName();
     if (m_sectionLines.contains(key))
-        return fail(line,
-                    QStringLiteral("%1 is given twice (first on line %2)").arg(key).arg(m_sectionLines[key]));
+        return fail(line, QStringLiteral("%1 is given twice (first on line %2)")
+                              .arg(key, QString::number(m_sectionLines[key])));
     m_sectionLines.insert(key, line);
     m_keyLines.clear();
     if (m_section == Section::Round) {
@@ -157,8 +156,7 @@ bool PlanReader::readKey(int line, const QString &key, const QString &value)
     const QString folded = key.toLower();
     if (m_keyLines.contains(folded))
         return fail(line, QStringLiteral("%1 is given twice in %2 (first on line %3)")
-                              .arg(key, sectionName())
-                              .arg(m_keyLines[folded]));
+                              .arg(key, sectionName(), QString::number(m_keyLines[folded])));
     m_keyLines.insert(folded, line);
     return m_section == Section::Tournament ? tournamentKey(line, key, value) : roundKey(line, key, value);
 }
@@ -297,7 +295,9 @@ QString planText(const Plan &plan)
         lines << QString() << QStringLiteral("[round%1]").arg(i + 1)
               << QStringLiteral("games = %1").arg(round.games);
         for (const PlanLimits &limits : round.limits)
-            lines << QStringLiteral("bot = %1, %2, %3").arg(limits.bot).arg(limits.least).arg(limits.most);
+            // One pass: a name holding "%1" must not take the numbers' places.
+            lines << QStringLiteral("bot = %1, %2, %3")
+                         .arg(limits.bot, QString::number(limits.least), QString::number(limits.most));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -49,21 +49,57 @@ std::optional<std::pair<qint16, qint16>> nextGame(const TournamentIni &ini)
     return std::make_pair(round, game);
 }
 
-// The round and game a results line names, as "round,game".
-QByteArray gameOf(const QByteArray &resultLine)
+// The round and game a results line names; 0 and 0 for a line that names none.
+std::pair<qint16, qint16> gameOf(const QByteArray &resultLine)
 {
     const QList<QByteArray> fields = resultLine.split(',');
-    return fields.size() < 2 ? QByteArray() : fields.at(0) + ',' + fields.at(1);
+    if (fields.size() < 2)
+        return {0, 0};
+    return {static_cast<qint16>(fields.at(0).toInt()), static_cast<qint16>(fields.at(1).toInt())};
+}
+
+// Whether the game is one of those finished: up to the last finished game in the plan's order,
+// or one of the round that goes on finished after it.
+bool isFinished(const TournamentIni &ini, std::pair<qint16, qint16> game)
+{
+    if (game.first < 1 || game.second < 1)
+        return false;
+    if (game <= std::make_pair(ini.iRound, ini.iGame))
+        return true;
+    const auto next = nextGame(ini);
+    return next && game.first == next->first && ini.endedAfter.contains(game.second);
+}
+
+// Counts the game as finished: the last finished one moves on over every game finished after it.
+void takeAsFinished(TournamentIni &ini, std::pair<qint16, qint16> game)
+{
+    const auto next = nextGame(ini);
+    if (!next || game.first != next->first || isFinished(ini, game))
+        return;
+    ini.endedAfter << game.second;
+    for (auto after = nextGame(ini); after && ini.endedAfter.removeOne(after->second); after = nextGame(ini))
+        std::tie(ini.iRound, ini.iGame) = *after;
+}
+
+// The games finished after the last finished one lie in the round that goes on, after its next game.
+bool endedAfterFits(const TournamentIni &ini)
+{
+    const auto next = nextGame(ini);
+    for (const qint16 game : ini.endedAfter)
+        if (!next || game <= next->second ||
+            game > ini.setup.lNumGames.at(static_cast<size_t>(next->first - 1)))
+            return false;
+    return true;
 }
 
 struct LogFacts
 {
-    qint16 lastTry = 0;
+    QMap<qint16, qint16> lastTries;
     bool roundStarted = false;
     bool previousRoundEnded = false;
 };
 
-LogFacts readLog(const QList<QByteArray> &log, qint16 round, qint16 game)
+LogFacts readLog(const QList<QByteArray> &log, qint16 round)
 {
     static const QRegularExpression started(
         QStringLiteral(" - Starting Round (\\d+) Game (\\d+) of \\d+ Try (\\d+)$"));
@@ -73,8 +109,9 @@ LogFacts readLog(const QList<QByteArray> &log, qint16 round, qint16 game)
     for (const QByteArray &bytes : log) {
         const QString line = QString::fromLocal8Bit(bytes);
         const QRegularExpressionMatch match = started.match(line);
-        if (match.hasMatch() && match.captured(1).toInt() == round && match.captured(2).toInt() == game)
-            facts.lastTry = static_cast<qint16>(match.captured(3).toInt());
+        if (match.hasMatch() && match.captured(1).toInt() == round)
+            facts.lastTries[static_cast<qint16>(match.captured(2).toInt())] =
+                static_cast<qint16>(match.captured(3).toInt());
         facts.roundStarted = facts.roundStarted || line.contains(roundStart);
         facts.previousRoundEnded = facts.previousRoundEnded || line.contains(previousEnd);
     }
@@ -120,19 +157,18 @@ FolderCheck checkTournamentFolder(const QString &folder)
         return refused(QStringLiteral("The last line of %1 is cut short").arg(cut.join(QStringLiteral(", "))),
                        cut);
 
+    const QList<QByteArray> results = wholeLines(files.value(QStringLiteral("results.txt")));
     // The summary's records are written before tournament.ini is: one more game in debug.txt
-    // is a game that finished just before the interruption.
+    // is the game that finished just before the interruption, the one results.txt ends with.
     const QList<QByteArray> debug = wholeLines(files.value(QStringLiteral("debug.txt")));
-    if (debug.size() == ini->gamesFinished() + 1) {
-        if (const auto next = nextGame(*ini))
-            std::tie(ini->iRound, ini->iGame) = *next;
-    }
+    if (debug.size() == ini->gamesFinished() + 1 && !results.isEmpty())
+        takeAsFinished(*ini, gameOf(results.last()));
+    if (!endedAfterFits(*ini))
+        return refused(QStringLiteral("tournament.ini names a game the tournament does not have"));
     if (debug.size() != ini->gamesFinished())
         return refused(QStringLiteral("debug.txt does not hold the games that tournament.ini names"));
-    const QList<QByteArray> results = wholeLines(files.value(QStringLiteral("results.txt")));
-    const QByteArray lastFinished = QByteArray::number(ini->iRound) + ',' + QByteArray::number(ini->iGame);
-    if (ini->iRound == 0 ? !results.isEmpty() : results.isEmpty() || gameOf(results.last()) != lastFinished)
-        return refused(QStringLiteral("results.txt does not end with the game that tournament.ini names"));
+    if (results.isEmpty() ? ini->gamesFinished() > 0 : !isFinished(*ini, gameOf(results.last())))
+        return refused(QStringLiteral("results.txt does not end with a game that tournament.ini names"));
 
     const auto next = nextGame(*ini);
     if (!next)
@@ -140,10 +176,11 @@ FolderCheck checkTournamentFolder(const QString &folder)
     ResumePoint point;
     point.iRound = next->first;
     point.iGame = next->second;
-    const LogFacts log =
-        readLog(wholeLines(files.value(QStringLiteral("log.txt"))), point.iRound, point.iGame);
-    point.iTry = static_cast<qint16>(log.lastTry + 1);
-    point.roundStarted = log.roundStarted;
+    const LogFacts log = readLog(wholeLines(files.value(QStringLiteral("log.txt"))), point.iRound);
+    point.lastTries = log.lastTries;
+    point.iTry = static_cast<qint16>(log.lastTries.value(point.iGame) + 1);
+    // A round with a finished game has started, whatever its log says.
+    point.roundStarted = log.roundStarted || point.iGame > 1 || !ini->endedAfter.isEmpty();
     point.previousRoundEnded = point.iRound == 1 || log.previousRoundEnded;
     point.ini = std::move(*ini);
     return {std::move(point), QString(), {}};

@@ -2,6 +2,7 @@
 
 #include "runner/tournamentini.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,9 @@ struct ResumePoint
     qint16 iRound = 1;
     qint16 iGame = 1;
     qint16 iTry = 1;
+    // The last try the log shows of each game of the round that goes on; a game is played
+    // again with the try after it.
+    QMap<qint16, qint16> lastTries;
     // The log already holds " - Starting Round" of this round, and " - Ending Round" of the one before.
     bool roundStarted = false;
     bool previousRoundEnded = false;

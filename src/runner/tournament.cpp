@@ -79,6 +79,8 @@ void Tournament::Run()
     }
     m_finishedRound = 0;
     m_finishedGame = 0;
+    m_endedAfter.clear();
+    m_resumedTries.clear();
     beginRunning(QStringLiteral("Starting Tournament"));
     // A folder away from the program is named where the operator looks for what went wrong; the
     // status bar's tip names it too.
@@ -110,6 +112,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     }
     m_finishedRound = point.ini.iRound;
     m_finishedGame = point.ini.iGame;
+    m_endedAfter = point.ini.endedAfter;
     m_files.log(QStringLiteral(" - Tournament Resuming"));
     m_files.logEmptyLines(1);
     beginRunning(QStringLiteral("Resuming Tournament"));
@@ -129,6 +132,9 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
     iGame = static_cast<qint16>(point.iGame);
     m_ended.assign(static_cast<size_t>(gamesInRound()), false);
     std::fill_n(m_ended.begin(), std::clamp<qsizetype>(point.iGame - 1, 0, gamesInRound()), true);
+    for (const qint16 game : point.ini.endedAfter)
+        m_ended.at(static_cast<size_t>(game - 1)) = true;
+    m_resumedTries = point.lastTries;
     m_view.setStatus(2, QStringLiteral("Round %1 of %2").arg(iRound).arg(m_view.roundsText()));
     if (m_general.iRounds == iRound && point.iGame == gamesInRound())
         m_view.setRunEnabled(false);
@@ -179,6 +185,7 @@ void Tournament::writeIni()
     ini.setup = m_setup;
     ini.iRound = m_finishedRound;
     ini.iGame = m_finishedGame;
+    ini.endedAfter = m_endedAfter;
     ini.seed = m_runSeed;
     ini.draws = m_draws;
     QString error;
@@ -199,6 +206,8 @@ void Tournament::StartRound()
     ++iRound;
     iGame = 0;
     m_ended.assign(static_cast<size_t>(gamesInRound()), false);
+    m_endedAfter.clear();
+    m_resumedTries.clear();
     const QString of = QString::number(iRound) + QStringLiteral(" of ") + m_view.roundsText();
     m_view.setStatus(2, QStringLiteral("Round ") + of);
     m_files.log(QStringLiteral(" - Starting Round ") + of);

@@ -9,6 +9,8 @@
 #include "runner/scoreboard.h"
 #include "runner/tournamentfiles.h"
 
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -143,6 +145,9 @@ private:
     GeneralSetup m_general;
     qint16 m_finishedRound = 0;
     qint16 m_finishedGame = 0;
+    QList<qint16> m_endedAfter;
+    // The last tries that a resumed folder's log shows for its round's games.
+    QMap<qint16, qint16> m_resumedTries;
     qint16 iRound = 0;
     qint16 iGame = 0;
     QString sTournament;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <limits>
 
@@ -13,6 +14,7 @@ namespace {
 const QString kProgress = QStringLiteral("progress");
 const QString kRoundKey = QStringLiteral("iRound");
 const QString kGameKey = QStringLiteral("iGame");
+const QString kEndedKey = QStringLiteral("sEndedAfter");
 const QString kLineUps = QStringLiteral("lineups");
 const QString kSeedKey = QStringLiteral("lSeed");
 const QString kDrawsKey = QStringLiteral("lDraws");
@@ -55,6 +57,19 @@ bool readSeed(const IniDocument &document, TournamentIni &ini)
     return seedOk && drawsOk;
 }
 
+bool readEndedAfter(const IniDocument &document, TournamentIni &ini)
+{
+    for (const QString &word :
+         document.read(kProgress, kEndedKey, QString()).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int game = word.toInt(&ok);
+        if (!ok || game < 1 || game > std::numeric_limits<qint16>::max())
+            return false;
+        ini.endedAfter << static_cast<qint16>(game);
+    }
+    return true;
+}
+
 bool progressFits(const TournamentIni &ini)
 {
     if (ini.iRound == 0 || ini.iGame == 0)
@@ -74,7 +89,7 @@ qint32 TournamentIni::totalGames() const
 
 qint32 TournamentIni::gamesFinished() const
 {
-    qint32 finished = iGame;
+    qint32 finished = iGame + static_cast<qint32>(endedAfter.size());
     for (qint32 round = 1; round < iRound; ++round)
         finished += gamesIn(setup, round);
     return finished;
@@ -87,6 +102,12 @@ bool TournamentIni::write(const QString &folder, QString *error) const
     writeSetupSection(document, general, setup);
     document.save(kProgress, kRoundKey, QString::number(iRound));
     document.save(kProgress, kGameKey, QString::number(iGame));
+    if (!endedAfter.isEmpty()) {
+        QStringList games;
+        for (const qint16 game : endedAfter)
+            games << QString::number(game);
+        document.save(kProgress, kEndedKey, games.join(QLatin1Char(' ')));
+    }
     if (seed) {
         document.save(kLineUps, kSeedKey, QString::number(*seed));
         document.save(kLineUps, kDrawsKey, QString::number(draws));
@@ -125,7 +146,7 @@ std::optional<TournamentIni> TournamentIni::read(const QString &folder, QString 
         *error = QStringLiteral("%1 holds a seed that is not a number").arg(QLatin1String(kFileName));
         return std::nullopt;
     }
-    if (!round || !game || !progressFits(ini)) {
+    if (!round || !game || !readEndedAfter(*document, ini) || !progressFits(ini)) {
         *error = QStringLiteral("%1 names a game the tournament does not have").arg(QLatin1String(kFileName));
         return std::nullopt;
     }

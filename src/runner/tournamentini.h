@@ -3,6 +3,7 @@
 #include "model/setup.h"
 #include "model/setupsection.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -21,11 +22,13 @@ struct TournamentIni
     // has given so far, including those of the game under way: a resume goes on from there.
     std::optional<quint32> seed;
     quint64 draws = 0;
-    // The last finished game; both 0 before the first game has finished.
+    // The last game up to which every game has finished; both 0 before the first has.
     qint16 iRound = 0;
     qint16 iGame = 0;
+    // With several games at once, later games of the round that goes on may have finished too.
+    QList<qint16> endedAfter;
 
-    // The games of the tournament's rounds added up, and those up to the last finished one.
+    // The games of the tournament's rounds added up, and those finished.
     qint32 totalGames() const;
     qint32 gamesFinished() const;
 

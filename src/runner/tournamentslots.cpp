@@ -59,8 +59,15 @@ void Tournament::fillSlots()
         if (iGame > 0 && rounds == iRound && iGame + 1 == games)
             m_view.setRunEnabled(false);
         ++iGame;
+        // A resumed round's games that finished before the interruption are not played again.
+        while (iGame <= games && m_ended.at(static_cast<size_t>(iGame - 1)))
+            ++iGame;
+        if (iGame > games) {
+            iGame = static_cast<qint16>(games);
+            return;
+        }
         slot->iGame = iGame;
-        slot->iTry = 1;
+        slot->iTry = static_cast<qint16>(m_resumedTries.value(iGame) + 1);
         slot->retries.newGame();
         StartGame(*slot);
     }
@@ -143,15 +150,24 @@ void Tournament::onGameEnding(const Game &game)
 {
     // The game's records are written: it counts as finished from here, even if the program
     // is stopped during the wind-down; unless one was lost, when a resume plays it again.
-    if (!m_files.failure()) {
-        const auto index = static_cast<size_t>(game.number().game - 1);
-        if (index < m_ended.size())
-            m_ended[index] = true;
-        m_finishedRound = iRound;
-        m_finishedGame =
-            static_cast<qint16>(std::find(m_ended.begin(), m_ended.end(), false) - m_ended.begin());
-        writeIni();
+    if (m_files.failure()) {
+        Q_EMIT gameEnding();
+        return;
     }
+    const auto index = static_cast<size_t>(game.number().game - 1);
+    if (index < m_ended.size())
+        m_ended[index] = true;
+    // Before the round's first game has finished the last finished game is the previous round's.
+    const auto open = std::find(m_ended.begin(), m_ended.end(), false) - m_ended.begin();
+    if (open > 0) {
+        m_finishedRound = iRound;
+        m_finishedGame = static_cast<qint16>(open);
+    }
+    m_endedAfter.clear();
+    for (auto later = static_cast<size_t>(open); later < m_ended.size(); ++later)
+        if (m_ended[later])
+            m_endedAfter << static_cast<qint16>(later + 1);
+    writeIni();
     Q_EMIT gameEnding();
 }
 
