@@ -120,6 +120,30 @@ private Q_SLOTS:
         QCOMPARE(describe(general), expected);
     }
 
+    void games_at_once_are_restored_within_the_processors_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        const int most = mostGamesAtOnce();
+        QTest::newRow("nothing stored") << QString() << 1;
+        QTest::newRow("one per processor") << QString::number(most) << most;
+        QTest::newRow("more than the processors") << QString::number(most + 1) << 1;
+        QTest::newRow("none") << "0" << 1;
+        QTest::newRow("not a number") << "four" << 1;
+    }
+
+    void games_at_once_are_restored_within_the_processors()
+    {
+        QFETCH(QString, stored);
+        MemoryStore store;
+        if (!stored.isNull())
+            store.values.insert(QStringLiteral("setup/iGamesAtOnce"), stored);
+        GeneralSetup general = startValues();
+        Setup setup = setupWithBots(1);
+        readSetupSection(store, general, setup);
+        QTEST(general.iGamesAtOnce, "expected");
+    }
+
     void written_section_reads_back_the_same()
     {
         GeneralSetup general;
@@ -166,6 +190,8 @@ private Q_SLOTS:
                                                 << "0-8 8-8 2-2" << QList<qint32>{} << "0-0 0-0 2-2";
         QTest::newRow("not a pair") << ""
                                     << "1 1-1-1 a-b -1 2-3" << QList<qint32>{} << "0-0 0-0 0-0 0-0 2-3";
+        QTest::newRow("more games than a round can count") << "32767 32768 2147483647"
+                                                           << "" << QList<qint32>{32767, 1, 1} << "";
         QTest::newRow("more rounds than the plan has")
             << QStringLiteral("2 ").repeated(101) << "" << QList<qint32>(100, 2) << "";
     }

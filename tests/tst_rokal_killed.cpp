@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <signal.h>
+
 class TestRokalKilled : public QObject
 {
     Q_OBJECT
@@ -23,9 +25,31 @@ class TestRokalKilled : public QObject
         return found;
     }
 
+    // The guard that the child Rokal has started, by pid; 0 while it has none.
+    static pid_t guardOf(pid_t rokal)
+    {
+        for (const pid_t pid : descendantsOf(rokal)) {
+            const std::optional<ProcessStat> stat = readProcessStat(QString::number(pid));
+            if (stat && stat->name == "rokal-guard" && isRunning(pid))
+                return pid;
+        }
+        return 0;
+    }
+
 private Q_SLOTS:
+    void killed_in_mid_game_leaves_no_process_and_loses_no_line_data()
+    {
+        QTest::addColumn<QString>("helper");
+        QTest::addColumn<bool>("guardDies");
+        QTest::newRow("helper in the bot's group") << "--orphan-child" << false;
+        QTest::newRow("helper in a session of its own") << "--setsid-child" << false;
+        QTest::newRow("guard died and was replaced") << "--setsid-child" << true;
+    }
     void killed_in_mid_game_leaves_no_process_and_loses_no_line()
     {
+        QFETCH(QString, helper);
+        QFETCH(bool, guardDies);
+        m_output.clear();
         ProcessFixture work;
         const quint16 port = freeLoopbackPort();
         const QString server = quotedPath(practiceServerPath()) +
@@ -37,9 +61,9 @@ private Q_SLOTS:
                 "if [ -e '%1' ]; then exec %2 --years 50 --pace 20; fi\ntouch '%1'\nexec %2 --years 1\n")
                 .arg(work.filePath(QStringLiteral("tried")), server)
                 .toLocal8Bit());
-        const QString bot =
-            quotedPath(practiceBotPath()) +
-            QStringLiteral(" --port %1 --name Child --version 1 --orphan-child --ignore-term").arg(port);
+        const QString bot = quotedPath(practiceBotPath()) +
+                            QStringLiteral(" --port %1 --name Child --version 1 --ignore-term ").arg(port) +
+                            helper;
 
         ChildProcess rokal(
             QStringLiteral(ROKAL_HARNESS_DIR "/rokal-tournament-child"),
@@ -50,7 +74,24 @@ private Q_SLOTS:
         const QString folder = reported(rokal, QStringLiteral("folder")).value(0);
         QTRY_COMPARE_WITH_TIMEOUT(logTexts(folder).count(QStringLiteral(" - Spring 1901")), 2, 30000);
 
+        const auto rokalPid = static_cast<pid_t>(rokal.process().processId());
+        if (guardDies) {
+            const pid_t first = guardOf(rokalPid);
+            QVERIFY(first > 0);
+            QCOMPARE(::kill(first, SIGKILL), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(guardOf(rokalPid) > 0 && guardOf(rokalPid) != first, 10000);
+        }
+        // Every process of the running game, and the helpers that left its groups.
+        QList<pid_t> started;
+        for (const pid_t pid : descendantsOf(rokalPid))
+            if (isRunning(pid) && pid != guardOf(rokalPid))
+                started.append(pid);
+        QVERIFY2(started.size() >= 15, "the server, seven bots and a helper for each bot");
+
         rokal.stop();
+        for (const pid_t pid : std::as_const(started))
+            QTRY_VERIFY2_WITH_TIMEOUT(!isRunning(pid),
+                                      qPrintable(QStringLiteral("process %1 still runs").arg(pid)), 5000);
         const QStringList games = reported(rokal, QStringLiteral("launched"));
         for (const QString &game : games) {
             for (const QString &pid : game.split(QLatin1Char(' ')))

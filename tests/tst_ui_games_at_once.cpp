@@ -8,7 +8,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHostAddress>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 
 #include <map>
@@ -127,6 +130,53 @@ private Q_SLOTS:
         // The games did run at once: the second began before the first was over.
         QVERIFY(indexOf(log, QStringLiteral(" - Starting Round 1 Game 2 of 6 Try 1")) <
                 indexOf(log, QStringLiteral(" - Ending Round 1 Game 1 of 6 Try 1")));
+    }
+
+    void pause_lets_the_running_games_finish_and_starts_no_new_one()
+    {
+        if (mostGamesAtOnce() < 2)
+            QSKIP("this machine has one processor");
+        usePlaceholders(QStringLiteral("20"));
+        setup().lNumGames = Setup::filledGames();
+        setup().lNumGames[0] = 4;
+        m_fixture->window().roundsPage()->FillRoundsGrid();
+        setGamesAtOnce(2);
+        m_fixture->run(QStringLiteral("Paused"), 1);
+        auto *run = m_fixture->controls().child<QPushButton>("cmdRun");
+        run->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture->window().status(1), QStringLiteral("Paused"), 30000);
+        // Both games that were running have finished; neither of the others has begun.
+        QCOMPARE(m_fixture->records("results.txt").size(), 14);
+        const QStringList log = logTexts(m_fixture->folder());
+        QVERIFY(!log.contains(QStringLiteral(" - Starting Round 1 Game 3 of 4 Try 1")));
+        run->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 60000);
+        QCOMPARE(m_fixture->records("results.txt").size(), 28);
+    }
+
+    void a_port_held_by_another_program_is_a_failed_try()
+    {
+        if (mostGamesAtOnce() < 2)
+            QSKIP("this machine has one processor");
+        QTcpServer holder;
+        const quint16 second = static_cast<quint16>(m_fixture->port() + 1);
+        if (!holder.listen(QHostAddress::Any, second))
+            QSKIP("the port after the fixture's is taken already");
+        usePlaceholders(QStringLiteral("0"));
+        setup().lNumGames = Setup::filledGames();
+        setup().lNumGames[0] = 2;
+        m_fixture->window().roundsPage()->FillRoundsGrid();
+        setGamesAtOnce(2);
+        m_fixture->run(QStringLiteral("Held"), 1);
+        const QString refused =
+            QStringLiteral(" - Cannot Start Game: port %1 is in use by another program").arg(second);
+        QTRY_VERIFY_WITH_TIMEOUT(logTexts(m_fixture->folder()).contains(refused), 20000);
+        holder.close();
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 60000);
+        const QStringList log = logTexts(m_fixture->folder());
+        QVERIFY(log.contains(QStringLiteral(" - Ending Round 1 Game 1 of 2 Try 1")));
+        QVERIFY(log.indexOf(refused) < log.indexOf(QStringLiteral(" - Ending Round 1 Game 2 of 2 Try 2")));
+        QCOMPARE(m_fixture->records("results.txt").size(), 14);
     }
 
     void one_at_once_fills_the_placeholders_with_the_server_port()

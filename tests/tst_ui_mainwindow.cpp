@@ -150,10 +150,10 @@ private Q_SLOTS:
         QCOMPARE(rounds()->text(), QStringLiteral("100"));
 
         auto *games = child<WholeNumberBox>("txtNumGames");
-        games->setText(QStringLiteral("2147483647"));
+        games->setText(QStringLiteral("32767"));
         QTest::mouseClick(child<UpDown>("udNumGames")->findChild<QToolButton *>(QStringLiteral("up")),
                           Qt::LeftButton);
-        QCOMPARE(games->text(), QStringLiteral("2147483647"));
+        QCOMPARE(games->text(), QStringLiteral("32767"));
     }
 
     void rounds_box_keeps_the_shown_round_when_it_still_exists()

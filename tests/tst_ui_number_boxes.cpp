@@ -38,7 +38,7 @@ class TestNumberBoxes : public QObject
                                           << "32";
         QTest::newRow("Number of Games") << "txtNumGames"
                                          << "1"
-                                         << "2147483647"
+                                         << "32767"
                                          << "32";
         QTest::newRow("Min") << "txtMin"
                              << "0"

@@ -352,12 +352,14 @@ private Q_SLOTS:
                                            << "1" << 1;
         QTest::newRow("zero becomes 1") << "0"
                                         << "1" << 1;
-        QTest::newRow("largest is kept") << "2147483647"
-                                         << "2147483647" << 2147483647;
-        QTest::newRow("above becomes the largest") << "2147483648"
-                                                   << "2147483647" << 2147483647;
+        QTest::newRow("largest is kept") << "32767"
+                                         << "32767" << 32767;
+        QTest::newRow("above becomes the largest") << "32768"
+                                                   << "32767" << 32767;
+        QTest::newRow("32-bit largest becomes the largest") << "2147483647"
+                                                            << "32767" << 32767;
         QTest::newRow("many digits become the largest") << "99999999999999999999"
-                                                        << "2147483647" << 2147483647;
+                                                        << "32767" << 32767;
         QTest::newRow("a leading 0 is corrected before the next key") << "042"
                                                                       << "142" << 142;
         QTest::newRow("letter beeps") << "a"

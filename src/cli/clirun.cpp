@@ -47,7 +47,14 @@ void CliRun::setSeed(std::optional<quint32> seed)
 
 void CliRun::start()
 {
-    QMetaObject::invokeMethod(m_tournament.get(), &Tournament::cmdRunClick, Qt::QueuedConnection);
+    // A signal that came first has already ended the run: nothing is started then.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_finished)
+                m_tournament->cmdRunClick();
+        },
+        Qt::QueuedConnection);
 }
 
 void CliRun::resume(const QString &folder, const ResumePoint &point)
@@ -57,7 +64,11 @@ void CliRun::resume(const QString &folder, const ResumePoint &point)
     print(stdout,
           QStringLiteral("Resuming %1: %2\n").arg(QDir::toNativeSeparators(folder), point.description()));
     QMetaObject::invokeMethod(
-        m_tournament.get(), [this, folder, point] { m_tournament->Resume(folder, point); },
+        this,
+        [this, folder, point] {
+            if (!m_finished)
+                m_tournament->Resume(folder, point);
+        },
         Qt::QueuedConnection);
 }
 

@@ -9,6 +9,10 @@
 class SettingsStore;
 
 // Games per round: round r at index r - 1.
+// The most games one round may have: the game and try counters are 16-bit, so a round of more
+// could never count up to its last game. Every place a number of games comes in (the games box,
+// the stored set-up, a plan file) keeps to it.
+constexpr qint32 kMostGamesPerRound = 32767;
 using GamesPerRound = std::array<qint32, Bot::kRounds>;
 
 // The most tries of one game that can be asked for: a try number is 16 bits.

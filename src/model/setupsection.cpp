@@ -50,8 +50,7 @@ void readGames(const QString &text, Setup &setup)
 {
     const QStringList entries = words(text);
     for (qsizetype round = 0; round < entries.size() && round < Bot::kRounds; ++round) {
-        const std::optional<qint32> games =
-            wholeWithin(entries.at(round), 1, std::numeric_limits<qint32>::max());
+        const std::optional<qint32> games = wholeWithin(entries.at(round), 1, kMostGamesPerRound);
         if (games)
             setup.lNumGames.at(static_cast<size_t>(round)) = *games;
     }

@@ -1,5 +1,6 @@
 #include "runner/process.h"
 #include "runner/processguard.h"
+#include "runner/strays.h"
 
 #include <cerrno>
 #include <chrono>
@@ -190,6 +191,8 @@ void ProcessHandle::CloseHandle()
     int status = 0;
     while (::waitpid(static_cast<pid_t>(m_pid), &status, 0) < 0 && errno == EINTR) {
     }
+    // What the group's members left outside it (a helper in a session of its own) goes too.
+    strays::stopStrays();
     if (m_pidfd >= 0)
         ::close(m_pidfd);
     reset();

@@ -2,16 +2,22 @@
 
 #include <sys/types.h>
 
-// Keeps the process groups that Rokal starts from outliving Rokal itself. Stopping a game
-// stops its groups, but a Rokal that is killed or crashes stops nothing; so a small watcher
-// process, forked from Rokal when the first group is started, learns of every group as it is
-// started and released. When Rokal ends for any reason the kernel closes Rokal's end of their
-// connection, and the watcher kills every group still on its list, then exits.
+// Keeps what Rokal starts from outliving Rokal itself. Stopping a game stops its groups, but a
+// Rokal that is killed or crashes stops nothing; so a small watcher process, forked from Rokal
+// when the first group is started, learns of every group as it is started and released, and
+// follows every process that descends from Rokal, even one that has left its group or its
+// session (setsid). When Rokal ends for any reason the kernel closes Rokal's end of their
+// connection, and the watcher kills every group still on its list and every process it last
+// saw descend from Rokal, then exits.
+//
+// Rokal also becomes the reaper of its descendants' orphans (a child subreaper): a helper whose
+// parent ends comes back to Rokal instead of to init, so it stays within reach (see strays.h).
 //
 // The watcher is named "rokal-guard", leads a process group of its own (so a Ctrl-C meant for
 // Rokal's terminal does not take it first) and ignores the usual stop signals: it always ends
-// on its own within moments of Rokal. Without a watcher (it could not be started) everything
-// else works as before; stderr says so once.
+// on its own within moments of Rokal. A watcher that dies all the same is noticed at once (its
+// end of the connection closes) and replaced by a new one, told of every group still watched.
+// Without a watcher (it could not be started) everything else works as before; stderr says so.
 namespace processguard {
 
 // A group that has just been started. Registered before anything can reap it, so its id
@@ -21,5 +27,11 @@ void watchGroup(pid_t group);
 // A group about to be reaped: from then on its id may be reused, so it must leave the list
 // first. The watcher reads both messages in order, so a release always overtakes Rokal's end.
 void releaseGroup(pid_t group);
+
+// Whether the group is on the list: started and not yet released.
+bool isWatched(pid_t group);
+
+// The watcher's process id; 0 before the first group or when there is none.
+pid_t guardPid();
 
 } // namespace processguard

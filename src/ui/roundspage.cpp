@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <limits>
 #include <tuple>
 
 namespace {
@@ -51,8 +50,8 @@ void RoundsPage::buildControls()
     label(this, "lblMin", QStringLiteral("Min"), QRect(200, 236, 49, 17), Qt::AlignHCenter)->setBuddy(txtMin);
     label(this, "lblMax", QStringLiteral("Max"), QRect(296, 236, 49, 17), Qt::AlignHCenter)->setBuddy(txtMax);
     label(this, "Label1", QStringLiteral("Number of Games"), QRect(72, 307, 89, 21), Qt::AlignRight);
-    std::tie(txtNumGames, udNumGames) = numberBox(this, "txtNumGames", "udNumGames", QRect(168, 304, 81, 21),
-                                                  1, std::numeric_limits<qint32>::max());
+    std::tie(txtNumGames, udNumGames) =
+        numberBox(this, "txtNumGames", "udNumGames", QRect(168, 304, 81, 21), 1, kMostGamesPerRound);
     label(this, "Label6", QStringLiteral("Round:"), QRect(336, 288, 121, 17), Qt::AlignHCenter);
 
     cmbRound = place(new QComboBox(this), "cmbRound", QRect(336, 304, 121, 21));

@@ -95,6 +95,31 @@ inline QStringList childProcesses()
     return children;
 }
 
+// Every process that descends from the given one, however deep, running or not yet reaped.
+inline QList<pid_t> descendantsOf(pid_t ancestor)
+{
+    QList<QPair<pid_t, pid_t>> parents;
+    for (const QString &pid : processIds()) {
+        const std::optional<ProcessStat> stat = readProcessStat(pid);
+        if (stat && stat->fields.size() > 1)
+            parents.append({pid.toInt(), stat->fields.at(1).toInt()});
+    }
+    QList<pid_t> family{ancestor};
+    for (qsizetype known = 0; known < family.size(); ++known)
+        for (const auto &[pid, parent] : std::as_const(parents))
+            if (parent == family.at(known) && !family.contains(pid))
+                family.append(pid);
+    family.removeFirst();
+    return family;
+}
+
+// Whether the process still runs: it exists and is not a zombie.
+inline bool isRunning(pid_t pid)
+{
+    const std::optional<ProcessStat> stat = readProcessStat(QString::number(pid));
+    return stat && !stat->fields.isEmpty() && stat->fields.at(0) != "Z";
+}
+
 // Whether any live process (not a zombie) belongs to the process group. Zombies are left out
 // because orphans are reaped by init on its own schedule, which may be slow in a container.
 inline bool groupHasLiveMember(pid_t pgid)

@@ -24,12 +24,15 @@ extern "C" void refuseTerm(int)
 }
 
 // Some real bots leave a helper behind when they exit; this child is that helper. It
-// stays in the bot's process group, so whoever stops the group stops it too.
-void leaveOrphan()
+// stays in the bot's process group, so whoever stops the group stops it too; unless it is told
+// to escape, when it starts a session of its own, as a daemon does, out of the group's reach.
+void leaveOrphan(bool escape)
 {
     const pid_t child = ::fork();
     if (child != 0)
         return;
+    if (escape)
+        ::setsid();
     for (unsigned left = kOrphanSeconds; left > 0;)
         left = ::sleep(left);
     ::_exit(0);
@@ -66,6 +69,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("crash-after-join"), QStringLiteral("Abort as soon as the server accepts the name.")},
         {QStringLiteral("ignore-term"), QStringLiteral("Ignore SIGTERM.")},
         {QStringLiteral("orphan-child"), QStringLiteral("Start a child process that outlives the bot.")},
+        {QStringLiteral("setsid-child"),
+         QStringLiteral("Start a child process that outlives the bot in a session of its own.")},
         {QStringLiteral("exit-at-once"), QStringLiteral("Exit with 0 straight away.")},
         {QStringLiteral("never-connect"), QStringLiteral("Run without ever connecting.")},
         {QStringLiteral("verbose"), QStringLiteral("Report what happens on stderr.")},
@@ -104,8 +109,8 @@ int main(int argc, char *argv[])
     g_verbose = options.verbose ? 1 : 0;
     if (parser.isSet(QStringLiteral("ignore-term")))
         std::signal(SIGTERM, refuseTerm);
-    if (parser.isSet(QStringLiteral("orphan-child")))
-        leaveOrphan();
+    if (parser.isSet(QStringLiteral("orphan-child")) || parser.isSet(QStringLiteral("setsid-child")))
+        leaveOrphan(parser.isSet(QStringLiteral("setsid-child")));
     // After the fork, so that a bot can leave its child behind and be gone at once.
     if (parser.isSet(QStringLiteral("exit-at-once")))
         return 0;

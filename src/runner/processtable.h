@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+// The system's processes as /proc shows them, read without allocating and without locks, so
+// that the watcher forked from Rokal (a copy of a threaded program) can read them as safely as
+// Rokal itself.
+namespace processtable {
+
+struct Entry
+{
+    pid_t pid = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    // Clock ticks from the system's start to the process's: with the pid, it names one
+    // process for good, where a pid alone may be reused once the process is gone.
+    unsigned long long start = 0;
+    bool zombie = false;
+};
+
+// One process; false when it is gone (or /proc cannot be read).
+bool read(pid_t pid, Entry *entry);
+
+// Every process, up to capacity of them; returns how many were read.
+int readAll(Entry *table, int capacity);
+
+// Marks in marked[] every entry of the table that descends from one of the roots, however deep,
+// through the parents the table holds (a root itself is not marked unless it descends from
+// another). Returns how many are marked.
+int markDescendants(const Entry *table, int count, const pid_t *roots, int rootCount, bool *marked);
+
+} // namespace processtable

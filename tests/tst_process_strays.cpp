@@ -1,0 +1,120 @@
+// Helpers that leave the process group of what Rokal started, and the guard that keeps what
+// Rokal started from outliving it.
+#include "runner/process.h"
+#include "runner/processguard.h"
+
+#include "support/practicetools.h"
+#include "support/processfixture.h"
+
+#include <QtTest>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// This program's children that are not the handle's process: the helpers that came back to it.
+QList<pid_t> returnedHelpers(const ProcessHandle &handle)
+{
+    QList<pid_t> helpers;
+    for (const QString &pid : childProcesses())
+        if (pid.toLongLong() != handle.pid())
+            helpers.append(pid.toInt());
+    return helpers;
+}
+
+} // namespace
+
+class TestProcessStrays : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void a_helper_in_a_session_of_its_own_is_stopped_with_its_group_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<bool>("leaderExits");
+        QTest::addColumn<bool>("pidFile");
+        // The shell's background job is no group leader, so setsid makes its session at once.
+        QTest::newRow("leader still running")
+            << QStringLiteral("sh -c 'setsid sleep 60 & echo $! > helper.pid; sleep 60'") << false << true;
+        QTest::newRow("leader gone, helper orphaned")
+            << QStringLiteral("sh -c 'setsid sleep 60 & echo $! > helper.pid'") << true << true;
+        QTest::newRow("practice bot's helper")
+            << quotedPath(practiceBotPath()) + QStringLiteral(" --setsid-child --exit-at-once") << true
+            << false;
+    }
+    void a_helper_in_a_session_of_its_own_is_stopped_with_its_group()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(bool, leaderExits);
+        QFETCH(bool, pidFile);
+        ProcessFixture fixture;
+        ProcessHandle handle = startOpened(commandLine, fixture.path());
+        QVERIFY(handle.isValid());
+        if (leaderExits)
+            QVERIFY(handle.waitForExit(10000));
+        pid_t helper = 0;
+        if (pidFile) {
+            QTRY_VERIFY_WITH_TIMEOUT(fixture.read(QStringLiteral("helper.pid")).toInt() > 0, 10000);
+            helper = fixture.read(QStringLiteral("helper.pid")).toInt();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(returnedHelpers(handle).size() == 1, 10000);
+            helper = returnedHelpers(handle).constFirst();
+        }
+        // Out of the group's reach, so only the release's look beyond the group can stop it.
+        QTRY_VERIFY_WITH_TIMEOUT(::getsid(helper) == helper, 10000);
+        QVERIFY(isRunning(helper));
+        if (leaderExits) {
+            // Rokal reaps its descendants' orphans, so the helper is still within its reach.
+            int reaper = 0;
+            QCOMPARE(::prctl(PR_GET_CHILD_SUBREAPER, &reaper), 0);
+            QCOMPARE(reaper, 1);
+            QTRY_VERIFY_WITH_TIMEOUT(returnedHelpers(handle).contains(helper), 10000);
+        }
+
+        handle.CloseHandle();
+        QVERIFY2(!isRunning(helper), "the helper outlives its group");
+        QVERIFY2(childProcesses().isEmpty(), "a helper is left unreaped");
+    }
+
+    void a_running_group_keeps_its_helpers_while_another_is_released()
+    {
+        ProcessFixture fixture;
+        ProcessHandle running = startOpened(
+            QStringLiteral("sh -c 'setsid sleep 60 & echo $! > helper.pid; sleep 60'"), fixture.path());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.read(QStringLiteral("helper.pid")).toInt() > 0, 10000);
+        const pid_t helper = fixture.read(QStringLiteral("helper.pid")).toInt();
+        QTRY_VERIFY_WITH_TIMEOUT(::getsid(helper) == helper, 10000);
+
+        ProcessHandle other = startOpened(QStringLiteral("sleep 60"), fixture.path());
+        const qint64 leader = running.pid();
+        other.CloseHandle();
+        QVERIFY(isRunning(static_cast<pid_t>(leader)));
+        QVERIFY(isRunning(helper));
+        running.CloseHandle();
+        QVERIFY(!isRunning(helper));
+        QVERIFY(childProcesses().isEmpty());
+    }
+
+    void a_guard_that_dies_is_replaced()
+    {
+        ProcessFixture fixture;
+        ProcessHandle handle = startOpened(QStringLiteral("sleep 60"), fixture.path());
+        const pid_t first = processguard::guardPid();
+        QVERIFY(first > 0);
+        QVERIFY(isRunning(first));
+        QCOMPARE(::kill(first, SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(processguard::guardPid() != first && processguard::guardPid() > 0, 10000);
+        QVERIFY(isRunning(processguard::guardPid()));
+        // The old one is reaped, not left as a zombie.
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(first)));
+        QVERIFY(processguard::isWatched(static_cast<pid_t>(handle.pid())));
+        handle.CloseHandle();
+        QVERIFY(!processguard::isWatched(static_cast<pid_t>(handle.pid())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProcessStrays)
+#include "tst_process_strays.moc"
