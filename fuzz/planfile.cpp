@@ -48,7 +48,8 @@ bool withinBounds(const Plan &plan)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     QString error;
     const std::optional<Plan> plan = readPlan(text, &error);
     if (!plan) {
