@@ -2,6 +2,7 @@
 #include "support/daidemessages.h"
 #include "support/daidepeer.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void server_that_listens_late_is_still_connected();
     void closing_in_summary_handler_drops_the_rest_of_the_arrival_data();
     void closing_in_summary_handler_drops_the_rest_of_the_arrival();
+    void server_that_reads_nothing_is_given_up_past_the_bound();
     void port_that_is_no_number_never_connects_data();
     void port_that_is_no_number_never_connects();
 
@@ -270,6 +272,41 @@ void TestDaideObserver::port_that_is_no_number_never_connects()
     QCOMPARE(s.ws.state(), QAbstractSocket::UnconnectedState);
     s.observer.Close();
     QCOMPARE(s.ws.state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestDaideObserver::server_that_reads_nothing_is_given_up_past_the_bound()
+{
+    // A server that floods representation messages and never reads what comes back: each answer
+    // would wait in memory for ever.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QTcpSocket ws;
+    Observer observer{ws};
+    QSignalSpy stalled(&observer, &Observer::sendingStalled);
+    QSignalSpy lost(&observer, &Observer::connectionLost);
+    observer.Connect(QStringLiteral("127.0.0.1"), QString::number(server.serverPort()));
+    QVERIFY(server.waitForNewConnection(waitMs));
+    QTcpSocket *peer = server.nextPendingConnection();
+    peer->setReadBufferSize(1);
+    QTRY_COMPARE_WITH_TIMEOUT(ws.state(), QAbstractSocket::ConnectedState, waitMs);
+    // Small system buffers on both ends, so what the system holds does not hide the queue.
+    ws.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
+    peer->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+
+    const QByteArray rms = daidetest::rm().repeated(4096);
+    qint64 mostQueued = 0;
+    for (int round = 0; round < 2000 && stalled.isEmpty(); ++round) {
+        peer->write(rms);
+        peer->flush();
+        QTest::qWait(1);
+        mostQueued = std::max(mostQueued, ws.bytesToWrite());
+    }
+    QCOMPARE(stalled.size(), 1);
+    QVERIFY2(stalled.first().first().toString().contains(QStringLiteral("reads nothing")),
+             qPrintable(stalled.first().first().toString()));
+    QVERIFY(lost.isEmpty());
+    QVERIFY(mostQueued <= Observer::MostUnsentBytes);
+    QCOMPARE(ws.state(), QAbstractSocket::UnconnectedState);
 }
 
 QTEST_GUILESS_MAIN(TestDaideObserver)

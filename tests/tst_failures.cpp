@@ -62,6 +62,24 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folder() + QStringLiteral("/output/round1-game1-try2-seat0-server.txt")));
     }
 
+    void a_server_that_reads_nothing_fails_the_try()
+    {
+        // It floods the observer with representation messages and never reads the answers.
+        m_core->setup.sServerComm = m_core->serverCommand(QStringLiteral("--flood-observer"));
+        m_core->useBot(QStringLiteral("Practice"), m_core->botCommand(QStringLiteral("--linger")));
+        m_core->setup.iMaxTries = 1;
+        tournament().cmdRunClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
+        const QStringList given = problems().filter(
+            QStringLiteral("the observer gave up its connection before the summary (the server "
+                           "reads nothing: "));
+        QCOMPARE(given.size(), 1);
+        QVERIFY2(given.first().startsWith(QStringLiteral(" - Round 1 Game 1 Try 1: ")),
+                 qPrintable(given.first()));
+        QVERIFY(m_core->view.statusChanges.contains(QStringLiteral("4: Server Not Reading")));
+        QVERIFY(log().contains(QStringLiteral(" - Game Abandoned Round 1 Game 1 of 1 Try 1")));
+    }
+
     void pause_in_a_failing_game_holds_before_the_next_try()
     {
         tournament().cmdRunClick();

@@ -52,6 +52,29 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(expiries.count(), 1);
     }
+
+    void every_arming_moves_the_end()
+    {
+        Watchdog watchdog;
+        QSignalSpy expiries(&watchdog, &Watchdog::expired);
+        // Reports every 20 ms keep a 300 ms watchdog from ever expiring.
+        for (int report = 0; report < 30; ++report) {
+            watchdog.arm(0.3);
+            QTest::qWait(20);
+        }
+        QCOMPARE(expiries.count(), 0);
+        QTRY_COMPARE(expiries.count(), 1);
+    }
+
+    void a_shorter_arming_takes_effect_at_once()
+    {
+        Watchdog watchdog;
+        QSignalSpy expiries(&watchdog, &Watchdog::expired);
+        watchdog.arm(60);
+        watchdog.arm(0.05);
+        QCOMPARE(watchdog.interval(), 50);
+        QTRY_COMPARE_WITH_TIMEOUT(expiries.count(), 1, 10000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWatchdog)

@@ -54,9 +54,18 @@ void Observer::Close()
     m_buffer.clear();
 }
 
-void Observer::SendBytes(const QByteArray &message)
+bool Observer::SendBytes(const QByteArray &message)
 {
-    m_socket.write(withBodyLength(message));
+    const QByteArray bytes = withBodyLength(message);
+    if (m_socket.bytesToWrite() + bytes.size() <= MostUnsentBytes) {
+        m_socket.write(bytes);
+        return true;
+    }
+    const QString reason =
+        QStringLiteral("the server reads nothing: %1 bytes wait unsent").arg(m_socket.bytesToWrite());
+    Close();
+    Q_EMIT sendingStalled(reason);
+    return false;
 }
 
 void Observer::attempt()
@@ -130,8 +139,8 @@ void Observer::dispatch(const QByteArray &message)
 {
     switch (classifyServerMessage(message)) {
     case ServerMessage::Representation:
-        SendBytes(makeObserveMessage());
-        Q_EMIT representationReceived();
+        if (SendBytes(makeObserveMessage()))
+            Q_EMIT representationReceived();
         break;
     case ServerMessage::Map:
         // Without the acceptance a server sends no turn, centre or summary message to this client.

@@ -32,8 +32,13 @@ public:
     // nothing is connected.
     void Close();
 
-    // Fills in the body length and hands the whole message to the socket in one write.
-    void SendBytes(const QByteArray &message);
+    // Fills in the body length and hands the whole message to the socket in one write. A server that
+    // reads nothing would make every message it answers wait in memory: once more than
+    // MostUnsentBytes would wait unsent, the connection is given up instead (sendingStalled) and
+    // SendBytes returns false.
+    bool SendBytes(const QByteArray &message);
+
+    static constexpr qint64 MostUnsentBytes = 64 * 1024;
 
     // Why the last attempt at a connection failed ("Connection refused"); empty once connected.
     QString lastConnectError() const { return m_lastConnectError; }
@@ -48,6 +53,9 @@ Q_SIGNALS:
     void summaryReceived(const QByteArray &message);
     // The server ended a connection that was made; never for Close().
     void connectionLost(const QString &reason);
+    // The observer gave up a connection whose server does not read what it is sent; the connection
+    // is closed when this comes.
+    void sendingStalled(const QString &reason);
 
 private:
     void attempt();

@@ -49,6 +49,14 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
     });
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
     connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
+    connect(&m_observer, &Observer::sendingStalled, this, [this](const QString &reason) {
+        if (!reportsCount())
+            return;
+        problem(QStringLiteral("the observer gave up its connection before the summary (") + reason +
+                    QLatin1Char(')'),
+                QStringLiteral("Server Not Reading"));
+        stop(GameEnd::Failed);
+    });
     connect(&m_processes, &GameProcesses::exited, this, &Game::onProcessExited);
     connect(&m_processes, &GameProcesses::outputUnavailable, this, [this](int slot, const QString &error) {
         problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(m_processes.who(slot), error),

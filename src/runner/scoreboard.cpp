@@ -11,7 +11,11 @@
 #include <algorithm>
 
 Scoreboard::Scoreboard(TournamentView &view, QObject *parent) : QObject(parent), m_view(view)
-{}
+{
+    m_liveDue.setSingleShot(true);
+    m_liveDue.setInterval(0);
+    connect(&m_liveDue, &QTimer::timeout, this, &Scoreboard::flushLive);
+}
 
 void Scoreboard::start(const QString &folder, int totalGames)
 {
@@ -93,6 +97,12 @@ void Scoreboard::onSummary(size_t place, const GameSummary &summary)
 }
 
 void Scoreboard::showLive()
+{
+    if (!m_liveDue.isActive())
+        m_liveDue.start();
+}
+
+void Scoreboard::flushLive()
 {
     if (m_lives.size() == 1)
         m_view.showLiveGame(m_lives.front());

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class Game;
 class TournamentView;
@@ -38,8 +39,11 @@ private:
     void onSeated(size_t place, const QString &title, const QStringList &bots);
     void onCentres(size_t place, int year, const QList<CentreOwnership> &centres);
     void onSummary(size_t place, const GameSummary &summary);
-    // One game at a time shows as before; several show together, each with its title.
+    // The live games are shown once the reports that arrived together have all been taken in,
+    // so a burst of reports costs one redraw rather than one each.
     void showLive();
+    // One game at a time shows as before; several show together, each with its title.
+    void flushLive();
     void writeStandings() const;
 
     TournamentView &m_view;
@@ -48,4 +52,5 @@ private:
     QList<LiveGame> m_lives{LiveGame()};
     QStringList m_titles{QString()};
     TournamentProgress m_progress;
+    QTimer m_liveDue;
 };

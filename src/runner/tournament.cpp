@@ -16,7 +16,12 @@
 Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
       m_programDir(QCoreApplication::applicationDirPath()), m_scoreboard(view)
-{}
+{
+    // The write fails deep inside a game's handlers; the tournament stops as soon as they return.
+    m_files.setFailureHandler([this](const WriteFailure &) {
+        QMetaObject::invokeMethod(this, &Tournament::stopForFailedWrite, Qt::QueuedConnection);
+    });
+}
 
 Tournament::~Tournament()
 {
@@ -60,13 +65,14 @@ void Tournament::Run()
     if (!prepareSlots())
         return;
     const QString base = outputBase(m_programDir);
+    // The second tournament of a name adds a counter to it: refused now, not then.
+    if (!fitsAsNumberedFolder(base, sTournament)) {
+        refuseRun(QStringLiteral("Folder Name Too Long"));
+        return;
+    }
     m_folder = chooseTournamentFolder(base, sTournament);
-    // A folder away from the program is named in the first line, so the operator finds it.
-    QString startText = QStringLiteral(" - Tournament Starting");
-    if (base != m_programDir)
-        startText += QStringLiteral(" in ") + QDir::toNativeSeparators(m_folder);
     QString error;
-    if (!m_files.open(m_folder, bLogCenters, bLogMoves, startText, &error)) {
+    if (!m_files.open(m_folder, bLogCenters, bLogMoves, QStringLiteral(" - Tournament Starting"), &error)) {
         qWarning("Rokal: %s", qPrintable(error));
         refuseRun(QStringLiteral("Folder Not Created"));
         return;
@@ -76,6 +82,11 @@ void Tournament::Run()
     m_endedAfter.clear();
     m_resumedTries.clear();
     beginRunning(QStringLiteral("Starting Tournament"));
+    // A folder away from the program is named where the operator looks for what went wrong; the
+    // status bar's tip names it too.
+    if (base != m_programDir)
+        noteProblem(QStringLiteral(" - The program's folder cannot be written to: the records are in ") +
+                    QDir::toNativeSeparators(m_folder));
     StartRound();
 }
 
@@ -226,12 +237,30 @@ void Tournament::endTournament(const QString &lastLine, const QString &status)
     m_files.log(lastLine);
     m_files.close();
     m_scoreboard.stop();
+    // A record that was not written makes no tournament complete, however far it went.
+    const std::optional<WriteFailure> failure = m_files.failure();
+    if (failure)
+        noteProblem(QStringLiteral(" - Write Failed: %1: %2").arg(failure->file, failure->reason));
     m_view.setStatus(1, QStringLiteral("Idle"));
-    m_view.setStatus(2, status);
+    m_view.setStatus(2, failure ? QStringLiteral("Write Failed") : status);
     m_view.setRunCaption(QStringLiteral("Run"));
     m_view.setRunEnabled(true);
     m_view.EnableControls(true);
     bRunning = false;
+}
+
+void Tournament::stopForFailedWrite()
+{
+    if (!bRunning)
+        return;
+    stopAllGames();
+    endTournament(QStringLiteral(" - Tournament Stopped"), QStringLiteral("Write Failed"));
+}
+
+void Tournament::noteProblem(const QString &line)
+{
+    m_files.problem(line);
+    m_view.reportProblem(line);
 }
 
 void Tournament::abandon()

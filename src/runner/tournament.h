@@ -108,6 +108,10 @@ private:
     void writeIni();
     void refuseRun(const QString &reason);
     void endTournament(const QString &lastLine, const QString &status);
+    // A record could not be written: every game stops and the tournament ends, never as completed.
+    void stopForFailedWrite();
+    // A line of problems.txt that belongs to no game, shown in the window too.
+    void noteProblem(const QString &line);
     qint32 gamesInRound() const;
     float uniform();
 

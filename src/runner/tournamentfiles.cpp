@@ -158,9 +158,19 @@ void TournamentFiles::writeWhole(QFile *file, const QByteArray &bytes)
     if (!file)
         return;
     const qint64 before = file->pos();
-    if (file->write(bytes) == bytes.size())
+    const qint64 written = file->write(bytes);
+    if (written == bytes.size())
         return;
-    const QString reason = file->errorString();
+    // A write cut short carries no reason; trying the rest once more gives the system's own.
+    QString reason = file->errorString();
+    if (written >= 0) {
+        const qint64 rest = bytes.size() - written;
+        if (::write(file->handle(), bytes.constData() + written, static_cast<size_t>(rest)) == rest) {
+            file->seek(before + bytes.size());
+            return;
+        }
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
     // A line cut short by a full disk would run into the next one; the file ends at the last
     // whole write instead.
     file->resize(before);

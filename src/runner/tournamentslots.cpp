@@ -149,7 +149,11 @@ void Tournament::dropRelaunches()
 void Tournament::onGameEnding(const Game &game)
 {
     // The game's records are written: it counts as finished from here, even if the program
-    // is stopped during the wind-down.
+    // is stopped during the wind-down; unless one was lost, when a resume plays it again.
+    if (m_files.failure()) {
+        Q_EMIT gameEnding();
+        return;
+    }
     const auto index = static_cast<size_t>(game.number().game - 1);
     if (index < m_ended.size())
         m_ended[index] = true;
@@ -172,6 +176,11 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
     GameSlot *slot = slotOf(game);
     if (!slot)
         return;
+    // A record this game could not write stops everything before another game starts.
+    if (m_files.failure() && end != GameEnd::Abandoned) {
+        stopForFailedWrite();
+        return;
+    }
     switch (end) {
     case GameEnd::Ended:
         m_scoreboard.gameFinished();

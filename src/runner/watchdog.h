@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -14,10 +15,15 @@ public:
     // Starts the count afresh. A time of 0 or less leaves the watchdog off: a timer of
     // interval 0 would expire at once, over and over. Times beyond the timer's range are
     // clamped to it.
+    //
+    // Arming comes with every report, thousands of times a second in a burst, so while the
+    // count runs it only moves the count's end; the timer, when it fires before that end,
+    // waits for the rest.
     void arm(double seconds);
     void disarm();
     bool isArmed() const { return tim.isActive(); }
-    int interval() const { return tim.interval(); }
+    // The time of the last arming in milliseconds; 0 when off.
+    int interval() const { return m_interval; }
 
     // Milliseconds for a time in seconds, rounded half to even and clamped; 0 means off.
     static int milliseconds(double seconds);
@@ -26,5 +32,9 @@ Q_SIGNALS:
     void expired();
 
 private:
+    void onTimeout();
+
     QTimer tim;
+    QDeadlineTimer m_end;
+    int m_interval = 0;
 };

@@ -123,6 +123,10 @@ void PracticeServer::handle(Client &client, const QByteArray &message)
         client.joined = true;
         send(client, diplomacy(Tokens{YES} + group({OBS})));
         note(QStringLiteral("observer joined"));
+        if (m_options.floodObserver) {
+            flood(client.socket);
+            return;
+        }
         sendMap(client);
         if (m_started && followsGame(client))
             sendHello(client);
@@ -131,6 +135,21 @@ void PracticeServer::handle(Client &client, const QByteArray &message)
     } else if (tokens.first() == YES && client.joined) {
         handleAcceptance(client, tokens);
     }
+}
+
+void PracticeServer::flood(QTcpSocket *socket)
+{
+    // Nothing it sends back is read again, so its answers pile up on its side.
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    socket->setReadBufferSize(1);
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    const QByteArray burst = standardRepresentation().repeated(256);
+    auto *timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, burst] {
+        if (socket->bytesToWrite() < burst.size())
+            socket->write(burst);
+    });
+    timer->start(0);
 }
 
 void PracticeServer::sendMap(Client &client)

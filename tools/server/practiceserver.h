@@ -25,6 +25,8 @@ struct ServerOptions
     int startDelayMs = 100;
     bool neverListen = false;
     bool neverStart = false;
+    // Once the observer is in, send it representation messages without end and read nothing.
+    bool floodObserver = false;
     int stallAfter = -1; // turns sent before falling silent; negative: never
     int crashAfter = -1; // turns sent before dying; negative: never
     bool fragment = false;
@@ -76,6 +78,7 @@ private:
     void handleName(Client &client, const wire::Tokens &tokens);
     void handleAcceptance(Client &client, const wire::Tokens &tokens);
     void sendMap(Client &client);
+    void flood(QTcpSocket *socket);
     bool followsGame(const Client &client) const;
     void startGame();
     void sendHello(Client &client);

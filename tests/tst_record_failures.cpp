@@ -1,0 +1,139 @@
+// A tournament whose records cannot be written, and names that cannot become its folder: it
+// stops, or never starts, with a clear status, and never reports itself complete.
+#include "support/coretournament.h"
+#include "support/filesizelimit.h"
+
+#include <QtTest>
+
+namespace {
+
+// A summary with the turn only: it ends the game and records nothing but its dump.
+const QByteArray kSummary = QByteArray::fromHex("0200000a481e40004700076d4001");
+
+qint64 sizeOf(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
+} // namespace
+
+class TestRecordFailures : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CoreTournament> m_core;
+    int m_launches = 0;
+
+    Tournament &tournament() const { return m_core->tournament; }
+    FakeView &view() const { return m_core->view; }
+    QString file(const char *name) const { return m_core->folder() + QLatin1Char('/') + QLatin1String(name); }
+
+    void run(int games)
+    {
+        m_core->setup.lNumGames[0] = games;
+        tournament().cmdRunClick();
+        QVERIFY(tournament().running());
+    }
+    // Ends games as the server's summary does until the tournament stops; how many it took.
+    int playUntilStopped()
+    {
+        int played = 0;
+        for (; tournament().running() && played < 100; ++played) {
+            if (Game *game = tournament().currentGame())
+                game->onSummary(kSummary);
+            QCoreApplication::processEvents();
+        }
+        return played;
+    }
+    void verifyStoppedForWrite(const QString &failedFile)
+    {
+        QVERIFY(!tournament().running());
+        QCOMPARE(view().status.value(1), QStringLiteral("Idle"));
+        QCOMPARE(view().status.value(2), QStringLiteral("Write Failed"));
+        QVERIFY(!view().statusChanges.contains(QStringLiteral("2: Tournament Completed")));
+        QVERIFY(view().controlsEnabled);
+        // The window names the file and the reason.
+        const QStringList named =
+            view().problems.filter(QStringLiteral(" - Write Failed: ") + failedFile + ": ");
+        QCOMPARE(named.size(), 1);
+        QVERIFY2(named.first().endsWith(QStringLiteral(": File too large")), qPrintable(named.first()));
+        // What went in is whole lines.
+        for (const char *name : {"log.txt", "results.txt", "debug.txt"})
+            QVERIFY2(!recordLines(file(name)).value(0).startsWith(QLatin1Char('<')), name);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_core = std::make_unique<CoreTournament>();
+        m_core->setup.lEOGTO = 0;
+        m_core->useBot(QStringLiteral("Seamed"), QStringLiteral("bot"));
+        m_launches = 0;
+        tournament().setLaunchSeam([this] { ++m_launches; });
+    }
+    void cleanup() { m_core.reset(); }
+
+    void a_full_disk_stops_the_tournament_at_once()
+    {
+        run(50);
+        const qint64 limit = sizeOf(file("log.txt")) + 600;
+        int played = 0;
+        {
+            const FileSizeLimit full(static_cast<rlim_t>(limit));
+            if (!full.set())
+                QSKIP("the file size limit cannot be set here");
+            played = playUntilStopped();
+        }
+        QVERIFY2(played < 50, "the tournament went on");
+        verifyStoppedForWrite(QStringLiteral("log.txt"));
+        // No game was started after the one in which a line was lost (its launch line, or a later one).
+        QVERIFY(m_launches <= played + 1);
+        QVERIFY(sizeOf(file("log.txt")) <= limit);
+    }
+
+    void a_failure_in_the_last_game_is_no_completed_tournament()
+    {
+        run(1);
+        {
+            // Nothing more fits in log.txt: the game's end line is the first write that fails.
+            const FileSizeLimit full(static_cast<rlim_t>(sizeOf(file("log.txt"))));
+            if (!full.set())
+                QSKIP("the file size limit cannot be set here");
+            playUntilStopped();
+        }
+        verifyStoppedForWrite(QStringLiteral("log.txt"));
+    }
+
+    void a_name_without_room_for_its_counter_makes_nothing_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("252 characters fit") << 252 << "Starting Tournament";
+        QTest::newRow("253 characters do not") << 253 << "Folder Name Too Long";
+    }
+    void a_name_without_room_for_its_counter_makes_nothing()
+    {
+        QFETCH(int, length);
+        QFETCH(QString, status);
+        view().name = QString(length, QLatin1Char('n'));
+        m_core->setup.lNumGames[0] = 1;
+        tournament().cmdRunClick();
+        QCOMPARE(view().statusChanges.filter(QStringLiteral("1: ")).size() > 0, true);
+        QVERIFY(view().statusChanges.contains(QStringLiteral("1: ") + status) ||
+                view().statusChanges.contains(QStringLiteral("2: ") + status));
+        if (!tournament().running()) {
+            QCOMPARE(QDir(m_core->dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
+            return;
+        }
+        playUntilStopped();
+        // The second of the name is made as well as the first.
+        tournament().cmdRunClick();
+        QVERIFY(tournament().running());
+        QCOMPARE(QFileInfo(m_core->folder()).fileName(), view().name + QStringLiteral("000"));
+        playUntilStopped();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordFailures)
+#include "tst_record_failures.moc"
