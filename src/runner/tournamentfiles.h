@@ -60,7 +60,6 @@ public:
     // Hands every file to the disk and closes it; a file the disk did not take is a failure
     // like a write's.
     void close();
-    bool isOpen() const { return m_log != nullptr; }
 
     void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
     // The first write or close that failed since the files were opened.
