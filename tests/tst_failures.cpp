@@ -64,8 +64,9 @@ private Q_SLOTS:
 
     void a_server_that_reads_nothing_fails_the_try()
     {
-        // It floods the observer with representation messages and never reads the answers.
-        m_core->setup.sServerComm = m_core->serverCommand(QStringLiteral("--flood-observer"));
+        // It floods the observer with representation messages and never reads the answers; its game
+        // never starts, so nothing else can end the try first.
+        m_core->setup.sServerComm = m_core->serverCommand(QStringLiteral("--flood-observer --never-start"));
         m_core->useBot(QStringLiteral("Practice"), m_core->botCommand(QStringLiteral("--linger")));
         m_core->setup.iMaxTries = 1;
         tournament().cmdRunClick();

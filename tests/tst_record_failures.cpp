@@ -2,6 +2,7 @@
 // stops, or never starts, with a clear status, and never reports itself complete.
 #include "support/coretournament.h"
 #include "support/filesizelimit.h"
+#include "support/processfixture.h"
 
 #include <QtTest>
 
@@ -102,6 +103,56 @@ private Q_SLOTS:
             playUntilStopped();
         }
         verifyStoppedForWrite(QStringLiteral("log.txt"));
+    }
+
+    void a_full_file_system_stops_a_real_tournament()
+    {
+        // A real small file system: a tmpfs in a mount namespace of the child's own, which needs
+        // no root where user namespaces are allowed.
+        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) !=
+            0)
+            QSKIP("no mount namespace can be made here");
+        ProcessFixture work;
+        const QString disk = work.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(disk));
+        const quint16 port = freeLoopbackPort();
+        const QString server = quotedPath(practiceServerPath()) +
+                               QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1").arg(port);
+        const QString bot =
+            quotedPath(practiceBotPath()) + QStringLiteral(" --port %1 --name Full --version 1").arg(port);
+        // 64 KiB, most of it taken: a few games fill the rest.
+        const QString mountAndRun =
+            QStringLiteral("mount -t tmpfs -o size=64k none \"$1\" && "
+                           "head -c 40960 /dev/zero > \"$1/filler\" && exec \"$0\" \"$@\"");
+        ChildProcess rokal(QStringLiteral("unshare"),
+                           {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), mountAndRun,
+                            QStringLiteral(ROKAL_HARNESS_DIR "/rokal-tournament-child"), disk,
+                            QString::number(port), QStringLiteral("200"), server, bot});
+        rokal.process().setProcessChannelMode(QProcess::SeparateChannels);
+        QVERIFY(rokal.start());
+        QByteArray output;
+        const auto reported = [&](const QByteArray &word) {
+            output += rokal.process().readAllStandardOutput();
+            for (const QByteArray &line : output.split('\n'))
+                if (line.startsWith(word + ' '))
+                    return QString::fromLocal8Bit(line.mid(word.size() + 1));
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!reported("idle").isEmpty(), 120000);
+        QCOMPARE(reported("idle"), QStringLiteral("Write Failed"));
+
+        // The files as the child sees them, in its own mount namespace.
+        const QString folder =
+            QStringLiteral("/proc/%1/root").arg(rokal.process().processId()) + reported("folder");
+        for (const char *name : {"log.txt", "results.txt", "debug.txt"})
+            QVERIFY2(!recordLines(folder + QLatin1Char('/') + QLatin1String(name))
+                          .value(0)
+                          .startsWith(QLatin1Char('<')),
+                     name);
+        const QStringList results = recordLines(folder + QStringLiteral("/results.txt"));
+        QVERIFY2(!results.isEmpty() && results.size() % 7 == 0, qPrintable(QString::number(results.size())));
+        QVERIFY(recordLines(folder + QStringLiteral("/debug.txt")).size() < 200);
+        rokal.stop();
     }
 
     void a_name_without_room_for_its_counter_makes_nothing_data()

@@ -5,6 +5,7 @@
 //     folder <path>             the tournament folder, once Run has made it
 //     launched <pid> <pid> ...  a game's server and bots, once they are all started
 //     ending <game>             a game's summary has been recorded and its wind-down begins
+//     idle <status>             the tournament has ended, with this status ("Tournament Completed")
 //
 // rokal-tournament-child <program dir> <port> <games> <server command> <bot command>
 #include "runner/tournament.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 #include <utility>
@@ -76,6 +78,16 @@ int main(int argc, char *argv[])
                      [&tournament] { report(QStringLiteral("ending %1").arg(tournament.game())); });
 
     fixture.child<QCheckBox>("chkCenters")->setChecked(true);
+    // The window's own record of how the tournament ended, for a test that cannot read its files.
+    QTimer watchEnd;
+    QObject::connect(&watchEnd, &QTimer::timeout, [&] {
+        if (tournament.running() || window.status(1) != QStringLiteral("Idle"))
+            return;
+        report(QStringLiteral("idle ") + window.status(2));
+        watchEnd.stop();
+    });
+    QObject::connect(&tournament, &Tournament::gameLaunched, [&watchEnd] { watchEnd.start(50); });
+
     fixture.child<QLineEdit>("txtName")->setText(QStringLiteral("Killed"));
     fixture.child<QLineEdit>("txtRounds")->setText(QStringLiteral("1"));
     QMetaObject::invokeMethod(
