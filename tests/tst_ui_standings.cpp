@@ -27,14 +27,6 @@ GameSummary summary(const QList<QPair<QByteArray, int>> &entries)
     return result;
 }
 
-QStringList column(const QTableWidget *table, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts.append(table->item(row, column)->text());
-    return texts;
-}
-
 } // namespace
 
 // The Standings and Game pages show what the tournament hands them.
@@ -76,18 +68,18 @@ private Q_SLOTS:
                                     "Draws", "Survivals", "Eliminations", "Centres", "Score"};
         for (int c = 0; c < header.size(); ++c)
             QCOMPARE(table->horizontalHeaderItem(c)->text(), header.at(c));
-        QCOMPARE(column(table, 1), (QStringList{"Alpha", "Bravo", "Charlie"}));
-        QCOMPARE(column(table, 9), (QStringList{"1.333", "0.333", "0.333"}));
-        QCOMPARE(column(table, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(columnTexts(table, 1), (QStringList{"Alpha", "Bravo", "Charlie"}));
+        QCOMPARE(columnTexts(table, 9), (QStringList{"1.333", "0.333", "0.333"}));
+        QCOMPARE(columnTexts(table, 0), (QStringList{"1", "2", "3"}));
 
         table->sortByColumn(8, Qt::DescendingOrder);
-        QCOMPARE(column(table, 8), (QStringList{"29", "24", "15"}));
+        QCOMPARE(columnTexts(table, 8), (QStringList{"29", "24", "15"}));
 
         child<QComboBox>("cmbScoring")->setCurrentIndex(int(ScoringSystem::CentreCount));
-        QCOMPARE(column(table, 1), (QStringList{"Alpha", "Bravo", "Charlie"}));
-        QCOMPARE(column(table, 9), (QStringList{"29.000", "24.000", "15.000"}));
+        QCOMPARE(columnTexts(table, 1), (QStringList{"Alpha", "Bravo", "Charlie"}));
+        QCOMPARE(columnTexts(table, 9), (QStringList{"29.000", "24.000", "15.000"}));
         table->sortByColumn(1, Qt::DescendingOrder);
-        QCOMPARE(column(table, 1), (QStringList{"Charlie", "Bravo", "Alpha"}));
+        QCOMPARE(columnTexts(table, 1), (QStringList{"Charlie", "Bravo", "Alpha"}));
     }
 
     void game_page_follows_the_ownership_reports()
@@ -96,9 +88,9 @@ private Q_SLOTS:
         game.start({"Alpha", "Alpha", "Bravo", "Charlie", "Delta", "Echo", "Golf"});
         m_fixture->window->showLiveGame(game);
         QTableWidget *powers = child<QTableWidget>("grdPowers");
-        QCOMPARE(column(powers, 0),
+        QCOMPARE(columnTexts(powers, 0),
                  (QStringList{"Austria", "England", "France", "Germany", "Italy", "Russia", "Turkey"}));
-        QCOMPARE(column(powers, 2), QStringList(7, QString()));
+        QCOMPARE(columnTexts(powers, 2), QStringList(7, QString()));
         QVERIFY(
             child<QLabel>("lblLineUp")->text().endsWith("Alpha, Alpha, Bravo, Charlie, Delta, Echo, Golf"));
 
@@ -107,8 +99,8 @@ private Q_SLOTS:
         GameSummary end = summary({{"Alpha", 2}, {"Bravo", 2}});
         game.addSummary(end);
         m_fixture->window->showLiveGame(game);
-        QCOMPARE(column(powers, 2), (QStringList{"2", "2", "0", "0", "0", "0", "1"}));
-        QCOMPARE(column(powers, 1).mid(0, 3), (QStringList{"Alpha 1.0", "Bravo 1.0", ""}));
+        QCOMPARE(columnTexts(powers, 2), (QStringList{"2", "2", "0", "0", "0", "0", "1"}));
+        QCOMPARE(columnTexts(powers, 1).mid(0, 3), (QStringList{"Alpha 1.0", "Bravo 1.0", ""}));
         QCOMPARE(child<CentresChart>("chart")->history().size(), 2);
         const QImage picture = child<CentresChart>("chart")->grab().toImage();
         QVERIFY(!picture.isNull());

@@ -32,14 +32,6 @@ QStringList lastReportCounts(const QStringList &centres)
     return counts;
 }
 
-QStringList column(const QTableWidget *table, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts.append(table->item(row, column)->text());
-    return texts;
-}
-
 } // namespace
 
 class TestTournamentStandings : public QObject
@@ -105,7 +97,7 @@ private Q_SLOTS:
         QStringList names;
         for (const StandingsRow &row : expected.rows())
             names.append(QString::fromLatin1(row.name));
-        QCOMPARE(column(table, 1), names);
+        QCOMPARE(columnTexts(table, 1), names);
 
         // The last game's page: its line-up and the centres of its last ownership report.
         const QTableWidget *powers = m_fixture->controls().child<QTableWidget>("grdPowers");
@@ -115,11 +107,11 @@ private Q_SLOTS:
         QCOMPARE(history.size(), 4);
         QCOMPARE(history.first().year, 1900);
         QCOMPARE(history.last().year, 1903);
-        QCOMPARE(column(powers, 2), lastReportCounts(m_fixture->records(QStringLiteral("centers.txt"))));
+        QCOMPARE(columnTexts(powers, 2), lastReportCounts(m_fixture->records(QStringLiteral("centers.txt"))));
         QStringList charted;
         for (const int count : history.last().centres)
             charted.append(QString::number(count));
-        QCOMPARE(charted, column(powers, 2));
+        QCOMPARE(charted, columnTexts(powers, 2));
     }
 };
 

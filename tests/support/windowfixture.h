@@ -4,6 +4,8 @@
 #include "support/settingssandbox.h"
 #include "ui/frmrokal.h"
 
+#include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -36,3 +38,12 @@ private:
 public:
     std::unique_ptr<frmRokal> window;
 };
+
+// The texts of one column of a table, from the top row down.
+inline QStringList columnTexts(const QTableWidget *table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts.append(table->item(row, column)->text());
+    return texts;
+}
