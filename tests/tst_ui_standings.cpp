@@ -106,6 +106,25 @@ private Q_SLOTS:
         QVERIFY(!picture.isNull());
     }
 
+    void the_list_of_running_games_is_clear_of_the_tabs_and_the_other_controls()
+    {
+        m_fixture->window->showLiveGames({QStringLiteral("Round 1 Game 1"), QStringLiteral("Round 1 Game 2")},
+                                         {LiveGame(), LiveGame()});
+        child<TabControl>("SSTab1")->setCurrentIndex(3);
+        const auto *list = child<QComboBox>("cmbLiveGame");
+        QTRY_VERIFY(list->isVisible());
+        // The pages reach under the tab row, which is drawn over them and takes their clicks.
+        const auto inWindow = [this](const QWidget *widget) {
+            return QRect(widget->mapTo(m_fixture->window.get(), QPoint(0, 0)), widget->size());
+        };
+        const QRect place = inWindow(list);
+        QVERIFY(!place.intersects(inWindow(child<TabControl>("SSTab1")->tabBar())));
+        QVERIFY(inWindow(list->parentWidget()).contains(place));
+        for (const char *name :
+             {"grdPowers", "chart", "lblLineUp", "prgGames", "lblElapsed", "lblRemaining", "cmdOpenFolder"})
+            QVERIFY2(!place.intersects(inWindow(child<QWidget>(name))), name);
+    }
+
     void progress_shows_games_and_times()
     {
         TournamentProgress progress;

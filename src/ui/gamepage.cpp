@@ -32,7 +32,8 @@ enum Column
 
 GamePage::GamePage(QWidget *parent) : QWidget(parent)
 {
-    cmbLiveGame = place(new QComboBox(this), "cmbLiveGame", QRect(8, 2, 230, 22));
+    // At the foot of the page: its top lies under the tab row.
+    cmbLiveGame = place(new QComboBox(this), "cmbLiveGame", QRect(8, 324, 230, 22));
     cmbLiveGame->hide();
     connect(cmbLiveGame, &QComboBox::currentIndexChanged, this, &GamePage::showChosenGame);
     buildPowers();
