@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
@@ -95,6 +96,11 @@ private Q_SLOTS:
         setGamesAtOnce(4);
         m_fixture->run(QStringLiteral("Four"), 2);
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 120000);
+        // With nothing left running, the status bar keeps the last games it showed.
+        QVERIFY2(QRegularExpression(QStringLiteral("^Games( [1-6])+ of 6$"))
+                     .match(m_fixture->window().status(3))
+                     .hasMatch(),
+                 qPrintable(m_fixture->window().status(3)));
 
         QString fault;
         const std::map<QString, int> results = wholeBlocks(m_fixture->records("results.txt"), &fault);

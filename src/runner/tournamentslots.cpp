@@ -279,6 +279,9 @@ void Tournament::showRunningGames()
         if (slot->busy())
             running << QString::number(slot->iGame);
     }
+    // Once the last game is over the panel keeps the games it showed, as with one game at a time.
+    if (running.isEmpty())
+        return;
     m_view.setStatus(
         3, QStringLiteral("Games %1 of %2").arg(running.join(QLatin1Char(' '))).arg(gamesInRound()));
 }
