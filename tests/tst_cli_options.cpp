@@ -82,8 +82,8 @@ private Q_SLOTS:
                                             << "--resume goes on with the folder's own set-up: --seed";
         QTest::newRow("resume with a port") << QStringList{"--port", "1", "--resume", "F"}
                                             << "--resume goes on with the folder's own set-up: --port";
-        QTest::newRow("resume with a seed") << QStringList{"--resume", "F", "--seed", "1"}
-                                            << "--resume goes on with the folder's own set-up: --seed";
+        QTest::newRow("resume with settings") << QStringList{"--resume", "F", "--settings", "s.ini"}
+                                              << "--resume goes on with the folder's own set-up: --settings";
     }
 
     void bad_command_lines_are_refused()

@@ -318,6 +318,21 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!anyProcessOnPort(m_fixture->port()), 10000);
 
         const QString folder = m_fixture->folder(QStringLiteral("Resumed"));
+        // A record whose last line the kill cut short is refused, with the way out named.
+        QFile results(folder + QStringLiteral("/results.txt"));
+        QVERIFY(results.open(QIODevice::ReadWrite | QIODevice::Append));
+        const qint64 whole = results.size();
+        results.write("1,2,1,19");
+        results.close();
+        QCOMPARE(runToEnd({"--resume", folder}), 2);
+        QVERIFY2(m_errors.contains(
+                     QStringLiteral("rokal-cli: cannot resume %1: The last line of results.txt is cut "
+                                    "short; the window's Resume\u2026 can drop that line\n")
+                         .arg(folder)
+                         .toLocal8Bit()),
+                 m_errors.constData());
+        QVERIFY(results.resize(whole));
+
         QCOMPARE(runToEnd({"--resume", folder}), 0);
         QVERIFY2(
             m_output.startsWith(QStringLiteral("Resuming %1: Round 1, Game 2 of 3: 1 of 3 games played\n")

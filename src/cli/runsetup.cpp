@@ -53,10 +53,9 @@ std::optional<ResumeRun> prepareResume(const QString &folder, QString *error)
     const FolderCheck check = checkTournamentFolder(folder);
     if (!check.point) {
         *error = QStringLiteral("cannot resume %1: %2").arg(folder, check.problem);
+        // The problem names the files already; only the way out is added.
         if (!check.cutFiles.isEmpty())
-            *error +=
-                QStringLiteral(" (the last line of %1 is cut short; the window's Resume\u2026 can drop it)")
-                    .arg(check.cutFiles.join(QStringLiteral(", ")));
+            *error += QStringLiteral("; the window's Resume\u2026 can drop that line");
         return std::nullopt;
     }
     const GeneralSetup &general = check.point->ini.general;

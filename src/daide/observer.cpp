@@ -8,8 +8,8 @@
 
 namespace {
 
-// A server just started needs a moment before it listens, and its game may begin as soon as
-// the bots have joined: the observer must be in by then, so it asks again quickly.
+// A server just started needs a moment before it listens, and the bots are started only once
+// the observer is in, so every moment it waits delays the game: it asks again quickly.
 constexpr int RetryIntervalMs = 10;
 
 } // namespace
