@@ -98,6 +98,25 @@ private Q_SLOTS:
         QVERIFY(childProcesses().isEmpty());
     }
 
+    void an_orphan_is_stopped_once_no_group_runs()
+    {
+        ProcessFixture fixture;
+        ProcessHandle running = startOpened(QStringLiteral("sleep 60"), fixture.path());
+        ProcessHandle ended =
+            startOpened(QStringLiteral("sh -c 'setsid sleep 60 & echo $! > helper.pid'"), fixture.path());
+        QVERIFY(ended.waitForExit(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.read(QStringLiteral("helper.pid")).toInt() > 0, 10000);
+        const pid_t helper = fixture.read(QStringLiteral("helper.pid")).toInt();
+        QTRY_VERIFY_WITH_TIMEOUT(returnedHelpers(running).contains(helper), 10000);
+
+        // Whose it was is lost with its parent: while another group runs, it may be that one's.
+        ended.CloseHandle();
+        QVERIFY(isRunning(helper));
+        running.CloseHandle();
+        QVERIFY(!isRunning(helper));
+        QVERIFY(childProcesses().isEmpty());
+    }
+
     void a_guard_that_dies_is_replaced()
     {
         ProcessFixture fixture;

@@ -132,7 +132,7 @@ void TestStandings::file_text_follows_the_games_data()
         << QList<GameSummary>{game({{"Alpha/1.0", 3}, {"Alpha/2.0", 3}})}
         << lines({"1,Alpha,1.0,1,0,1,1,0,3,0.500", "1,Alpha,2.0,1,0,1,1,0,3,0.500"});
     QTest::newRow("a line break in a name stays on its line")
-        << QList<GameSummary>{game({{"Ab\r\nc", 3}})} << lines({"1,Ab??c,1.0,1,0,1,1,0,3,1.000"});
+        << QList<GameSummary>{game({{"Ab\r\nc\x7f", 3}})} << lines({"1,Ab??c?,1.0,1,0,1,1,0,3,1.000"});
 }
 
 void TestStandings::file_text_follows_the_games()

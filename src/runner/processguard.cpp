@@ -277,6 +277,11 @@ bool isWatched(pid_t group)
     return guard().groups.count(group) > 0;
 }
 
+bool anyWatched()
+{
+    return !guard().groups.empty();
+}
+
 pid_t guardPid()
 {
     return guard().pid;

@@ -30,6 +30,8 @@ void releaseGroup(pid_t group);
 
 // Whether the group is on the list: started and not yet released.
 bool isWatched(pid_t group);
+// Whether any group is on the list.
+bool anyWatched();
 
 // The watcher's process id; 0 before the first group or when there is none.
 pid_t guardPid();

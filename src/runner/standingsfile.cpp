@@ -1,5 +1,7 @@
 #include "runner/standingsfile.h"
 
+#include "model/printable.h"
+
 #include <QSaveFile>
 
 QByteArray scoreText(double score)
@@ -9,11 +11,7 @@ QByteArray scoreText(double score)
 
 QByteArray csvField(const QByteArray &value)
 {
-    QByteArray field = value;
-    for (char &byte : field) {
-        if (static_cast<unsigned char>(byte) < 32)
-            byte = '?';
-    }
+    QByteArray field = printableBytes(value);
     if (!field.contains(',') && !field.contains('"'))
         return field;
     field.replace('"', "\"\"");

@@ -67,19 +67,25 @@ namespace strays {
 
 int stopStrays()
 {
+    // An orphan has lost its parent, and with it the game it belonged to: with several games at
+    // once it may be a bot of a game still running (one that put itself in the background). So
+    // strays are stopped once no group runs, which with one game at a time is every game's end.
+    const bool stopLive = !processguard::anyWatched();
     std::set<pid_t> stopped;
     const auto deadline = Clock::now() + settle;
     for (;;) {
         const Found found = findStrays();
         for (const pid_t pid : found.ended)
             waitpid(pid, nullptr, WNOHANG);
-        if (found.live.empty() && found.ended.empty())
+        if (found.ended.empty() && (found.live.empty() || !stopLive))
             break;
-        for (const processtable::Entry &entry : found.live) {
-            if (entry.group == entry.pid)
-                kill(-entry.pid, SIGKILL);
-            kill(entry.pid, SIGKILL);
-            stopped.insert(entry.pid);
+        if (stopLive) {
+            for (const processtable::Entry &entry : found.live) {
+                if (entry.group == entry.pid)
+                    kill(-entry.pid, SIGKILL);
+                kill(entry.pid, SIGKILL);
+                stopped.insert(entry.pid);
+            }
         }
         if (Clock::now() >= deadline)
             break;

@@ -10,7 +10,9 @@ namespace strays {
 // from none (what a running bot started is its own until its group is released): not the guard,
 // and not a process of Rokal's own group (a program Rokal runs for itself). Waits, within
 // a second, until each is gone, and reaps those that came back to Rokal, so neither a helper nor
-// a zombie outlives the game that started it. Returns how many processes it stopped.
+// a zombie outlives the game that started it. While any group still runs (several games at once)
+// it only reaps: the live strays wait for the moment no group runs. Returns how many processes
+// it stopped.
 int stopStrays();
 
 } // namespace strays
