@@ -40,10 +40,10 @@ private Q_SLOTS:
     void every_option_is_read()
     {
         QString error;
-        const std::optional<CliOptions> options =
-            parseOptions({"rokal-cli", "--plan", "p.ini", "--settings=s.ini", "--name", "Night", "--address",
-                          "::1", "--port", "16714", "--seed", "4294967295", "--quiet"},
-                         &error);
+        const std::optional<CliOptions> options = parseOptions(
+            {"rokal-cli", "--plan", "p.ini", "--settings=s.ini", "--name", "Night", "--address", "::1",
+             "--port", "16714", "--seed", "4294967295", "--games-at-once", "3", "--quiet"},
+            &error);
         QVERIFY2(options, qPrintable(error));
         QCOMPARE(options->planFile, QStringLiteral("p.ini"));
         QCOMPARE(options->settingsFile, QStringLiteral("s.ini"));
@@ -51,6 +51,7 @@ private Q_SLOTS:
         QCOMPARE(options->address, QStringLiteral("::1"));
         QCOMPARE(options->port, std::optional<quint16>(16714));
         QCOMPARE(options->seed, std::optional<quint32>(4294967295U));
+        QCOMPARE(options->gamesAtOnce, std::optional<qint32>(3));
         QVERIFY(options->quiet && !options->help && !options->version);
         QVERIFY(parseOptions({"rokal-cli"}, &error) && !parseOptions({"rokal-cli"}, &error)->seed);
     }
@@ -74,6 +75,11 @@ private Q_SLOTS:
         QTest::newRow("option twice")
             << QStringList{"--plan", "a", "--plan", "b"} << "--plan is given 2 times";
         QTest::newRow("empty name") << QStringList{"--name", " "} << "--name is empty";
+        QTest::newRow("no games at once")
+            << QStringList{"--games-at-once", "0"} << "--games-at-once must be a whole number from 1 to 1024";
+        QTest::newRow("resume with games at once")
+            << QStringList{"--resume", "F", "--games-at-once", "2"}
+            << "--resume goes on with the folder's own set-up: --games-at-once cannot";
         QTest::newRow("resume with a plan")
             << QStringList{"--resume", "F", "--plan", "p.ini"}
             << "--resume goes on with the folder's own set-up: --plan cannot be given "
@@ -99,9 +105,9 @@ private Q_SLOTS:
     {
         const QString help = helpText();
         QVERIFY(help.startsWith(QStringLiteral("Usage: rokal-cli [options]\n")));
-        for (const char *option :
-             {"--plan <FILE>", "--resume <FOLDER>", "--settings <FILE>", "--name <NAME>",
-              "--address <ADDRESS>", "--port <PORT>", "--seed <N>", "--quiet", "--help", "--version"})
+        for (const char *option : {"--plan <FILE>", "--resume <FOLDER>", "--settings <FILE>", "--name <NAME>",
+                                   "--address <ADDRESS>", "--port <PORT>", "--seed <N>",
+                                   "--games-at-once <N>", "--quiet", "--help", "--version"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
         QVERIFY(versionText().startsWith(QStringLiteral("rokal-cli ")));
     }
@@ -123,14 +129,17 @@ private Q_SLOTS:
         QCOMPARE(choices->port, QStringLiteral("1"));
         QCOMPARE(choices->rounds, 2);
         QVERIFY(choices->logMoves && !choices->logCentres);
+        QCOMPARE(choices->gamesAtOnce, 1);
         QCOMPARE(setup.lNumGames[1], 3);
         QCOMPARE(*setup.objBots.Item(QStringLiteral("2"))->Max(1), 7);
 
         options.name = QStringLiteral(" Given ");
         options.address = QStringLiteral("127.0.0.1");
         options.port = 16715;
+        options.gamesAtOnce = 1;
         choices = prepareRun(options, store, setup, &error);
         QVERIFY2(choices, qPrintable(error));
+        QCOMPARE(choices->gamesAtOnce, 1);
         QCOMPARE(choices->name, QStringLiteral("Given"));
         QCOMPARE(choices->address, QStringLiteral("127.0.0.1"));
         QCOMPARE(choices->port, QStringLiteral("16715"));

@@ -1,5 +1,6 @@
 // Whole tournaments through the built rokal-cli, with no display, against the practice server
 // and bots: real processes over TCP, the folder checked as the window's tournaments are.
+#include "model/setupsection.h"
 #include "support/clifixture.h"
 #include "support/processfixture.h"
 #include "support/recordfiles.h"
@@ -206,6 +207,33 @@ private Q_SLOTS:
         QVERIFY2(m_output.contains("(bot \"Broken\") exited with code 3"), m_output.constData());
         QCOMPARE(logTexts(m_fixture->folder(QStringLiteral("Quiet"))).constLast(),
                  QStringLiteral(" - Ending Tournament"));
+    }
+
+    void a_plan_plays_several_games_at_once()
+    {
+        if (mostGamesAtOnce() < 2)
+            QSKIP("this machine has one processor");
+        m_fixture->writeSettings(m_fixture->serverCommand(), {"Alpha"});
+        {
+            // Each game's server and bots on its own port.
+            QSettings ini(m_fixture->settingsPath(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("server/sComm"),
+                         quotedPath(practiceServerPath()) +
+                             QStringLiteral(" --address {host} --port {port} --years 1 --pace 20"));
+            ini.setValue(QStringLiteral("bot1/sBotComm"),
+                         quotedPath(practiceBotPath()) +
+                             QStringLiteral(" --host {host} --port {port} --name Alpha"));
+        }
+        const QString plan = m_fixture->writePlan(QStringLiteral("Parallel"), 1,
+                                                  QStringLiteral("gamesAtOnce = 2\n[round1]\ngames = 4\n"));
+        QCOMPARE(runToEnd({"--plan", plan}), 0);
+        const QString folder = m_fixture->folder(QStringLiteral("Parallel"));
+        QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")).size(), 28);
+        const QStringList log = logTexts(folder);
+        // The second game began before the first was over.
+        QVERIFY(log.indexOf(QStringLiteral(" - Starting Round 1 Game 2 of 4 Try 1")) <
+                log.indexOf(QStringLiteral(" - Ending Round 1 Game 1 of 4 Try 1")));
+        QCOMPARE(log.constLast(), QStringLiteral(" - Ending Tournament"));
     }
 
     void the_same_seed_seats_the_same_line_ups()

@@ -60,6 +60,7 @@ private Q_SLOTS:
                                                                  "rounds = 3\n"
                                                                  "logCenters = Yes\n"
                                                                  "logmoves = off\n"
+                                                                 "gamesAtOnce = 4\n"
                                                                  "\n"
                                                                  "[round 3]\n"
                                                                  "games = 32767\n"
@@ -73,6 +74,7 @@ private Q_SLOTS:
         QCOMPARE(plan->rounds, 3);
         QVERIFY(plan->logCentres);
         QVERIFY(!plan->logMoves);
+        QCOMPARE(plan->gamesAtOnce, 4);
         QCOMPARE(plan->roundPlans.size(), size_t(3));
         QCOMPARE(plan->roundPlans[0].games, 1);
         QVERIFY(plan->roundPlans[1].limits.empty());
@@ -82,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(third.limits[0].bot, QStringLiteral("Manchi, Angry"));
         QCOMPARE(third.limits[0].least, 0);
         QCOMPARE(third.limits[0].most, 7);
-        QCOMPARE(third.limits[0].line, 13);
+        QCOMPARE(third.limits[0].line, 14);
         QCOMPARE(third.limits[1].bot, QStringLiteral("Alpha=1"));
         QCOMPARE(third.limits[1].least, 7);
     }
@@ -153,6 +155,8 @@ private Q_SLOTS:
                                          << "line 2: rounds must be a whole number";
         QTest::newRow("logging not yes or no") << "[tournament]\nlogMoves = maybe\n"
                                                << "line 2: logMoves must be yes or no, not \"maybe\"";
+        QTest::newRow("no games at once") << "[tournament]\ngamesAtOnce = 0\n"
+                                          << "line 2: gamesAtOnce must be a whole number from 1 to 1024";
         QTest::newRow("games 0") << "[round1]\ngames = 0\n"
                                  << "line 2: games must be a whole number from 1 to 32767, not \"0\"";
         QTest::newRow("games past 16 bits") << "[round1]\ngames = 32768\n"
@@ -203,6 +207,7 @@ private Q_SLOTS:
         plan.port = 1;
         plan.rounds = 2;
         plan.logMoves = true;
+        plan.gamesAtOnce = 3;
         plan.roundPlans = {
             PlanRound{4, {{QStringLiteral("A, b"), 0, 7, 0}, {QStringLiteral("C %0%1"), 2, 2, 0}}},
             PlanRound{32767, {}}};
@@ -215,6 +220,10 @@ private Q_SLOTS:
         QCOMPARE(back->roundPlans[0].limits[1].least, 2);
         QCOMPARE(back->roundPlans[1].games, 32767);
         QVERIFY(back->logMoves && !back->logCentres);
+        QCOMPARE(back->gamesAtOnce, 3);
+        // One game at a time writes no line, as plans did before.
+        plan.gamesAtOnce = 1;
+        QVERIFY(!planText(plan).contains(QStringLiteral("gamesAtOnce")));
     }
 
     void applying_a_plan_replaces_the_whole_round_plan()

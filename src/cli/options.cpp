@@ -21,6 +21,9 @@ constexpr OptionRow kOptions[] = {
     {"address", "ADDRESS", "The server's address (overrides the plan's)."},
     {"port", "PORT", "The server's port (overrides the plan's)."},
     {"seed", "N", "Draw every game's line-up from one generator seeded with N (0 to 4294967295)."},
+    {"games-at-once", "N",
+     "Play N games at the same time, each on its own port (overrides the plan's; the server's "
+     "command line needs {port})."},
     {"quiet", nullptr, "Print only the problems and the standings."},
     {"help", nullptr, "Print this help and exit."},
     {"version", nullptr, "Print the version and exit."},
@@ -82,6 +85,7 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
     options.address = given(parser, "address", error);
     const QString port = given(parser, "port", error);
     const QString seed = given(parser, "seed", error);
+    const QString atOnce = given(parser, "games-at-once", error);
     if (!error->isEmpty())
         return std::nullopt;
     if (parser.isSet(QStringLiteral("port"))) {
@@ -100,8 +104,17 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
             return std::nullopt;
         }
     }
+    if (parser.isSet(QStringLiteral("games-at-once"))) {
+        const std::optional<quint32> count = wholeNumber(atOnce, 1024);
+        if (!count || *count == 0) {
+            *error = QStringLiteral("--games-at-once must be a whole number from 1 to 1024, not \"%1\"")
+                         .arg(atOnce);
+            return std::nullopt;
+        }
+        options.gamesAtOnce = static_cast<qint32>(*count);
+    }
     // A resumed tournament goes on with the set-up its folder keeps, and nothing else.
-    for (const char *setUp : {"plan", "settings", "name", "address", "port", "seed"}) {
+    for (const char *setUp : {"plan", "settings", "name", "address", "port", "seed", "games-at-once"}) {
         if (parser.isSet(QStringLiteral("resume")) && parser.isSet(QLatin1String(setUp))) {
             *error =
                 QStringLiteral("--resume goes on with the folder's own set-up: --%1 cannot be given with it")

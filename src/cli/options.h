@@ -15,6 +15,7 @@ struct CliOptions
     QString address;
     std::optional<quint16> port;
     std::optional<quint32> seed;
+    std::optional<qint32> gamesAtOnce;
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -4,6 +4,7 @@
 #include "model/plan.h"
 #include "model/plansetup.h"
 #include "model/setup.h"
+#include "model/setupsection.h"
 #include "runner/tournamentfiles.h"
 
 namespace {
@@ -45,6 +46,13 @@ std::optional<RunChoices> prepareRun(const CliOptions &options, const SettingsSt
     choices.rounds = plan->rounds;
     choices.logCentres = plan->logCentres;
     choices.logMoves = plan->logMoves;
+    choices.gamesAtOnce = options.gamesAtOnce.value_or(plan->gamesAtOnce);
+    if (choices.gamesAtOnce > mostGamesAtOnce()) {
+        *error = QStringLiteral("%1 games at once are more than this machine's %2 processors")
+                     .arg(choices.gamesAtOnce)
+                     .arg(mostGamesAtOnce());
+        return std::nullopt;
+    }
     return choices;
 }
 
@@ -60,7 +68,7 @@ std::optional<ResumeRun> prepareResume(const QString &folder, QString *error)
     }
     const GeneralSetup &general = check.point->ini.general;
     ResumeRun run{RunChoices{general.sName, general.sIP, general.sPort, general.iRounds, general.bLogCenters,
-                             general.bLogMoves},
+                             general.bLogMoves, general.iGamesAtOnce},
                   *check.point};
     return run;
 }

@@ -18,6 +18,7 @@ struct RunChoices
     qint32 rounds = 1;
     bool logCentres = false;
     bool logMoves = false;
+    qint32 gamesAtOnce = 1;
 };
 
 // The tournament's view without a window: it answers from the run's choices and keeps the
@@ -35,6 +36,7 @@ public:
     bool logCentresTicked() const override { return m_choices.logCentres; }
     bool logMovesTicked() const override { return m_choices.logMoves; }
     QString firstRowBotId() const override;
+    int gamesAtOnce() const override { return m_choices.gamesAtOnce; }
 
     void setStatus(int panel, const QString &text) override;
     void setRunCaption(const QString &) override {}

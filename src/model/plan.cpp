@@ -12,7 +12,8 @@ namespace {
 
 const QStringList kTournamentKeys = {QStringLiteral("name"),       QStringLiteral("address"),
                                      QStringLiteral("port"),       QStringLiteral("rounds"),
-                                     QStringLiteral("logCenters"), QStringLiteral("logMoves")};
+                                     QStringLiteral("logCenters"), QStringLiteral("logMoves"),
+                                     QStringLiteral("gamesAtOnce")};
 
 QString quoted(const QString &text)
 {
@@ -180,6 +181,12 @@ bool PlanReader::tournamentKey(int line, const QString &key, const QString &valu
         if (!rounds)
             return fail(line, wholeNumberWanted(QStringLiteral("rounds"), 1, Plan::kMostRounds, value));
         plan.rounds = *rounds;
+    } else if (is("gamesAtOnce")) {
+        const std::optional<qint32> count = wholeNumber(value, 1, Plan::kMostGamesAtOnce);
+        if (!count)
+            return fail(line,
+                        wholeNumberWanted(QStringLiteral("gamesAtOnce"), 1, Plan::kMostGamesAtOnce, value));
+        plan.gamesAtOnce = *count;
     } else if (is("logCenters") || is("logMoves")) {
         const std::optional<bool> choice = yesOrNo(value);
         if (!choice)
@@ -290,6 +297,9 @@ QString planText(const Plan &plan)
     lines << QStringLiteral("rounds = %1").arg(plan.rounds)
           << QStringLiteral("logCenters = ") + yesNo(plan.logCentres)
           << QStringLiteral("logMoves = ") + yesNo(plan.logMoves);
+    // One game at a time needs no line, so such plans read as they always did.
+    if (plan.gamesAtOnce > 1)
+        lines << QStringLiteral("gamesAtOnce = %1").arg(plan.gamesAtOnce);
     for (size_t i = 0; i < plan.roundPlans.size(); ++i) {
         const PlanRound &round = plan.roundPlans[i];
         lines << QString() << QStringLiteral("[round%1]").arg(i + 1)

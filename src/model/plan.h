@@ -14,6 +14,7 @@
 //     rounds = 2
 //     logCenters = yes
 //     logMoves = no
+//     gamesAtOnce = 1
 //
 //     [round1]
 //     games = 3
@@ -45,6 +46,7 @@ struct Plan
     // Game numbers are 16-bit in the records.
     static constexpr qint32 kMostGames = 32767;
     static constexpr qint32 kMostCopies = 7;
+    static constexpr qint32 kMostGamesAtOnce = 1024;
 
     // Empty when the file does not say.
     QString name;
@@ -55,6 +57,9 @@ struct Plan
     std::vector<PlanRound> roundPlans = std::vector<PlanRound>(1);
     bool logCentres = false;
     bool logMoves = false;
+    // Games played at the same time, each on its own port (the server's command line then
+    // needs {port}). Whether this machine has the processors for them is checked at the run.
+    qint32 gamesAtOnce = 1;
 };
 
 // Reads a plan from the text of its file. On a bad line *error says which line and why, and

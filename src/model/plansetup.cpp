@@ -100,6 +100,7 @@ void takeGeneral(const Plan &plan, GeneralSetup &general)
     general.iRounds = plan.rounds;
     general.bLogCenters = plan.logCentres;
     general.bLogMoves = plan.logMoves;
+    general.iGamesAtOnce = plan.gamesAtOnce;
 }
 
 std::optional<Plan> planOfSetup(const GeneralSetup &general, const Setup &setup, QString *error)
@@ -119,6 +120,7 @@ std::optional<Plan> planOfSetup(const GeneralSetup &general, const Setup &setup,
     }
     plan.logCentres = general.bLogCenters;
     plan.logMoves = general.bLogMoves;
+    plan.gamesAtOnce = std::max(general.iGamesAtOnce, 1);
     const qint32 rounds = std::clamp(general.iRounds, 1, Plan::kMostRounds);
     plan.rounds = rounds;
     plan.roundPlans.assign(static_cast<size_t>(rounds), PlanRound());
