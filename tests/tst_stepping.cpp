@@ -3,6 +3,8 @@
 #include "support/coretournament.h"
 #include "support/processfixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -159,6 +161,22 @@ private Q_SLOTS:
         run();
         QVERIFY(!tournament().running());
         QCOMPARE(log().constLast(), QStringLiteral(" - Ending Tournament"));
+    }
+
+    void a_tournament_ini_that_cannot_be_written_is_a_problem_and_the_games_go_on()
+    {
+        plan(1, {2});
+        run();
+        // A folder in the file's place: the file can no longer be replaced.
+        const QString ini = tournament().outputFolder() + QStringLiteral("/tournament.ini");
+        QVERIFY(QFile::remove(ini) && QDir().mkdir(ini));
+        playToTheEnd();
+        QCOMPARE(view().status[2], QStringLiteral("Tournament Completed"));
+        const QStringList problems = m_core->problems();
+        QVERIFY(!problems.isEmpty());
+        QVERIFY2(problems.constFirst().startsWith(QStringLiteral(" - tournament.ini could not be written")),
+                 qPrintable(problems.constFirst()));
+        QCOMPARE(view().problems.size(), problems.size());
     }
 
     void silent_try_times_out_and_is_relaunched_with_the_next_try()

@@ -189,9 +189,12 @@ void Tournament::writeIni()
     ini.seed = m_runSeed;
     ini.draws = m_draws;
     QString error;
-    // The records go on without it: only a later resume needs the file.
+    // The records go on without it: only a later resume needs the file. The operator is told,
+    // so an interrupted tournament is not expected to resume from where it stopped.
     if (!ini.write(m_folder, &error))
-        qWarning("Rokal: %s", qPrintable(error));
+        noteProblem(QStringLiteral(" - tournament.ini could not be written, so this folder cannot be resumed "
+                                   "from here: ") +
+                    error);
 }
 
 void Tournament::refuseRun(const QString &reason)
