@@ -279,10 +279,15 @@ private Q_SLOTS:
         setup.objBots.Item(QStringLiteral("2"))->setMin(1, 1);
         setup.objBots.Item(QStringLiteral("2"))->setMax(1, 7);
         QString error;
-        const std::optional<Plan> plan = planOfSetup(generalOf(2), setup, &error);
+        GeneralSetup general = generalOf(2);
+        general.iGamesAtOnce = 3;
+        const std::optional<Plan> plan = planOfSetup(general, setup, &error);
         QVERIFY2(plan, qPrintable(error));
         const std::optional<Plan> read = readPlan(planText(*plan), &error);
         QVERIFY2(read, qPrintable(error));
+        GeneralSetup loaded;
+        takeGeneral(*read, loaded);
+        QCOMPARE(loaded.iGamesAtOnce, 3);
         Setup other = setupWithBots({QStringLiteral("Alpha"), QStringLiteral("Bravo, 2")});
         QVERIFY2(applyPlan(*read, other, &error), qPrintable(error));
         QCOMPARE(describeRound(other, 0), describeRound(setup, 0));
