@@ -122,14 +122,14 @@ private Q_SLOTS:
                                      "bot = Bravo, 1, 7\n"));
         Setup setup;
         QString error;
-        std::optional<RunChoices> choices = prepareRun(options, store, setup, &error);
+        std::optional<GeneralSetup> choices = prepareRun(options, store, setup, &error);
         QVERIFY2(choices, qPrintable(error));
-        QCOMPARE(choices->name, QStringLiteral("Planned"));
-        QCOMPARE(choices->address, QStringLiteral("10.0.0.1"));
-        QCOMPARE(choices->port, QStringLiteral("1"));
-        QCOMPARE(choices->rounds, 2);
-        QVERIFY(choices->logMoves && !choices->logCentres);
-        QCOMPARE(choices->gamesAtOnce, 1);
+        QCOMPARE(choices->sName, QStringLiteral("Planned"));
+        QCOMPARE(choices->sIP, QStringLiteral("10.0.0.1"));
+        QCOMPARE(choices->sPort, QStringLiteral("1"));
+        QCOMPARE(choices->iRounds, 2);
+        QVERIFY(choices->bLogMoves && !choices->bLogCenters);
+        QCOMPARE(choices->iGamesAtOnce, 1);
         QCOMPARE(setup.lNumGames[1], 3);
         QCOMPARE(*setup.objBots.Item(QStringLiteral("2"))->Max(1), 7);
 
@@ -139,18 +139,18 @@ private Q_SLOTS:
         options.gamesAtOnce = 1;
         choices = prepareRun(options, store, setup, &error);
         QVERIFY2(choices, qPrintable(error));
-        QCOMPARE(choices->gamesAtOnce, 1);
-        QCOMPARE(choices->name, QStringLiteral("Given"));
-        QCOMPARE(choices->address, QStringLiteral("127.0.0.1"));
-        QCOMPARE(choices->port, QStringLiteral("16715"));
+        QCOMPARE(choices->iGamesAtOnce, 1);
+        QCOMPARE(choices->sName, QStringLiteral("Given"));
+        QCOMPARE(choices->sIP, QStringLiteral("127.0.0.1"));
+        QCOMPARE(choices->sPort, QStringLiteral("16715"));
 
         options = CliOptions();
         options.name = QStringLiteral("Bare");
         choices = prepareRun(options, store, setup, &error);
         QVERIFY2(choices, qPrintable(error));
-        QCOMPARE(choices->port, QStringLiteral("16713"));
-        QVERIFY(!choices->address.isEmpty());
-        QCOMPARE(choices->rounds, 1);
+        QCOMPARE(choices->sPort, QStringLiteral("16713"));
+        QVERIFY(!choices->sIP.isEmpty());
+        QCOMPARE(choices->iRounds, 1);
         QCOMPARE(setup.lNumGames[1], 1);
     }
 

@@ -26,10 +26,10 @@ void print(std::FILE *stream, const QString &text)
 
 } // namespace
 
-CliRun::CliRun(Setup &setup, const RunChoices &choices, bool quiet, QObject *parent)
-    : QObject(parent), m_view(setup, choices), m_socket(new QTcpSocket(this)),
+CliRun::CliRun(Setup &setup, const GeneralSetup &general, bool quiet, QObject *parent)
+    : QObject(parent), m_view(setup, general), m_socket(new QTcpSocket(this)),
       m_tournament(std::make_unique<Tournament>(setup, m_view, *m_socket)),
-      m_progress(gamesOf(setup, choices.rounds)), m_quiet(quiet)
+      m_progress(gamesOf(setup, general.iRounds)), m_quiet(quiet)
 {
     connect(&m_view, &TerminalView::folderShown, this, &CliRun::follow);
     // The tournament tells it is idle from inside its own end; the reaction waits until that is done.

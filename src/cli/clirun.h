@@ -27,7 +27,7 @@ public:
     static constexpr int kStopped = 1;
     static constexpr int kInterrupted = 130;
 
-    CliRun(Setup &setup, const RunChoices &choices, bool quiet, QObject *parent = nullptr);
+    CliRun(Setup &setup, const GeneralSetup &general, bool quiet, QObject *parent = nullptr);
     ~CliRun() override;
 
     void setSeed(std::optional<quint32> seed);

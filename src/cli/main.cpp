@@ -53,20 +53,20 @@ int main(int argc, char *argv[])
         return 0;
     }
     Setup setup;
-    std::optional<RunChoices> choices;
+    std::optional<GeneralSetup> general;
     std::optional<ResumeRun> resumed;
     if (!options->resumeFolder.isEmpty()) {
         resumed = prepareResume(options->resumeFolder, &error);
         if (!resumed)
             return refuse(error);
         setup = resumed->point.ini.setup;
-        choices = resumed->choices;
+        general = resumed->general;
     } else {
         const std::unique_ptr<IniSettingsStore> store = openStore(options->settingsFile, &error);
         if (!store)
             return refuse(error);
-        choices = prepareRun(*options, *store, setup, &error);
-        if (!choices)
+        general = prepareRun(*options, *store, setup, &error);
+        if (!general)
             return refuse(error);
     }
 
@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\n").arg(error)), stderr);
         return CliRun::kStopped;
     }
-    CliRun run(setup, *choices, options->quiet);
+    CliRun run(setup, *general, options->quiet);
     run.setSeed(options->seed);
     QObject::connect(&watch, &SignalWatch::interrupted, &run, &CliRun::interrupt);
     QObject::connect(&watch, &SignalWatch::terminated, &run, &CliRun::abandon);

@@ -7,19 +7,8 @@
 #include "model/setupsection.h"
 #include "runner/tournamentfiles.h"
 
-namespace {
-
-QString firstGiven(const QString &option, const QString &planned, const QString &otherwise)
-{
-    if (!option.isEmpty())
-        return option;
-    return planned.isEmpty() ? otherwise : planned;
-}
-
-} // namespace
-
-std::optional<RunChoices> prepareRun(const CliOptions &options, const SettingsStore &store, Setup &setup,
-                                     QString *error)
+std::optional<GeneralSetup> prepareRun(const CliOptions &options, const SettingsStore &store, Setup &setup,
+                                       QString *error)
 {
     const std::optional<Plan> plan =
         options.planFile.isEmpty() ? Plan() : readPlanFile(options.planFile, error);
@@ -31,29 +20,34 @@ std::optional<RunChoices> prepareRun(const CliOptions &options, const SettingsSt
         *error = options.planFile + QStringLiteral(": ") + why;
         return std::nullopt;
     }
-    RunChoices choices;
-    choices.name = firstGiven(options.name, plan->name, QString()).trimmed();
-    if (choices.name.isEmpty()) {
+    // The start values, then the plan's, then the options'.
+    GeneralSetup general;
+    general.sIP = LocalIP();
+    takeGeneral(*plan, general);
+    if (!options.name.isEmpty())
+        general.sName = options.name;
+    if (!options.address.isEmpty())
+        general.sIP = options.address;
+    if (options.port)
+        general.sPort = QString::number(*options.port);
+    if (options.gamesAtOnce)
+        general.iGamesAtOnce = *options.gamesAtOnce;
+    general.sName = general.sName.trimmed();
+    if (general.sName.isEmpty()) {
         *error = QStringLiteral("the tournament has no name: give --name NAME, or name = NAME in the plan");
         return std::nullopt;
     }
-    if (!isPlainFolderName(choices.name)) {
-        *error = QStringLiteral("the tournament name \"%1\" cannot be a folder name").arg(choices.name);
+    if (!isPlainFolderName(general.sName)) {
+        *error = QStringLiteral("the tournament name \"%1\" cannot be a folder name").arg(general.sName);
         return std::nullopt;
     }
-    choices.address = firstGiven(options.address, plan->address, LocalIP());
-    choices.port = QString::number(options.port.value_or(plan->port.value_or(16713)));
-    choices.rounds = plan->rounds;
-    choices.logCentres = plan->logCentres;
-    choices.logMoves = plan->logMoves;
-    choices.gamesAtOnce = options.gamesAtOnce.value_or(plan->gamesAtOnce);
-    if (choices.gamesAtOnce > mostGamesAtOnce()) {
+    if (general.iGamesAtOnce > mostGamesAtOnce()) {
         *error = QStringLiteral("%1 games at once are more than this machine's %2 processors")
-                     .arg(choices.gamesAtOnce)
+                     .arg(general.iGamesAtOnce)
                      .arg(mostGamesAtOnce());
         return std::nullopt;
     }
-    return choices;
+    return general;
 }
 
 std::optional<ResumeRun> prepareResume(const QString &folder, QString *error)
@@ -66,9 +60,5 @@ std::optional<ResumeRun> prepareResume(const QString &folder, QString *error)
             *error += QStringLiteral("; the window's Resume\u2026 can drop that line");
         return std::nullopt;
     }
-    const GeneralSetup &general = check.point->ini.general;
-    ResumeRun run{RunChoices{general.sName, general.sIP, general.sPort, general.iRounds, general.bLogCenters,
-                             general.bLogMoves, general.iGamesAtOnce},
-                  *check.point};
-    return run;
+    return ResumeRun{check.point->ini.general, *check.point};
 }

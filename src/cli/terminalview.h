@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/setupsection.h"
 #include "runner/tournamentview.h"
 
 #include <QObject>
@@ -9,34 +10,23 @@
 
 struct Setup;
 
-// What the window's General page holds, given on the command line and in the plan instead.
-struct RunChoices
-{
-    QString name;
-    QString address;
-    QString port;
-    qint32 rounds = 1;
-    bool logCentres = false;
-    bool logMoves = false;
-    qint32 gamesAtOnce = 1;
-};
-
-// The tournament's view without a window: it answers from the run's choices and keeps the
+// The tournament's view without a window: it answers from what the General page would hold,
+// given on the command line and in the plan instead, and keeps the
 // status texts, and tells when the tournament has made its folder and when it is idle again.
 class TerminalView : public QObject, public TournamentView
 {
     Q_OBJECT
 public:
-    TerminalView(const Setup &setup, RunChoices choices) : m_setup(setup), m_choices(std::move(choices)) {}
+    TerminalView(const Setup &setup, GeneralSetup general) : m_setup(setup), m_general(std::move(general)) {}
 
-    QString tournamentName() const override { return m_choices.name; }
-    QString roundsText() const override { return QString::number(m_choices.rounds); }
-    QString serverHost() const override { return m_choices.address; }
-    QString serverPort() const override { return m_choices.port; }
-    bool logCentresTicked() const override { return m_choices.logCentres; }
-    bool logMovesTicked() const override { return m_choices.logMoves; }
+    QString tournamentName() const override { return m_general.sName; }
+    QString roundsText() const override { return QString::number(m_general.iRounds); }
+    QString serverHost() const override { return m_general.sIP; }
+    QString serverPort() const override { return m_general.sPort; }
+    bool logCentresTicked() const override { return m_general.bLogCenters; }
+    bool logMovesTicked() const override { return m_general.bLogMoves; }
     QString firstRowBotId() const override;
-    int gamesAtOnce() const override { return m_choices.gamesAtOnce; }
+    int gamesAtOnce() const override { return m_general.iGamesAtOnce; }
 
     void setStatus(int panel, const QString &text) override;
     void setRunCaption(const QString &) override {}
@@ -54,6 +44,6 @@ Q_SIGNALS:
 
 private:
     const Setup &m_setup;
-    RunChoices m_choices;
+    GeneralSetup m_general;
     std::array<QString, 5> m_status;
 };
