@@ -8,9 +8,6 @@
 
 namespace {
 
-// A summary with the turn only: it ends the game and records nothing but its dump.
-const QByteArray kSummary = QByteArray::fromHex("0200000a481e40004700076d4001");
-
 qint64 sizeOf(const QString &path)
 {
     return QFileInfo(path).size();
@@ -23,7 +20,6 @@ class TestRecordFailures : public QObject
     Q_OBJECT
 
     std::unique_ptr<CoreTournament> m_core;
-    int m_launches = 0;
 
     Tournament &tournament() const { return m_core->tournament; }
     FakeView &view() const { return m_core->view; }
@@ -40,8 +36,8 @@ class TestRecordFailures : public QObject
     {
         int played = 0;
         for (; tournament().running() && played < 100; ++played) {
-            if (Game *game = tournament().currentGame())
-                game->onSummary(kSummary);
+            if (tournament().currentGame())
+                m_core->endGame();
             QCoreApplication::processEvents();
         }
         return played;
@@ -67,10 +63,7 @@ private Q_SLOTS:
     void init()
     {
         m_core = std::make_unique<CoreTournament>();
-        m_core->setup.lEOGTO = 0;
-        m_core->useBot(QStringLiteral("Seamed"), QStringLiteral("bot"));
-        m_launches = 0;
-        tournament().setLaunchSeam([this] { ++m_launches; });
+        m_core->startNothing();
     }
     void cleanup() { m_core.reset(); }
 
@@ -88,7 +81,7 @@ private Q_SLOTS:
         QVERIFY2(played < 50, "the tournament went on");
         verifyStoppedForWrite(QStringLiteral("log.txt"));
         // No game was started after the one in which a line was lost (its launch line, or a later one).
-        QVERIFY(m_launches <= played + 1);
+        QVERIFY(m_core->launches <= played + 1);
         QVERIFY(sizeOf(file("log.txt")) <= limit);
     }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-// A summary with the turn only: it ends the game and records nothing but its dump.
-const QByteArray kSummary = QByteArray::fromHex("0200000a481e40004700076d4001");
 constexpr int kWaitMs = 30000;
 
 QStringList gameLines(int round, int game, int games)
@@ -26,7 +24,6 @@ class TestStepping : public QObject
     Q_OBJECT
 
     std::unique_ptr<CoreTournament> m_core;
-    int m_launches = 0;
 
     Tournament &tournament() const { return m_core->tournament; }
     FakeView &view() const { return m_core->view; }
@@ -39,7 +36,7 @@ class TestStepping : public QObject
             m_core->setup.lNumGames[static_cast<size_t>(i)] = games[i];
     }
     void run() { tournament().cmdRunClick(); }
-    void endGame() { tournament().currentGame()->onSummary(kSummary); }
+    void endGame() { m_core->endGame(); }
     void playToTheEnd()
     {
         for (int guard = 0; tournament().running() && guard < 100; ++guard)
@@ -59,10 +56,7 @@ private Q_SLOTS:
     void init()
     {
         m_core = std::make_unique<CoreTournament>();
-        m_core->setup.lEOGTO = 0;
-        m_core->useBot(QStringLiteral("Seamed"), QStringLiteral("bot"));
-        m_launches = 0;
-        tournament().setLaunchSeam([this] { ++m_launches; });
+        m_core->startNothing();
     }
     void cleanup() { m_core.reset(); }
 
@@ -126,11 +120,11 @@ private Q_SLOTS:
         QCOMPARE(view().runCaption, QStringLiteral("Continue"));
         endGame();
         QCOMPARE(view().status[1], QStringLiteral("Paused"));
-        QCOMPARE(m_launches, 1);
+        QCOMPARE(m_core->launches, 1);
         QVERIFY(!view().controlsEnabled);
         run();
         QCOMPARE(view().runCaption, QStringLiteral("Pause"));
-        QCOMPARE(m_launches, 2);
+        QCOMPARE(m_core->launches, 2);
         QCOMPARE(tournament().game(), qint16(2));
         playToTheEnd();
     }
@@ -144,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(view().runCaption, QStringLiteral("Pause"));
         QVERIFY(!tournament().paused());
         endGame();
-        QCOMPARE(m_launches, 2);
+        QCOMPARE(m_core->launches, 2);
         QVERIFY(view().status[1] != QStringLiteral("Paused"));
         playToTheEnd();
     }
@@ -184,7 +178,7 @@ private Q_SLOTS:
         m_core->setup.lGSTO = 1;
         plan(1, {1});
         run();
-        QTRY_COMPARE_WITH_TIMEOUT(m_launches, 2, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->launches, 2, kWaitMs);
         QCOMPARE(tournament().game(), qint16(1));
         QCOMPARE(log().mid(4), QStringList({" - Starting Round 1 Game 1 of 1 Try 1", " - Game Timed Out", "",
                                             " - Starting Round 1 Game 1 of 1 Try 2"}));
@@ -224,7 +218,7 @@ private Q_SLOTS:
         plan(1, {1});
         connect(&tournament(), &Tournament::gameEnding, this, [&] {
             QMetaObject::invokeMethod(
-                this, [&] { tournament().currentGame()->onSummary(kSummary); }, Qt::QueuedConnection);
+                this, [&] { m_core->endGame(); }, Qt::QueuedConnection);
         });
         run();
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);

@@ -37,6 +37,17 @@ public:
         return quotedPath(practiceBotPath()) + QStringLiteral(" --port %1 ").arg(port) + options;
     }
 
+    // Starts no process and no connection: the test hands each game its reports, and launches
+    // counts the games started. Processes are stopped at once.
+    void startNothing()
+    {
+        setup.lEOGTO = 0;
+        useBot(QStringLiteral("Seamed"), QStringLiteral("bot"));
+        tournament.setLaunchSeam([this] { ++launches; });
+    }
+    // Ends the game that runs now, as a summary that names only its turn does.
+    void endGame() const { tournament.currentGame()->onSummary(kSummary); }
+
     // Makes the bot list one bot, under key "1".
     void useBot(const QString &name, const QString &commandLine)
     {
@@ -50,7 +61,11 @@ public:
         setup.objBots.Add(bot, bot->ID());
     }
 
+    // A summary with the turn only: it ends the game and records nothing but its dump.
+    static inline const QByteArray kSummary = QByteArray::fromHex("0200000a481e40004700076d4001");
+
     const quint16 port = freeLoopbackPort();
+    int launches = 0;
     QTemporaryDir dir;
     Setup setup;
     FakeView view;
