@@ -14,7 +14,7 @@ struct Setup;
 // options that override it. A plan that cannot be read or applied, or a tournament name that
 // cannot be a folder, is refused in *error, which names the file and line.
 std::optional<GeneralSetup> prepareRun(const CliOptions &options, const SettingsStore &store, Setup &setup,
-                                     QString *error);
+                                       QString *error);
 
 // A tournament to go on with: its folder's set-up and where it resumes.
 struct ResumeRun
