@@ -1,6 +1,6 @@
 #include "launchfloor.h"
 
-#include "runner/process.h"
+#include "runner/process/process.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

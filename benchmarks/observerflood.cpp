@@ -8,7 +8,7 @@
 #include "tournamentrun.h"
 
 #include "daide/receivebuffer.h"
-#include "runner/tournament.h"
+#include "runner/tournament/tournament.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -8,8 +8,8 @@
 #include "tournamentrecords.h"
 #include "tournamentrun.h"
 
-#include "runner/process.h"
-#include "runner/tournament.h"
+#include "runner/process/process.h"
+#include "runner/tournament/tournament.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -2,7 +2,7 @@
 
 #include "figures.h"
 #include "model/settingsstore.h"
-#include "runner/tournament.h"
+#include "runner/tournament/tournament.h"
 #include "ui/frmrokal.h"
 #include "ui/roundspage.h"
 

@@ -8,8 +8,8 @@
 #include "daide/receivebuffer.h"
 #include "daide/tokens.h"
 #include "model/setup.h"
-#include "runner/tournament.h"
-#include "runner/tournamentview.h"
+#include "runner/tournament/tournament.h"
+#include "runner/tournament/tournamentview.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "model/settingsstore.h"
-#include "runner/programarguments.h"
+#include "runner/process/programarguments.h"
 #include "ui/frmrokal.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Tries that fail: why they failed, how fast they are given up and relaunched, and what the
 // operator can do about a game that keeps failing. Real practice servers, through the core alone.
-#include "runner/outputcapture.h"
-#include "runner/process.h"
+#include "runner/process/outputcapture.h"
+#include "runner/process/process.h"
 #include "support/coretournament.h"
 
 #include <QDir>

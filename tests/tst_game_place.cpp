@@ -1,4 +1,4 @@
-#include "runner/gameplace.h"
+#include "runner/tournament/gameplace.h"
 
 #include <QTest>
 

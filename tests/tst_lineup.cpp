@@ -1,5 +1,5 @@
 #include "model/bots.h"
-#include "runner/lineup.h"
+#include "runner/tournament/lineup.h"
 
 #include <QTest>
 

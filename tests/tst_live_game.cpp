@@ -1,5 +1,5 @@
-#include "runner/livegame.h"
-#include "runner/progress.h"
+#include "runner/game/livegame.h"
+#include "runner/tournament/progress.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "runner/logclock.h"
+#include "runner/records/logclock.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "runner/process.h"
+#include "runner/process/process.h"
 
 #include "support/processfixture.h"
 

@@ -1,4 +1,4 @@
-#include "runner/commandline.h"
+#include "runner/process/commandline.h"
 
 #include <QtTest>
 

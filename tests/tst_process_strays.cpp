@@ -1,7 +1,7 @@
 // Helpers that leave the process group of what Rokal started, and the guard that keeps what
 // Rokal started from outliving it.
-#include "runner/process.h"
-#include "runner/processguard.h"
+#include "runner/process/process.h"
+#include "runner/process/processguard.h"
 
 #include "support/practicetools.h"
 #include "support/processfixture.h"

@@ -1,4 +1,4 @@
-#include "runner/programarguments.h"
+#include "runner/process/programarguments.h"
 
 #include <QProcess>
 #include <QtTest>

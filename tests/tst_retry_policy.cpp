@@ -1,5 +1,5 @@
 // What follows a failed try of a game: the same game again, after a wait, or given up.
-#include "runner/retrypolicy.h"
+#include "runner/tournament/retrypolicy.h"
 
 #include <QtTest>
 

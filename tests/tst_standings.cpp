@@ -1,8 +1,8 @@
-#include "runner/resultsreader.h"
-#include "runner/scoreboard.h"
-#include "runner/standings.h"
-#include "runner/standingsfile.h"
-#include "runner/tournamentview.h"
+#include "runner/records/resultsreader.h"
+#include "runner/records/standingsfile.h"
+#include "runner/tournament/scoreboard.h"
+#include "runner/tournament/standings.h"
+#include "runner/tournament/tournamentview.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

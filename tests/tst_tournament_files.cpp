@@ -1,4 +1,4 @@
-#include "runner/tournamentfiles.h"
+#include "runner/records/tournamentfiles.h"
 #include "support/filesizelimit.h"
 #include "support/recordfiles.h"
 

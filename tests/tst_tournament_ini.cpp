@@ -1,6 +1,6 @@
 // tournament.ini, and what it lets a folder's interrupted tournament resume from.
-#include "runner/resumecheck.h"
-#include "runner/tournamentini.h"
+#include "runner/records/resumecheck.h"
+#include "runner/records/tournamentini.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Tournaments against practice servers and bots that misbehave, real processes over TCP.
 // Whatever they do, the tournament must come to its end with every finished game recorded and
 // nothing of its processes left running.
-#include "runner/tournament.h"
+#include "runner/tournament/tournament.h"
 #include "support/practicetools.h"
 #include "support/processfixture.h"
 #include "support/recordfiles.h"

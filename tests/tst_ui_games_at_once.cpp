@@ -1,6 +1,6 @@
 // Several games at once against the practice server and bots, each game on its own port.
 #include "model/setupsection.h"
-#include "runner/tournament.h"
+#include "runner/tournament/tournament.h"
 #include "support/practicetools.h"
 #include "support/recordfiles.h"
 #include "support/tournamentfixture.h"

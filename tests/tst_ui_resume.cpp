@@ -1,6 +1,6 @@
 // A tournament whose Rokal was killed in mid-game, resumed from its folder: the records end up
 // as an uninterrupted tournament's with the same line-ups, the interrupted try counted.
-#include "runner/tournamentini.h"
+#include "runner/records/tournamentini.h"
 #include "support/practicetools.h"
 #include "support/processfixture.h"
 #include "support/recordfiles.h"

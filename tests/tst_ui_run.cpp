@@ -1,4 +1,4 @@
-#include "runner/tournament.h"
+#include "runner/tournament/tournament.h"
 #include "support/recordfiles.h"
 #include "support/windowfixture.h"
 #include "ui/roundspage.h"

@@ -1,6 +1,6 @@
 // The main window keeps its General page and round plan between runs.
 #include "model/settingsstore.h"
-#include "runner/tournament.h"
+#include "runner/tournament/tournament.h"
 #include "support/settingssandbox.h"
 #include "ui/frmrokal.h"
 

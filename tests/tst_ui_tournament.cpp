@@ -1,5 +1,5 @@
 // Whole tournaments against the practice server and bots, real processes over TCP.
-#include "runner/tournament.h"
+#include "runner/tournament/tournament.h"
 #include "support/practicetools.h"
 #include "support/processfixture.h"
 #include "support/recordfiles.h"

@@ -1,8 +1,8 @@
 // The standings, the live game and the progress of a whole tournament against the practice
 // server and bots, real processes over TCP.
-#include "runner/livegame.h"
-#include "runner/resultsreader.h"
-#include "runner/standingsfile.h"
+#include "runner/game/livegame.h"
+#include "runner/records/resultsreader.h"
+#include "runner/records/standingsfile.h"
 #include "support/tournamentfixture.h"
 #include "ui/centreschart.h"
 

@@ -1,4 +1,4 @@
-#include "runner/watchdog.h"
+#include "runner/game/watchdog.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "runner/winddown.h"
+#include "runner/game/winddown.h"
 
 #include "support/processfixture.h"
 

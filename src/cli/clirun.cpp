@@ -2,8 +2,8 @@
 
 #include "cli/standingstable.h"
 #include "model/setup.h"
-#include "runner/resumecheck.h"
-#include "runner/tournament.h"
+#include "runner/records/resumecheck.h"
+#include "runner/tournament/tournament.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "model/plansetup.h"
 #include "model/setup.h"
 #include "model/setupsection.h"
-#include "runner/tournamentfiles.h"
+#include "runner/records/tournamentfiles.h"
 
 std::optional<GeneralSetup> prepareRun(const CliOptions &options, const SettingsStore &store, Setup &setup,
                                        QString *error)

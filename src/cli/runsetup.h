@@ -3,7 +3,7 @@
 #include "cli/options.h"
 #include "cli/terminalview.h"
 
-#include "runner/resumecheck.h"
+#include "runner/records/resumecheck.h"
 
 #include <optional>
 

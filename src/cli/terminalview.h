@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/setupsection.h"
-#include "runner/tournamentview.h"
+#include "runner/tournament/tournamentview.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "model/setup.h"
 #include "model/setupsection.h"
-#include "runner/tournamentview.h"
+#include "runner/tournament/tournamentview.h"
 
 #include <QWidget>
 

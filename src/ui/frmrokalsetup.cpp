@@ -2,9 +2,9 @@
 // tournament folder that Resume… goes on with.
 #include "ui/frmrokal.h"
 
-#include "runner/resumecheck.h"
-#include "runner/tournament.h"
-#include "runner/tournamentfiles.h"
+#include "runner/records/resumecheck.h"
+#include "runner/records/tournamentfiles.h"
+#include "runner/tournament/tournament.h"
 #include "ui/resumeprompt.h"
 #include "ui/roundspage.h"
 #include "ui/wholenumberbox.h"

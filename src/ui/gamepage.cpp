@@ -1,7 +1,7 @@
 #include "ui/gamepage.h"
 
-#include "runner/livegame.h"
-#include "runner/progress.h"
+#include "runner/game/livegame.h"
+#include "runner/tournament/progress.h"
 #include "ui/centreschart.h"
 #include "ui/formkit.h"
 #include "ui/palette.h"

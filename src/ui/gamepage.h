@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/livegame.h"
+#include "runner/game/livegame.h"
 
 #include <QList>
 #include <QStringList>

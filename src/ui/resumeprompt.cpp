@@ -1,6 +1,6 @@
 #include "ui/resumeprompt.h"
 
-#include "runner/resumecheck.h"
+#include "runner/records/resumecheck.h"
 
 #include <QDir>
 #include <QMessageBox>

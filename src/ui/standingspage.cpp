@@ -1,6 +1,6 @@
 #include "ui/standingspage.h"
 
-#include "runner/standingsfile.h"
+#include "runner/records/standingsfile.h"
 #include "ui/palette.h"
 
 #include <QComboBox>

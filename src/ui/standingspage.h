@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/standings.h"
+#include "runner/tournament/standings.h"
 
 #include <QWidget>
 

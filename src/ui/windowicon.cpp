@@ -1,6 +1,6 @@
 #include "ui/windowicon.h"
 
-#include "runner/livegame.h"
+#include "runner/game/livegame.h"
 #include "ui/centreschart.h"
 #include "ui/palette.h"
 

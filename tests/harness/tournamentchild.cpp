@@ -8,7 +8,7 @@
 //     idle <status>             the tournament has ended, with this status ("Tournament Completed")
 //
 // rokal-tournament-child <program dir> <port> <games> <server command> <bot command>
-#include "runner/tournament.h"
+#include "runner/tournament/tournament.h"
 #include "support/windowfixture.h"
 #include "ui/roundspage.h"
 

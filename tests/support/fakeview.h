@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/tournamentview.h"
+#include "runner/tournament/tournamentview.h"
 
 #include <QMap>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/process.h"
+#include "runner/process/process.h"
 
 #include <QByteArray>
 #include <QDir>

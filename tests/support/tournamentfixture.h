@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/tournament.h"
+#include "runner/tournament/tournament.h"
 #include "support/practicetools.h"
 #include "support/processfixture.h"
 #include "support/recordfiles.h"

@@ -1,0 +1,430 @@
+#include "runner/game/game.h"
+
+#include "daide/observer.h"
+#include "daide/records.h"
+#include "daide/reports.h"
+#include "runner/records/tournamentfiles.h"
+#include "runner/tournament/lineup.h"
+#include "runner/tournament/tournamentview.h"
+
+#include <QCoreApplication>
+
+#include <utility>
+
+namespace {
+
+constexpr int kServerSlot = GameProcesses::kServerSlot;
+
+// A server that exits right after sending the summary is not a failure: the summary, already
+// on its way, is given this long to arrive.
+constexpr int kServerGoneGraceMs = 500;
+
+QString gameLine(const char *what, const GameNumber &number)
+{
+    return QStringLiteral(" - %1 Round %2 Game %3 of %4 Try %5")
+        .arg(QLatin1String(what))
+        .arg(number.round)
+        .arg(number.game)
+        .arg(number.games)
+        .arg(number.attempt);
+}
+
+} // namespace
+
+Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
+           Observer &observer, QObject *parent)
+    : QObject(parent), m_number(number), m_setup(setup), m_view(view), m_files(files),
+      m_observer(observer), m_place{view.serverHost(), view.serverPort()}, m_records(files)
+{
+    connect(&tim, &Watchdog::expired, this, &Game::onExpired);
+    connect(&m_windDown, &WindDown::finished, this, &Game::onWoundDown);
+    connect(&m_observer, &Observer::representationReceived, this, &Game::onRepresentation);
+    connect(&m_observer, &Observer::turnReportReceived, this, [this](const QByteArray &message) {
+        if (reportsCount())
+            HandleNOW(message);
+    });
+    connect(&m_observer, &Observer::centreReportReceived, this, [this](const QByteArray &message) {
+        if (reportsCount())
+            HandleSCO(message);
+    });
+    connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
+    connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
+    connect(&m_observer, &Observer::sendingStalled, this, [this](const QString &reason) {
+        if (!reportsCount())
+            return;
+        problem(QStringLiteral("the observer gave up its connection before the summary (") + reason +
+                    QLatin1Char(')'),
+                QStringLiteral("Server Not Reading"));
+        stop(GameEnd::Failed);
+    });
+    connect(&m_processes, &GameProcesses::exited, this, &Game::onProcessExited);
+    connect(&m_processes, &GameProcesses::outputUnavailable, this, [this](int slot, const QString &error) {
+        problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(m_processes.who(slot), error),
+                QStringLiteral("No Output File"));
+    });
+    m_serverGone.setSingleShot(true);
+    m_serverGone.setInterval(kServerGoneGraceMs);
+    connect(&m_serverGone, &QTimer::timeout, this, &Game::onServerGone);
+}
+
+void Game::setOutputFolder(const QString &folder)
+{
+    m_processes.setOutput(
+        folder,
+        QStringLiteral("round%1-game%2-try%3").arg(m_number.round).arg(m_number.game).arg(m_number.attempt));
+}
+
+Game::~Game()
+{
+    // Nothing of a try outlives it, however it is let go.
+    if (m_phase != Phase::Over && m_phase != Phase::Idle)
+        stopAtOnce();
+}
+
+void Game::setOneOfSeveral(bool several)
+{
+    m_oneOfSeveral = several;
+    m_records.setHeld(several);
+}
+
+void Game::start()
+{
+    m_phase = Phase::Launching;
+    if (m_oneOfSeveral && !m_launchSeam && !portIsFree(m_place)) {
+        m_launchError = QStringLiteral("port %1 is in use by another program").arg(m_place.port);
+        problem(m_launchError, QStringLiteral("Port In Use"));
+        stop(GameEnd::PortInUse);
+        return;
+    }
+    if (m_launchSeam) {
+        m_launchSeam();
+        if (m_phase == Phase::Launching)
+            finishLaunch();
+        return;
+    }
+    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server")))
+        return;
+    m_processes.watch();
+    Q_EMIT serverStarted();
+    if (!processPendingEvents(Phase::Launching))
+        return;
+    // The bots are started once the observer is in, so the whole wait for it counts against
+    // the game-start time-out: a server that never answers ends the try as a time-out.
+    m_phase = Phase::WaitingForObserver;
+    tim.arm(m_setup.lGSTO);
+    m_observer.Connect(m_place.host, m_place.port);
+    processPendingEvents(Phase::WaitingForObserver);
+}
+
+void Game::onRepresentation()
+{
+    if (!reportsCount())
+        return;
+    m_view.setStatus(1, QStringLiteral("Connected"));
+    // From the second try on the status says which try it is; with several games at once the
+    // panel lists them all instead.
+    QString game = gameStatusText(m_number.game, m_number.games);
+    if (m_number.attempt >= 2)
+        game += QStringLiteral(" Try ") + QString::number(m_number.attempt);
+    if (!m_oneOfSeveral)
+        m_view.setStatus(3, game);
+    m_view.setStatus(4, QStringLiteral("Game Starting"));
+    // The observer has answered with OBS: it is in, and the bots may come.
+    if (m_phase == Phase::WaitingForObserver)
+        seatBots();
+}
+
+void Game::seatBots()
+{
+    m_phase = Phase::Seating;
+    tim.disarm();
+    const auto lineUp = chooseLineUp(m_setup.objBots, static_cast<qint16>(m_number.round - 1),
+                                     m_view.firstRowBotId(), m_uniform);
+    if (!lineUp) {
+        failLaunch(QStringLiteral("there is no bot to seat"));
+        return;
+    }
+    QStringList names;
+    for (const QString &id : *lineUp)
+        names.append(m_setup.objBots.Item(id)->Name());
+    Q_EMIT seated(names);
+    for (size_t place = 0; place < lineUp->size(); ++place) {
+        const Bots::Entry bot = m_setup.objBots.Item(lineUp->at(place));
+        if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir(), bot->Name()) ||
+            !processPendingEvents(Phase::Seating))
+            return;
+    }
+    finishLaunch();
+}
+
+void Game::finishLaunch()
+{
+    m_phase = Phase::Playing;
+    logStart();
+    sYear = QStringLiteral("1900");
+    tim.arm(m_setup.lGSTO);
+    Q_EMIT launched();
+    // A game that ended while its last bot was being started ends now that the launch is done.
+    if (!m_summaryDuringLaunch.isEmpty())
+        onSummary(std::exchange(m_summaryDuringLaunch, QByteArray()));
+}
+
+void Game::logStart()
+{
+    if (std::exchange(m_startLogged, true))
+        return;
+    m_files.log(gameLine("Starting", m_number));
+}
+
+bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name)
+{
+    QString error;
+    if (m_processes.start(slot, fillPlaceholders(commandLine, m_place), fillPlaceholders(directory, m_place),
+                          name, &error))
+        return true;
+    problem(m_processes.who(slot) + QStringLiteral(" could not be started: ") + error,
+            QStringLiteral("Start Failed"));
+    failLaunch(error);
+    return false;
+}
+
+void Game::failLaunch(const QString &reason)
+{
+    m_launchError = reason;
+    stop(GameEnd::LaunchFailed);
+}
+
+bool Game::reportsCount() const
+{
+    return m_phase != Phase::Idle && m_phase != Phase::WindingDown && m_phase != Phase::Over;
+}
+
+bool Game::launchInProgress() const
+{
+    return m_phase == Phase::Launching || m_phase == Phase::WaitingForObserver || m_phase == Phase::Seating;
+}
+
+bool Game::processPendingEvents(Phase expected)
+{
+    QCoreApplication::processEvents();
+    return m_phase == expected;
+}
+
+void Game::RestartTurnTimer()
+{
+    tim.arm(m_setup.lTurnTO);
+}
+
+void Game::HandleNOW(const QByteArray &message)
+{
+    RestartTurnTimer();
+    m_gameBegun = true;
+    const std::optional<TurnReport> report = readTurnReport(message);
+    if (!report)
+        return;
+    sYear = QString::number(report->year);
+    m_lastTurn = report->seasonName + sYear;
+    m_view.setStatus(4, turnStatusText(*report));
+    m_files.log(turnLogText(*report));
+}
+
+void Game::HandleSCO(const QByteArray &message)
+{
+    RestartTurnTimer();
+    m_gameBegun = true;
+    const QList<CentreOwnership> centres = readCentres(message);
+    Q_EMIT centresReported(sYear.toInt(), centres);
+    if (!bLogCenters)
+        return;
+    m_records.writeCentreLines(
+        centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
+}
+
+void Game::HandleSMR(const QByteArray &message)
+{
+    RestartTurnTimer();
+    m_records.writeDebug(debugRecordLine(message));
+    const GameSummary summary = readSummary(message);
+    for (const PowerResult &result : summary.powers)
+        m_records.writeResult(
+            resultRecordLine(m_number.round, m_number.game, m_number.attempt, summary.year, result));
+    Q_EMIT summarised(summary);
+}
+
+void Game::onSummary(const QByteArray &message)
+{
+    // A garbled fragment, not the end of the game: ending on it would lose the real summary.
+    // The game goes on to that, or to the watchdog.
+    if (!summaryNamesItsTurn(message))
+        return;
+    // A second summary, or one that comes while the game winds down, belongs to no game.
+    if (!reportsCount())
+        return;
+    if (launchInProgress()) {
+        m_summaryDuringLaunch = message;
+        return;
+    }
+    HandleSMR(message);
+    stop(GameEnd::Ended);
+}
+
+void Game::onExpired()
+{
+    tim.disarm();
+    // The summary re-arms the watchdog just before the game ends; an expiry in between
+    // belongs to a game that is over.
+    if (!reportsCount())
+        return;
+    const auto [what, brief] = waitingFor();
+    problem(QStringLiteral("the watchdog ran out waiting for ") + what, brief);
+    stop(GameEnd::TimedOut);
+}
+
+std::pair<QString, QString> Game::waitingFor() const
+{
+    if (m_phase != Phase::Playing) {
+        const QString refused = m_observer.lastConnectError();
+        return {QStringLiteral("the observer to get in") +
+                    (refused.isEmpty() ? QString() : QStringLiteral(" (") + refused + QLatin1Char(')')),
+                QStringLiteral("Observer Not In")};
+    }
+    if (m_lastTurn.isEmpty())
+        return {QStringLiteral("the first turn"), QStringLiteral("No First Turn")};
+    return {QStringLiteral("the next turn after ") + m_lastTurn, QStringLiteral("Turn Overdue")};
+}
+
+void Game::onProcessExited(int slot, const QString &description)
+{
+    if (!reportsCount())
+        return;
+    const bool server = slot == kServerSlot;
+    problem(m_processes.who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
+            server ? QStringLiteral("Server Exited") : QStringLiteral("Bot Exited"));
+    if (server)
+        m_serverGone.start();
+    else if (!m_gameBegun)
+        // The game can never get its seven players now.
+        stop(GameEnd::Failed);
+    // A bot that leaves a running game ends nothing: the server puts its power in civil
+    // disorder, and that is the bot's result.
+}
+
+void Game::onServerGone()
+{
+    if (reportsCount())
+        stop(GameEnd::Failed);
+}
+
+void Game::onConnectionLost(const QString &reason)
+{
+    if (!reportsCount())
+        return;
+    problem(QStringLiteral("the server closed the observer's connection before the summary (") + reason +
+                QLatin1Char(')'),
+            QStringLiteral("Connection Closed"));
+    stop(GameEnd::Failed);
+}
+
+void Game::problem(const QString &what, const QString &brief)
+{
+    const QString text = QStringLiteral(" - Round %1 Game %2 Try %3: %4")
+                             .arg(m_number.round)
+                             .arg(m_number.game)
+                             .arg(m_number.attempt)
+                             .arg(what);
+    m_files.problem(text);
+    Q_EMIT problemReported(text, brief);
+}
+
+void Game::stop(GameEnd reason)
+{
+    if (m_phase == Phase::Over || (m_phase == Phase::WindingDown && reason != GameEnd::Abandoned))
+        return;
+    tim.disarm();
+    m_processes.stopWatching();
+    m_serverGone.stop();
+    // Whatever ends the try, its records so far are written, as they would have been at once.
+    m_records.release();
+    switch (reason) {
+    case GameEnd::Ended:
+        EndGame();
+        break;
+    case GameEnd::TimedOut:
+    case GameEnd::Failed:
+        timeOut(reason);
+        break;
+    case GameEnd::LaunchFailed:
+    case GameEnd::PortInUse:
+        stopAtOnce();
+        m_files.log(QStringLiteral(" - Cannot Start Game: ") + m_launchError);
+        m_files.logEmptyLines(1);
+        finish(reason);
+        break;
+    case GameEnd::Abandoned:
+        stopAtOnce();
+        finish(reason);
+        break;
+    }
+}
+
+void Game::EndGame()
+{
+    m_view.setStatus(1, QStringLiteral("Disconnecting"));
+    m_view.setStatus(4, QStringLiteral("Game Over"));
+    m_files.log(gameLine("Ending", m_number));
+    m_files.logEmptyLines(2);
+    Q_EMIT ending();
+    // The observer stays connected until every process has gone: a server may still be
+    // saying goodbye to its clients.
+    windDown(GameEnd::Ended);
+}
+
+void Game::timeOut(GameEnd reason)
+{
+    m_view.setStatus(1, QStringLiteral("Game Timed Out"));
+    m_view.setStatus(4, QStringLiteral("Killing Bots"));
+    m_observer.Close();
+    // A hung server is not given the grace period: it would only hold its bots in the game.
+    ProcessHandle &server = m_processes.handle(kServerSlot);
+    if (server.GetExitCodeProcess() == STILL_ACTIVE)
+        server.TerminateProcess();
+    windDown(reason);
+}
+
+void Game::windDown(GameEnd reason)
+{
+    m_phase = Phase::WindingDown;
+    m_ending = reason;
+    m_windDown.start(m_processes.takeHandles(), m_setup.lEOGTO);
+}
+
+void Game::onWoundDown()
+{
+    if (m_ending == GameEnd::Ended) {
+        m_observer.Close();
+        if (!processPendingEvents(Phase::WindingDown))
+            return;
+    } else {
+        // Every try has its start line, also one that timed out before its bots were started.
+        logStart();
+        m_files.log(QStringLiteral(" - Game Timed Out"));
+        m_files.logEmptyLines(1);
+    }
+    m_processes.releaseOutput();
+    finish(m_ending);
+}
+
+void Game::stopAtOnce()
+{
+    m_observer.Close();
+    m_windDown.stopNow();
+    m_processes.stopAll();
+}
+
+void Game::finish(GameEnd reason)
+{
+    m_phase = Phase::Over;
+    // The observer serves the next try from now on.
+    disconnect(&m_observer, nullptr, this, nullptr);
+    Q_EMIT finished(reason);
+}

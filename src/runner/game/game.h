@@ -1,0 +1,174 @@
+#pragma once
+
+#include "daide/reports.h"
+#include "model/setup.h"
+#include "runner/game/gameprocesses.h"
+#include "runner/game/gamerecords.h"
+#include "runner/game/watchdog.h"
+#include "runner/game/winddown.h"
+#include "runner/tournament/gameplace.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+class Observer;
+class TournamentFiles;
+class TournamentView;
+
+// How a game try ended. Failed: it could no longer succeed (its server exited, the observer's
+// connection was closed, a bot left before the game began) and ended at once, as a time-out does.
+enum class GameEnd
+{
+    Ended,
+    TimedOut,
+    Failed,
+    LaunchFailed,
+    // The game's port was held by another program: a failed try, tried again.
+    PortInUse,
+    Abandoned
+};
+
+// Which try of which game a Game is, as its log lines and records name it.
+struct GameNumber
+{
+    qint16 round = 0;
+    qint16 game = 0;
+    qint32 games = 0;
+    qint16 attempt = 0;
+};
+
+// One try of one game, from the server's start to the last of its processes stopped. It owns
+// the game's eight processes (slot 0 the server, 1 to 7 the bots in line-up order), follows
+// the observer's connection for this try, writes the game's log lines and records, and keeps
+// the watchdog. The launch runs in this order: the server is started, the observer connects
+// and answers the server's representation, and only then is the line-up drawn and are the
+// bots started, because real bots try to connect once and the first turns must be seen.
+//
+// Every way a try ends goes through stop(), which winds the processes down and then emits
+// finished() once. The tournament decides what comes next.
+class Game : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Phase
+    {
+        Idle,
+        Launching,
+        WaitingForObserver,
+        Seating,
+        Playing,
+        WindingDown,
+        Over
+    };
+
+    Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
+         Observer &observer, QObject *parent = nullptr);
+    ~Game() override;
+
+    // Replaces the starting of the processes and the connection, for tests of the stepping.
+    void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
+    // Where the line-up's draws come from: values u with 0 <= u < 1.
+    void setRandom(std::function<float()> uniform) { m_uniform = std::move(uniform); }
+    void setLogCentres(bool logCentres) { bLogCenters = logCentres; }
+    // Where the server listens, filled into "{port}" and "{host}" of the command lines and
+    // directories; the Server IP Address and Server Port unless set.
+    void setPlace(const GamePlace &place) { m_place = place; }
+    // One of several games at once: the port is checked before the server starts, the records
+    // are written as one block when the game ends, and the game number's status panel is the
+    // tournament's.
+    void setOneOfSeveral(bool several);
+    // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
+    void setOutputFolder(const QString &folder);
+
+    void start();
+    // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
+    void stop(GameEnd reason);
+
+    Phase phase() const { return m_phase; }
+    const GameNumber &number() const { return m_number; }
+    QString year() const { return sYear; }
+    const Watchdog &watchdog() const { return tim; }
+    const std::array<qint64, 8> &processIds() const { return m_processes.ids(); }
+
+    // The reports of the server, as the observer hands them on.
+    void HandleNOW(const QByteArray &message);
+    void HandleSCO(const QByteArray &message);
+    void HandleSMR(const QByteArray &message);
+    void onSummary(const QByteArray &message);
+
+Q_SIGNALS:
+    // The server has been started (the launch goes on).
+    void serverStarted();
+    // Every process has been started and the watchdog armed for the first report.
+    void launched();
+    // The line-up is drawn: the names of the bots in seat order, before they are started.
+    void seated(const QStringList &bots);
+    // An ownership report of the game, in the year of the latest turn (1900 before the first).
+    void centresReported(int year, const QList<CentreOwnership> &centres);
+    // The game's summary, as its lines went into results.txt.
+    void summarised(const GameSummary &summary);
+    // The summary has come and the wind-down begins.
+    void ending();
+    void finished(GameEnd reason);
+    // Something went wrong in this try: the line as problems.txt has it, without its date,
+    // and a word or two for the status bar.
+    void problemReported(const QString &text, const QString &brief);
+
+private:
+    void onRepresentation();
+    void seatBots();
+    void finishLaunch();
+    // name: "server", or the configured bot's name.
+    bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name);
+    void onProcessExited(int slot, const QString &description);
+    void onServerGone();
+    void onConnectionLost(const QString &reason);
+    void problem(const QString &what, const QString &brief);
+    // What the watchdog waited for, and that in brief.
+    std::pair<QString, QString> waitingFor() const;
+    void failLaunch(const QString &reason);
+    void RestartTurnTimer();
+    void onExpired();
+    void EndGame();
+    void timeOut(GameEnd reason);
+    void windDown(GameEnd reason);
+    void onWoundDown();
+    void stopAtOnce();
+    void finish(GameEnd reason);
+    bool reportsCount() const;
+    bool launchInProgress() const;
+    void logStart();
+    // Lets pending events run; false when the game left the phase meanwhile.
+    bool processPendingEvents(Phase expected);
+
+    const GameNumber m_number;
+    Setup &m_setup;
+    TournamentView &m_view;
+    TournamentFiles &m_files;
+    Observer &m_observer;
+    std::function<void()> m_launchSeam;
+    std::function<float()> m_uniform;
+    Phase m_phase = Phase::Idle;
+    GameEnd m_ending = GameEnd::Ended;
+    GamePlace m_place;
+    GameRecords m_records;
+    bool m_oneOfSeveral = false;
+    Watchdog tim;
+    WindDown m_windDown;
+    bool bLogCenters = false;
+    bool m_startLogged = false;
+    // A turn or centre report has come: the game has begun.
+    bool m_gameBegun = false;
+    QString m_lastTurn;
+    QTimer m_serverGone;
+    GameProcesses m_processes;
+    QByteArray m_summaryDuringLaunch;
+    QString m_launchError;
+    QString sYear;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "runner/process/process.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <vector>
+
+// The end of a game's processes. Every process gets the same grace period, counted from one
+// moment, to exit by itself; those still running then are asked to stop together (their whole
+// groups, gently), and a moment later whatever is left is killed. Every handle is released at
+// the end. The waiting runs on the event loop, so the window stays alive throughout, and the
+// whole wind-down lasts at most the grace period plus that moment.
+class WindDown : public QObject
+{
+    Q_OBJECT
+public:
+    // How long processes asked to stop get before they are killed.
+    static constexpr int kStopMs = 300;
+
+    explicit WindDown(QObject *parent = nullptr);
+    ~WindDown() override;
+
+    // Takes the handles over and starts the wait; lEOGTO 0 or less asks them to stop at once.
+    void start(std::vector<ProcessHandle> handles, qint32 lEOGTO);
+    // Kills and releases whatever is left at once, without finished().
+    void stopNow();
+    bool isRunning() const { return !m_handles.empty(); }
+
+Q_SIGNALS:
+    // Every process has ended and every handle is released.
+    void finished();
+
+private:
+    enum class Stage
+    {
+        Grace,
+        Stopping
+    };
+
+    void check();
+    bool allEnded();
+    void askToStop();
+    void releaseAll();
+
+    std::vector<ProcessHandle> m_handles;
+    Stage m_stage = Stage::Grace;
+    QDeadlineTimer m_deadline;
+    QTimer m_poll;
+};

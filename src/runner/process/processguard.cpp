@@ -1,0 +1,290 @@
+#include "runner/process/processguard.h"
+
+#include "runner/process/processtable.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <poll.h>
+#include <set>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// One message per datagram: which group, and whether it starts or ends.
+struct GroupMessage
+{
+    std::int32_t group = 0;
+    std::int32_t watched = 0;
+};
+
+// A game runs eight groups; many more leave room for any caller without ever allocating.
+constexpr int MaxGroups = 1024;
+// How often the watcher looks for new descendants of Rokal while anything is started: a helper
+// that escapes its group is known to it within this time.
+constexpr int ScanMs = 200;
+constexpr int MaxProcesses = 16384;
+constexpr int MaxFamily = 4096;
+constexpr int MaxRoots = 2 * MaxFamily;
+
+// The watcher's own state, in static storage because it must not allocate.
+struct Watch
+{
+    pid_t rokal = 0;
+    std::array<pid_t, MaxGroups> groups{};
+    int groupCount = 0;
+    // Every process last seen to descend from Rokal, each with its start time so that a pid
+    // reused since is never taken for it.
+    std::array<processtable::Entry, MaxFamily> family{};
+    int familyCount = 0;
+    std::array<processtable::Entry, MaxProcesses> table{};
+    std::array<bool, MaxProcesses> marked{};
+    std::array<pid_t, MaxRoots> roots{};
+};
+Watch watch;
+
+bool onList(pid_t group)
+{
+    for (int i = 0; i < watch.groupCount; ++i)
+        if (watch.groups[static_cast<size_t>(i)] == group)
+            return true;
+    return false;
+}
+
+// Looks again at who descends from Rokal, from those seen before and from the members of the
+// groups on the list: after Rokal's end its children are no longer its, but what they started
+// is still theirs.
+void scanFamily()
+{
+    const int count = processtable::readAll(watch.table.data(), MaxProcesses);
+    int rootCount = 0;
+    const auto addRoot = [&](pid_t pid) {
+        if (rootCount < MaxRoots)
+            watch.roots[static_cast<size_t>(rootCount++)] = pid;
+    };
+    addRoot(watch.rokal);
+    for (int i = 0; i < watch.familyCount; ++i)
+        addRoot(watch.family[static_cast<size_t>(i)].pid);
+    for (int i = 0; i < count; ++i)
+        if (onList(watch.table[static_cast<size_t>(i)].group))
+            addRoot(watch.table[static_cast<size_t>(i)].pid);
+    processtable::markDescendants(watch.table.data(), count, watch.roots.data(), rootCount,
+                                  watch.marked.data());
+    const pid_t self = getpid();
+    watch.familyCount = 0;
+    for (int i = 0; i < count && watch.familyCount < MaxFamily; ++i) {
+        const processtable::Entry &entry = watch.table[static_cast<size_t>(i)];
+        if (watch.marked[static_cast<size_t>(i)] && entry.pid != self && !entry.zombie)
+            watch.family[static_cast<size_t>(watch.familyCount++)] = entry;
+    }
+}
+
+void killFamily()
+{
+    for (int i = 0; i < watch.familyCount; ++i) {
+        const processtable::Entry &seen = watch.family[static_cast<size_t>(i)];
+        processtable::Entry now;
+        if (!processtable::read(seen.pid, &now) || now.start != seen.start)
+            continue;
+        if (now.group == seen.pid)
+            kill(-seen.pid, SIGKILL);
+        kill(seen.pid, SIGKILL);
+    }
+}
+
+void takeMessage(const GroupMessage &message)
+{
+    if (message.watched && watch.groupCount < MaxGroups) {
+        watch.groups[static_cast<size_t>(watch.groupCount++)] = message.group;
+        return;
+    }
+    for (int i = 0; i < watch.groupCount; ++i) {
+        if (watch.groups[static_cast<size_t>(i)] == message.group) {
+            watch.groups[static_cast<size_t>(i)] = watch.groups[static_cast<size_t>(--watch.groupCount)];
+            return;
+        }
+    }
+}
+
+// Runs in the forked watcher, which holds a copy of a multithreaded program: only system
+// calls from here on, no allocation and no locks.
+[[noreturn]] void watchUntilRokalEnds(int connection, pid_t rokal)
+{
+    watch.rokal = rokal;
+    prctl(PR_SET_NAME, "rokal-guard");
+    setpgid(0, 0);
+    for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
+        std::signal(signal, SIG_IGN);
+    // Copies of Rokal's sockets, files and pipes would keep its connections, its records and
+    // whoever reads its output waiting on it.
+    constexpr int kept = STDERR_FILENO + 1;
+    dup2(connection, kept);
+    close_range(kept + 1, ~0U, 0);
+    close_range(STDIN_FILENO, STDERR_FILENO, 0);
+    connection = kept;
+
+    for (;;) {
+        // Nothing started, nothing to follow: the watcher sleeps until Rokal says more.
+        const bool following = watch.groupCount > 0 || watch.familyCount > 0;
+        pollfd ready{connection, POLLIN, 0};
+        const int polled = poll(&ready, 1, following ? ScanMs : -1);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled == 0) {
+            scanFamily();
+            continue;
+        }
+        GroupMessage message;
+        const ssize_t size = recv(connection, &message, sizeof message, MSG_DONTWAIT);
+        if (size < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (size != static_cast<ssize_t>(sizeof message))
+            break;
+        takeMessage(message);
+    }
+    scanFamily();
+    for (int i = 0; i < watch.groupCount; ++i)
+        kill(-watch.groups[static_cast<size_t>(i)], SIGKILL);
+    killFamily();
+    _exit(0);
+}
+
+// Rokal's side: its end of the connection, the watcher, and the groups it has been told of, so
+// that a new watcher can be told them again.
+struct Guard
+{
+    int connection = -1;
+    pid_t pid = 0;
+    bool tried = false;
+    std::set<pid_t> groups;
+    std::unique_ptr<QSocketNotifier> ended;
+};
+
+Guard &guard()
+{
+    static Guard instance;
+    return instance;
+}
+
+// False when the watcher is gone.
+bool sendToWatcher(pid_t group, bool watched)
+{
+    const GroupMessage message{static_cast<std::int32_t>(group), watched ? 1 : 0};
+    ssize_t sent = 0;
+    while ((sent = send(guard().connection, &message, sizeof message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+    return sent >= 0 || (errno != EPIPE && errno != ECONNRESET);
+}
+
+void replaceWatcher();
+
+void startWatcher()
+{
+    Guard &state = guard();
+    int ends[2];
+    // Close-on-exec keeps the started programs from holding Rokal's end open after it dies.
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        std::perror("rokal: no guard for started processes: socketpair");
+        return;
+    }
+    const pid_t rokal = getpid();
+    const pid_t watcher = fork();
+    if (watcher == 0) {
+        close(ends[0]);
+        watchUntilRokalEnds(ends[1], rokal);
+    }
+    close(ends[1]);
+    if (watcher < 0) {
+        std::perror("rokal: no guard for started processes: fork");
+        close(ends[0]);
+        return;
+    }
+    state.connection = ends[0];
+    state.pid = watcher;
+    for (const pid_t group : state.groups)
+        sendToWatcher(group, true);
+    // The watcher never closes its end while it lives: readable means it is gone.
+    if (QCoreApplication::instance()) {
+        state.ended = std::make_unique<QSocketNotifier>(state.connection, QSocketNotifier::Read);
+        QObject::connect(state.ended.get(), &QSocketNotifier::activated, [] { replaceWatcher(); });
+    }
+}
+
+void replaceWatcher()
+{
+    Guard &state = guard();
+    state.ended.reset();
+    close(state.connection);
+    state.connection = -1;
+    int status = 0;
+    while (waitpid(state.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::fputs("rokal: the guard of started processes ended; starting a new one\n", stderr);
+    state.pid = 0;
+    startWatcher();
+}
+
+// Made with the first group: from then on Rokal reaps its descendants' orphans.
+Guard &watcher()
+{
+    Guard &state = guard();
+    if (!state.tried) {
+        state.tried = true;
+        if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+            std::perror("rokal: orphans of started processes go to init: prctl");
+        startWatcher();
+    }
+    return state;
+}
+
+void tellWatcher(pid_t group, bool watched)
+{
+    Guard &state = watcher();
+    if (watched)
+        state.groups.insert(group);
+    else
+        state.groups.erase(group);
+    // A watcher gone since the event loop last ran: its successor learns every group, this one too.
+    if (state.connection >= 0 && !sendToWatcher(group, watched))
+        replaceWatcher();
+}
+
+} // namespace
+
+namespace processguard {
+
+void watchGroup(pid_t group)
+{
+    tellWatcher(group, true);
+}
+
+void releaseGroup(pid_t group)
+{
+    tellWatcher(group, false);
+}
+
+bool isWatched(pid_t group)
+{
+    return guard().groups.count(group) > 0;
+}
+
+bool anyWatched()
+{
+    return !guard().groups.empty();
+}
+
+pid_t guardPid()
+{
+    return guard().pid;
+}
+
+} // namespace processguard

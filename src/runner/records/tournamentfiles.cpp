@@ -1,0 +1,198 @@
+#include "runner/records/tournamentfiles.h"
+
+#include "model/printable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// The counter that a second tournament of the same name adds: 000, 001, ...
+constexpr int kCounterDigits = 3;
+
+// The longest name one folder inside base may have, in bytes; 255 where the system cannot say.
+qint64 nameLimit(const QString &base)
+{
+    errno = 0;
+    const long limit = pathconf(QFile::encodeName(base).constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : 255;
+}
+
+} // namespace
+
+bool isPlainFolderName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !hasControlCharacter(name);
+}
+
+bool fitsAsNumberedFolder(const QString &base, const QString &name)
+{
+    return QFile::encodeName(name).size() + kCounterDigits <= nameLimit(base);
+}
+
+QString chooseTournamentFolder(const QString &base, const QString &name)
+{
+    const QDir dir(base);
+    QString chosen = name;
+    for (int counter = 0; QFileInfo::exists(dir.filePath(chosen)); ++counter)
+        chosen = name + QStringLiteral("%1").arg(counter, kCounterDigits, 10, QLatin1Char('0'));
+    return dir.filePath(chosen);
+}
+
+QString outputBase(const QString &programDir)
+{
+    const QFileInfo program(programDir);
+    if (!program.exists() || program.isWritable())
+        return programDir;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    const QString base = QDir(documents).filePath(QStringLiteral("Rokal"));
+    QDir().mkpath(base);
+    return base;
+}
+
+bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
+                           QString *error)
+{
+    m_failure.reset();
+    const QFileInfo place(folder);
+    if (!QDir(place.path()).mkdir(place.fileName())) {
+        *error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return false;
+    }
+    const QDir dir(folder);
+    const auto createIn = [&](const char *name, std::unique_ptr<QFile> &file) {
+        file = create(dir.filePath(QLatin1String(name)), QIODevice::Truncate, error);
+        return file != nullptr;
+    };
+    // log.txt first, so that the start line is written before the other files exist.
+    if (!createIn("log.txt", m_log))
+        return false;
+    log(startText);
+    logEmptyLines(1);
+    if (!createIn("results.txt", m_results) || !createIn("debug.txt", m_debug) ||
+        (withCentres && !createIn("centers.txt", m_centres)) ||
+        (withMoves && !createIn("moves.txt", m_moves)) || !createIn("problems.txt", m_problems)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool TournamentFiles::openForAppend(const QString &folder, bool withCentres, bool withMoves, QString *error)
+{
+    m_failure.reset();
+    const QDir dir(folder);
+    const auto openIn = [&](const char *name, std::unique_ptr<QFile> &file) {
+        const QString path = dir.filePath(QLatin1String(name));
+        if (!QFileInfo::exists(path)) {
+            *error = QStringLiteral("%1 is missing").arg(path);
+            return false;
+        }
+        file = create(path, QIODevice::Append, error);
+        return file != nullptr;
+    };
+    if (!openIn("log.txt", m_log) || !openIn("results.txt", m_results) || !openIn("debug.txt", m_debug) ||
+        (withCentres && !openIn("centers.txt", m_centres)) || (withMoves && !openIn("moves.txt", m_moves))) {
+        close();
+        return false;
+    }
+    // A folder from before problems were kept gets the file now.
+    m_problems = create(dir.filePath(QStringLiteral("problems.txt")), QIODevice::Append, error);
+    if (!m_problems) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void TournamentFiles::close()
+{
+    for (std::unique_ptr<QFile> *file : {&m_log, &m_results, &m_debug, &m_centres, &m_moves, &m_problems})
+        closeFile(*file);
+}
+
+void TournamentFiles::log(const QString &text)
+{
+    writeLine(m_log.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
+}
+
+void TournamentFiles::problem(const QString &text)
+{
+    writeLine(m_problems.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
+}
+
+void TournamentFiles::logEmptyLines(int count)
+{
+    for (int i = 0; i < count; ++i)
+        writeLine(m_log.get(), QByteArray());
+}
+
+std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QIODevice::OpenMode mode, QString *error)
+{
+    auto file = std::make_unique<QFile>(path);
+    // Unbuffered: each line goes to the operating system at once.
+    if (!file->open(QIODevice::WriteOnly | mode | QIODevice::Unbuffered)) {
+        const QString verb =
+            mode.testFlag(QIODevice::Append) ? QStringLiteral("open") : QStringLiteral("create");
+        *error = QStringLiteral("cannot %1 %2: %3").arg(verb, path, file->errorString());
+        return nullptr;
+    }
+    return file;
+}
+
+void TournamentFiles::writeLine(QFile *file, const QByteArray &line)
+{
+    writeWhole(file, line + "\r\n");
+}
+
+void TournamentFiles::writeWhole(QFile *file, const QByteArray &bytes)
+{
+    if (!file)
+        return;
+    const qint64 before = file->pos();
+    const qint64 written = file->write(bytes);
+    if (written == bytes.size())
+        return;
+    // A write cut short carries no reason; trying the rest once more gives the system's own.
+    QString reason = file->errorString();
+    if (written >= 0) {
+        const qint64 rest = bytes.size() - written;
+        if (::write(file->handle(), bytes.constData() + written, static_cast<size_t>(rest)) == rest) {
+            file->seek(before + bytes.size());
+            return;
+        }
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    // A line cut short by a full disk would run into the next one; the file ends at the last
+    // whole write instead.
+    file->resize(before);
+    file->seek(before);
+    fail(*file, reason);
+}
+
+void TournamentFiles::closeFile(std::unique_ptr<QFile> &file)
+{
+    if (!file)
+        return;
+    // Some file systems report a lost write only when the data reaches the disk.
+    if (fsync(file->handle()) != 0 && errno != EINVAL)
+        fail(*file, QString::fromLocal8Bit(std::strerror(errno)));
+    file.reset();
+}
+
+void TournamentFiles::fail(const QFile &file, const QString &reason)
+{
+    if (m_failure)
+        return;
+    m_failure = WriteFailure{QFileInfo(file.fileName()).fileName(), reason};
+    if (m_onFailure)
+        m_onFailure(*m_failure);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "runner/records/logclock.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Whether a tournament name can serve as the name of one folder: not empty, no "/" and no
+// control character, and neither "." nor "..". Anything else would let the name choose
+// another place, or put a line break into every path the records name.
+bool isPlainFolderName(const QString &name);
+
+// Whether the name still fits the file system's limit on one name inside base once a counter
+// is added to it ("000"), so that a second tournament of that name can be made as well as the
+// first.
+bool fitsAsNumberedFolder(const QString &base, const QString &name);
+
+// The folder for a tournament inside base: the name itself, or when a folder of that name
+// exists, the name followed by 000, 001, ... whichever is free first.
+QString chooseTournamentFolder(const QString &base, const QString &name);
+
+// Where tournament folders go: the program's own directory when it can be written to, as
+// when the program runs from its build; otherwise (an installed program) a "Rokal" folder in
+// the user's documents, or home when there are none, made when missing.
+QString outputBase(const QString &programDir);
+
+// A record that could not be written: the file ("results.txt") and the system's reason.
+struct WriteFailure
+{
+    QString file;
+    QString reason;
+};
+
+// The open record files of one tournament. Every line ends with CR LF and is handed to the
+// operating system as it is written, so a crash loses nothing written before it.
+//
+// A line that cannot be written whole (a full disk, a file grown past its limit, a device
+// error) is taken back to the end of the line before it, so no record is ever left cut, and
+// the first such failure is kept until the files are opened again and reported once through
+// the failure handler. The handler runs inside the write, so it must only take note (post the
+// stop of the tournament) rather than stop it there.
+class TournamentFiles
+{
+public:
+    using FailureHandler = std::function<void(const WriteFailure &)>;
+
+    // Creates the folder (its last level only) and the files; on failure nothing stays open
+    // and *error says what could not be created.
+    // startText is the text of the first log line.
+    bool open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
+              QString *error);
+    // Opens the files of an existing folder for appending, as a resumed tournament goes on
+    // writing them; every file must be there already. On failure nothing stays open.
+    bool openForAppend(const QString &folder, bool withCentres, bool withMoves, QString *error);
+    // Hands every file to the disk and closes it; a file the disk did not take is a failure
+    // like a write's.
+    void close();
+
+    void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
+    // The first write or close that failed since the files were opened.
+    const std::optional<WriteFailure> &failure() const { return m_failure; }
+
+    // A log line: the date and time, then text, which begins with " - ". Control characters in
+    // the text (from a command line, a path, a bot) are written as "?".
+    void log(const QString &text);
+    void logEmptyLines(int count);
+    void writeResult(const QByteArray &line) { writeLine(m_results.get(), line); }
+    void writeDebug(const QByteArray &line) { writeLine(m_debug.get(), line); }
+    // Lines that already end with CR LF, handed on in one write.
+    void writeResultLines(const QByteArray &lines) { writeWhole(m_results.get(), lines); }
+    void writeDebugLines(const QByteArray &lines) { writeWhole(m_debug.get(), lines); }
+    void writeCentreLines(const QByteArray &lines) { writeWhole(m_centres.get(), lines); }
+    // A line of problems.txt: the date and time, then text, which begins with " - ".
+    void problem(const QString &text);
+
+private:
+    static std::unique_ptr<QFile> create(const QString &path, QIODevice::OpenMode mode, QString *error);
+    void writeLine(QFile *file, const QByteArray &line);
+    void writeWhole(QFile *file, const QByteArray &bytes);
+    void closeFile(std::unique_ptr<QFile> &file);
+    void fail(const QFile &file, const QString &reason);
+
+    std::unique_ptr<QFile> m_log;
+    std::unique_ptr<QFile> m_results;
+    std::unique_ptr<QFile> m_debug;
+    std::unique_ptr<QFile> m_centres;
+    std::unique_ptr<QFile> m_moves;
+    std::unique_ptr<QFile> m_problems;
+    LogClock m_clock;
+    std::optional<WriteFailure> m_failure;
+    FailureHandler m_onFailure;
+};

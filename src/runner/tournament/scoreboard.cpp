@@ -1,0 +1,120 @@
+#include "runner/tournament/scoreboard.h"
+
+#include "runner/game/game.h"
+#include "runner/records/resultsreader.h"
+#include "runner/records/standingsfile.h"
+#include "runner/tournament/tournamentview.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+Scoreboard::Scoreboard(TournamentView &view, QObject *parent) : QObject(parent), m_view(view)
+{
+    m_liveDue.setSingleShot(true);
+    m_liveDue.setInterval(0);
+    connect(&m_liveDue, &QTimer::timeout, this, &Scoreboard::flushLive);
+}
+
+void Scoreboard::start(const QString &folder, int totalGames)
+{
+    m_folder = folder;
+    m_standings.clear();
+    setPlaces(1);
+    m_progress.start(totalGames);
+    m_view.showStandings(m_standings);
+    showLive();
+    m_view.showProgress(m_progress);
+}
+
+void Scoreboard::continueFromResults()
+{
+    QFile file(QDir(m_folder).filePath(QStringLiteral("results.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray results = file.readAll();
+    for (const GameSummary &summary : summariesFromResults(results))
+        m_standings.addGame(summary);
+    m_progress.start(m_progress.total(), finishedGames(results));
+    writeStandings();
+    m_view.showStandings(m_standings);
+    m_view.showProgress(m_progress);
+}
+
+void Scoreboard::setPlaces(int count)
+{
+    m_lives = QList<LiveGame>(std::max(1, count));
+    m_titles = QStringList(m_lives.size());
+    showLive();
+}
+
+void Scoreboard::follow(const Game &game, int place)
+{
+    const auto index = static_cast<size_t>(std::clamp<qsizetype>(place, 0, m_lives.size() - 1));
+    const QString title = QStringLiteral("Round %1 Game %2").arg(game.number().round).arg(game.number().game);
+    connect(&game, &Game::seated, this,
+            [this, index, title](const QStringList &bots) { onSeated(index, title, bots); });
+    connect(
+        &game, &Game::centresReported, this,
+        [this, index](int year, const QList<CentreOwnership> &centres) { onCentres(index, year, centres); });
+    connect(&game, &Game::summarised, this,
+            [this, index](const GameSummary &summary) { onSummary(index, summary); });
+}
+
+void Scoreboard::gameFinished()
+{
+    m_progress.gameFinished();
+    m_view.showProgress(m_progress);
+}
+
+void Scoreboard::stop()
+{
+    m_progress.stop();
+    m_view.showProgress(m_progress);
+}
+
+void Scoreboard::onSeated(size_t place, const QString &title, const QStringList &bots)
+{
+    m_lives[static_cast<qsizetype>(place)].start(bots);
+    m_titles[static_cast<qsizetype>(place)] = title;
+    showLive();
+}
+
+void Scoreboard::onCentres(size_t place, int year, const QList<CentreOwnership> &centres)
+{
+    m_lives[static_cast<qsizetype>(place)].addCentres(year, centres);
+    showLive();
+}
+
+void Scoreboard::onSummary(size_t place, const GameSummary &summary)
+{
+    m_lives[static_cast<qsizetype>(place)].addSummary(summary);
+    m_standings.addGame(summary);
+    writeStandings();
+    showLive();
+    m_view.showStandings(m_standings);
+}
+
+void Scoreboard::showLive()
+{
+    if (!m_liveDue.isActive())
+        m_liveDue.start();
+}
+
+void Scoreboard::flushLive()
+{
+    if (m_lives.size() == 1)
+        m_view.showLiveGame(m_lives.front());
+    else
+        m_view.showLiveGames(m_titles, m_lives);
+}
+
+void Scoreboard::writeStandings() const
+{
+    QString error;
+    const QString path = QDir(m_folder).filePath(QStringLiteral("standings.txt"));
+    // The table can be made again from results.txt, so a failure costs no record.
+    if (!writeStandingsFile(path, standingsText(m_standings.rows()), &error))
+        qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "runner/game/livegame.h"
+#include "runner/tournament/progress.h"
+#include "runner/tournament/standings.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class Game;
+class TournamentView;
+
+// What a running tournament shows and keeps beyond its records: the standings, rewritten into
+// standings.txt after every game's summary, the game being played, and the progress through
+// the plan. Whichever front end drives the tournament gets them through its view.
+class Scoreboard : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Scoreboard(TournamentView &view, QObject *parent = nullptr);
+
+    // A new tournament writing into folder, with totalGames games in its plan.
+    void start(const QString &folder, int totalGames);
+    // The tournament goes on in its folder: the games that its results.txt already holds count.
+    void continueFromResults();
+    // How many games run at once; each place has its live game.
+    void setPlaces(int count);
+    // Follows the reports of one try, played in the given place.
+    void follow(const Game &game, int place = 0);
+    // A game has been played to its end.
+    void gameFinished();
+    // The tournament is over, however it ended.
+    void stop();
+
+    const TournamentProgress &progress() const { return m_progress; }
+
+private:
+    void onSeated(size_t place, const QString &title, const QStringList &bots);
+    void onCentres(size_t place, int year, const QList<CentreOwnership> &centres);
+    void onSummary(size_t place, const GameSummary &summary);
+    // The live games are shown once the reports that arrived together have all been taken in,
+    // so a burst of reports costs one redraw rather than one each.
+    void showLive();
+    // One game at a time shows as before; several show together, each with its title.
+    void flushLive();
+    void writeStandings() const;
+
+    TournamentView &m_view;
+    QString m_folder;
+    Standings m_standings;
+    QList<LiveGame> m_lives{LiveGame()};
+    QStringList m_titles{QString()};
+    TournamentProgress m_progress;
+    QTimer m_liveDue;
+};
