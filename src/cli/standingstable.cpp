@@ -1,7 +1,5 @@
 #include "cli/standingstable.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -62,12 +60,4 @@ QString alignedTable(const QList<QStringList> &rows)
         table += cells.join(QStringLiteral("  ")) + QLatin1Char('\n');
     }
     return table;
-}
-
-QString standingsTable(const QString &folder)
-{
-    QFile file(QDir(folder).filePath(QStringLiteral("standings.txt")));
-    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return QString();
-    return alignedTable(csvRows(QString::fromLocal8Bit(file.readAll())));
 }

@@ -12,6 +12,3 @@ QList<QStringList> csvRows(const QString &text);
 // The rows as a table for the terminal: columns padded to their widest cell, numbers to the
 // right, two blanks between columns; one line per row, each ended by "\n".
 QString alignedTable(const QList<QStringList> &rows);
-
-// The standings file of a tournament folder as an aligned table; empty when there is none.
-QString standingsTable(const QString &folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runner/tournament/statusboard.h"
 #include "runner/tournament/tournament.h"
 #include "support/fakeview.h"
 #include "support/practicetools.h"
@@ -20,6 +21,8 @@ public:
         tournament.setProgramDirectory(dir.path());
     }
 
+    // The Run button, with the view's set-up.
+    void click() { tournament.cmdRunClick(view.tournamentSetup()); }
     QString folder() const { return tournament.outputFolder(); }
     QStringList log() const { return logTexts(folder()); }
     QStringList problems() const { return logTexts(folder(), QStringLiteral("problems.txt")); }
@@ -70,5 +73,6 @@ public:
     Setup setup;
     FakeView view;
     QTcpSocket ws;
-    Tournament tournament{setup, view, ws};
+    Tournament tournament{setup, ws};
+    StatusBoard board{tournament, view};
 };

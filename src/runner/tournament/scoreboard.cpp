@@ -3,14 +3,13 @@
 #include "runner/game/game.h"
 #include "runner/records/resultsreader.h"
 #include "runner/records/standingsfile.h"
-#include "runner/tournament/tournamentview.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 
-Scoreboard::Scoreboard(TournamentView &view, QObject *parent) : QObject(parent), m_view(view)
+Scoreboard::Scoreboard(QObject *parent) : QObject(parent)
 {
     m_liveDue.setSingleShot(true);
     m_liveDue.setInterval(0);
@@ -23,9 +22,9 @@ void Scoreboard::start(const QString &folder, int totalGames)
     m_standings.clear();
     setPlaces(1);
     m_progress.start(totalGames);
-    m_view.showStandings(m_standings);
+    Q_EMIT standingsChanged(m_standings);
     showLive();
-    m_view.showProgress(m_progress);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::continueFromResults()
@@ -38,8 +37,8 @@ void Scoreboard::continueFromResults()
         m_standings.addGame(summary);
     m_progress.start(m_progress.total(), finishedGames(results));
     writeStandings();
-    m_view.showStandings(m_standings);
-    m_view.showProgress(m_progress);
+    Q_EMIT standingsChanged(m_standings);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::setPlaces(int count)
@@ -65,13 +64,13 @@ void Scoreboard::follow(const Game &game, int place)
 void Scoreboard::gameFinished()
 {
     m_progress.gameFinished();
-    m_view.showProgress(m_progress);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::stop()
 {
     m_progress.stop();
-    m_view.showProgress(m_progress);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::onSeated(size_t place, const QString &title, const QStringList &bots)
@@ -93,7 +92,7 @@ void Scoreboard::onSummary(size_t place, const GameSummary &summary)
     m_standings.addGame(summary);
     writeStandings();
     showLive();
-    m_view.showStandings(m_standings);
+    Q_EMIT standingsChanged(m_standings);
 }
 
 void Scoreboard::showLive()
@@ -105,9 +104,9 @@ void Scoreboard::showLive()
 void Scoreboard::flushLive()
 {
     if (m_lives.size() == 1)
-        m_view.showLiveGame(m_lives.front());
+        Q_EMIT liveGameChanged(m_lives.front());
     else
-        m_view.showLiveGames(m_titles, m_lives);
+        Q_EMIT liveGamesChanged(m_titles, m_lives);
 }
 
 void Scoreboard::writeStandings() const
