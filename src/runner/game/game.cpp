@@ -297,12 +297,16 @@ void Game::onProcessExited(int slot, const QString &description)
 {
     if (!reportsCount())
         return;
-    const bool server = slot == kServerSlot;
-    problem(m_processes.who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
-            server ? QStringLiteral("Server Exited") : QStringLiteral("Bot Exited"));
-    if (server)
+    // The server's exit is seen as it happens, maybe before its last bytes are read: it is a
+    // problem only once the grace has passed without the summary.
+    if (slot == kServerSlot) {
+        m_serverExit = description;
         m_serverGone.start();
-    else if (!m_gameBegun)
+        return;
+    }
+    problem(m_processes.who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
+            QStringLiteral("Bot Exited"));
+    if (!m_gameBegun)
         // The game can never get its seven players now.
         stop(GameEnd::Failed);
     // A bot that leaves a running game ends nothing: the server puts its power in civil
@@ -311,8 +315,12 @@ void Game::onProcessExited(int slot, const QString &description)
 
 void Game::onServerGone()
 {
-    if (reportsCount())
-        stop(GameEnd::Failed);
+    if (!reportsCount())
+        return;
+    problem(m_processes.who(kServerSlot) + QLatin1Char(' ') + m_serverExit +
+                QStringLiteral(" before the game ended"),
+            QStringLiteral("Server Exited"));
+    stop(GameEnd::Failed);
 }
 
 void Game::onConnectionLost(const QString &reason)

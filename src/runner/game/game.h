@@ -167,6 +167,8 @@ private:
     bool m_gameBegun = false;
     QString m_lastTurn;
     QTimer m_serverGone;
+    // How the server ended, for the problem its grace ends in.
+    QString m_serverExit;
     GameProcesses m_processes;
     QByteArray m_summaryDuringLaunch;
     QString m_launchError;
