@@ -27,7 +27,8 @@ QList<QWidget *> controlsOf(QWidget *page)
     QList<QWidget *> controls;
     for (QWidget *child : page->findChildren<QWidget *>()) {
         const QWidget *parent = child->parentWidget();
-        const bool onPage = parent == page || (parent->parentWidget() == page && parent->objectName().isEmpty());
+        const bool onPage =
+            parent == page || (parent->parentWidget() == page && parent->objectName().isEmpty());
         if (onPage && !child->objectName().isEmpty() && child->isVisible())
             controls << child;
     }
@@ -37,12 +38,15 @@ QList<QWidget *> controlsOf(QWidget *page)
 // Whether a caption's ink shows whole in its control.
 bool captionFits(const QWidget *control)
 {
-    const auto inked = [control](const QString &text) { return control->fontMetrics().boundingRect(text).width(); };
+    const auto inked = [control](const QString &text) {
+        return control->fontMetrics().boundingRect(text).width();
+    };
     if (const auto *label = qobject_cast<const QLabel *>(control); label && !label->wordWrap())
         return inked(label->text()) <= label->contentsRect().width();
     if (const auto *button = qobject_cast<const QAbstractButton *>(control)) {
         // A check box's caption stands right of its box, a button's inside its bevel.
-        const int room = qobject_cast<const QCheckBox *>(control) ? button->width() - 20 : button->width() - 6;
+        const int room =
+            qobject_cast<const QCheckBox *>(control) ? button->width() - 20 : button->width() - 6;
         return inked(button->text()) <= room;
     }
     return true;
@@ -166,7 +170,8 @@ private Q_SLOTS:
         const QRect tabRow = placeWithin(tabs->tabBar(), tabs);
         for (int index = 0; index < tabs->tabBar()->count(); ++index) {
             tabs->setCurrentIndex(index);
-            QWidget *page = tabs->findChild<QWidget *>(tabs->tabBar()->tabText(index).remove(QLatin1Char(' ')));
+            QWidget *page =
+                tabs->findChild<QWidget *>(tabs->tabBar()->tabText(index).remove(QLatin1Char(' ')));
             QVERIFY(page);
             QTRY_VERIFY(page->isVisible());
             const QList<QWidget *> controls = controlsOf(page);
@@ -174,13 +179,15 @@ private Q_SLOTS:
             for (const QWidget *control : controls) {
                 const QRect place = placeWithin(control, tabs);
                 const QString what = page->objectName() + QLatin1Char(' ') + control->objectName();
-                QVERIFY2(QRect(QPoint(0, 0), tabs->size()).contains(place), qPrintable(what + " leaves the page"));
+                QVERIFY2(QRect(QPoint(0, 0), tabs->size()).contains(place),
+                         qPrintable(what + " leaves the page"));
                 QVERIFY2(!place.intersects(tabRow), qPrintable(what + " lies under the tabs"));
                 QVERIFY2(captionFits(control), qPrintable(what + " cuts its caption"));
                 // Two controls may share an edge (the round list's caption touches the list).
                 const QRect inner = place.adjusted(0, 0, -1, -1);
                 for (const QWidget *other : controls)
-                    QVERIFY2(other == control || !inner.intersects(placeWithin(other, tabs).adjusted(0, 0, -1, -1)),
+                    QVERIFY2(other == control ||
+                                 !inner.intersects(placeWithin(other, tabs).adjusted(0, 0, -1, -1)),
                              qPrintable(what + " covers " + other->objectName()));
             }
         }
@@ -277,7 +284,8 @@ private Q_SLOTS:
             QVERIFY(shown);
             QCOMPARE(shown->text(), text);
             QVERIFY(QRect(QPoint(0, 0), bar->size()).contains(shown->geometry()));
-            QVERIFY2(shown->fontMetrics().horizontalAdvance(text) + shown->indent() <= shown->contentsRect().width(),
+            QVERIFY2(shown->fontMetrics().horizontalAdvance(text) + shown->indent() <=
+                         shown->contentsRect().width(),
                      qPrintable(QStringLiteral("%1 in %2").arg(text).arg(shown->contentsRect().width())));
         }
     }
