@@ -63,8 +63,9 @@ int mergeFragments(const CliOptions &options)
                                     .arg(set->missing.size() + set->fragments.size())
                                     .arg(namesOf(set->missing));
         if (!options.cluster.partial) {
-            say(stderr, QStringLiteral("rokal-cli: %1; nothing was written (--partial merges the games there are)\n")
-                            .arg(missing));
+            say(stderr,
+                QStringLiteral("rokal-cli: %1; nothing was written (--partial merges the games there are)\n")
+                    .arg(missing));
             return kNotWritten;
         }
         say(stderr, QStringLiteral("rokal-cli: %1; merged without them\n").arg(missing));

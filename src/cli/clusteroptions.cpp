@@ -57,39 +57,48 @@ void addClusterOptions(QCommandLineParser &parser)
 bool readClusterOptions(const QCommandLineParser &parser, ClusterOptions &options, QString *error)
 {
     int commands = 0;
-    for (const auto &[name, command] :
-         {std::pair{"list-games", ClusterOptions::Command::ListGames},
-          std::pair{"play-game", ClusterOptions::Command::PlayGame},
-          std::pair{"merge", ClusterOptions::Command::Merge}}) {
+    for (const auto &[name, command] : {std::pair{"list-games", ClusterOptions::Command::ListGames},
+                                        std::pair{"play-game", ClusterOptions::Command::PlayGame},
+                                        std::pair{"merge", ClusterOptions::Command::Merge}}) {
         if (isSet(parser, name)) {
             options.command = command;
             ++commands;
         }
     }
     if (commands > 1)
-        return refuse(error, QStringLiteral("--list-games, --play-game and --merge are separate commands: give one"));
+        return refuse(
+            error, QStringLiteral("--list-games, --play-game and --merge are separate commands: give one"));
     if (commands == 1 && isSet(parser, "resume"))
-        return refuse(error, QStringLiteral("--resume cannot be given with --list-games, --play-game or --merge"));
+        return refuse(error,
+                      QStringLiteral("--resume cannot be given with --list-games, --play-game or --merge"));
     using Command = ClusterOptions::Command;
     const auto needs = [&](const char *name, const char *what) {
-        return isSet(parser, name) || refuse(error, QStringLiteral("%1 needs --%2").arg(QLatin1String(what), QLatin1String(name)));
+        return isSet(parser, name) ||
+               refuse(error, QStringLiteral("%1 needs --%2").arg(QLatin1String(what), QLatin1String(name)));
     };
     if (options.command != Command::PlayGame && isSet(parser, "fragment"))
         return refuse(error, QStringLiteral("--fragment goes with --play-game"));
     if (options.command != Command::Merge && firstGiven(parser, {"into", "partial"}))
-        return refuse(error, QStringLiteral("--%1 goes with --merge").arg(QLatin1String(firstGiven(parser, {"into", "partial"}))));
+        return refuse(error, QStringLiteral("--%1 goes with --merge")
+                                 .arg(QLatin1String(firstGiven(parser, {"into", "partial"}))));
     if (options.command == Command::Merge) {
-        if (const char *other = firstGiven(parser, {"plan", "settings", "name", "address", "port", "seed", "games-at-once"}))
-            return refuse(error, QStringLiteral("--merge takes its set-up from the fragments: --%1 cannot be given with it").arg(QLatin1String(other)));
+        if (const char *other =
+                firstGiven(parser, {"plan", "name", "address", "port", "seed", "games-at-once"}))
+            return refuse(
+                error,
+                QStringLiteral("--merge takes its set-up from the fragments: --%1 cannot be given with it")
+                    .arg(QLatin1String(other)));
         if (!needs("into", "--merge"))
             return false;
     }
     if (options.command == Command::ListGames && !needs("plan", "--list-games"))
         return false;
-    if (options.command == Command::PlayGame && (!needs("plan", "--play-game") || !needs("seed", "--play-game") || !needs("fragment", "--play-game")))
+    if (options.command == Command::PlayGame &&
+        (!needs("plan", "--play-game") || !needs("seed", "--play-game") || !needs("fragment", "--play-game")))
         return false;
     if (options.command == Command::PlayGame && isSet(parser, "games-at-once"))
-        return refuse(error, QStringLiteral("--play-game plays one game: --games-at-once cannot be given with it"));
+        return refuse(error,
+                      QStringLiteral("--play-game plays one game: --games-at-once cannot be given with it"));
     options.game = parser.value(QStringLiteral("play-game"));
     options.fragmentFolder = parser.value(QStringLiteral("fragment"));
     options.mergeFolders = parser.values(QStringLiteral("merge")) + parser.positionalArguments();

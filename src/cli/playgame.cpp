@@ -28,8 +28,8 @@ std::optional<quint16> freePort(const QString &host)
 
 } // namespace
 
-PlayGame::PlayGame(Setup &setup, const GeneralSetup &general, const PlannedGame &game, const QString &fragments,
-                   QObject *parent)
+PlayGame::PlayGame(Setup &setup, const GeneralSetup &general, const PlannedGame &game,
+                   const QString &fragments, QObject *parent)
     : QObject(parent), m_setup(setup), m_general(general), m_game(game), m_fragments(fragments),
       m_socket(new QTcpSocket(this))
 {
@@ -118,7 +118,8 @@ void PlayGame::onIdle()
             setUp.reset();
     }
     if (!setUp) {
-        finish(kCannotStart, QStringLiteral("game %1 was played but no fragment was made: %2").arg(m_game.text(), error));
+        finish(kCannotStart,
+               QStringLiteral("game %1 was played but no fragment was made: %2").arg(m_game.text(), error));
         return;
     }
     const QString fragment = QDir(m_fragments).filePath(m_game.fragmentName());
@@ -138,6 +139,7 @@ void PlayGame::finish(int exitStatus, const QString &message)
     // A game not made into a fragment leaves nothing that could pass for one.
     if (!m_working.isEmpty())
         QDir(m_working).removeRecursively();
-    std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\n").arg(message)), exitStatus == kSummary ? stdout : stderr);
+    std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\n").arg(message)),
+               exitStatus == kSummary ? stdout : stderr);
     Q_EMIT finished(exitStatus);
 }

@@ -66,7 +66,8 @@ std::optional<FragmentIni> FragmentIni::read(const QString &folder, QString *err
     }
     QString why;
     const std::optional<IniDocument> document = IniDocument::parse(file.readAll(), &why);
-    const QString ending = document ? document->read(kSection, QStringLiteral("ending"), QString()) : QString();
+    const QString ending =
+        document ? document->read(kSection, QStringLiteral("ending"), QString()) : QString();
     const std::optional<qint16> round = document ? positive(*document, "round") : std::nullopt;
     const std::optional<qint16> game = document ? positive(*document, "game") : std::nullopt;
     const std::optional<qint16> tries = document ? positive(*document, "tries") : std::nullopt;

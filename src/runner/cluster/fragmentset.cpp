@@ -111,7 +111,8 @@ std::optional<FragmentSet> collectFragments(const QStringList &sources, QString 
     const QList<PlannedGame> planned = plannedGames(set.tournament);
     for (const auto &[game, fragment] : found) {
         if (!planned.contains(game)) {
-            *error = QStringLiteral("%1 holds game %2, which the plan does not have").arg(fragment.folder, game.text());
+            *error = QStringLiteral("%1 holds game %2, which the plan does not have")
+                         .arg(fragment.folder, game.text());
             return std::nullopt;
         }
         set.fragments.append(fragment);

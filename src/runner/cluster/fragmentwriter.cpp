@@ -30,7 +30,8 @@ bool keepGameLines(const QString &log, QString *error)
     // The text ends with a line break, so the last piece is empty.
     lines.removeLast();
     if (lines.size() < kLinesBefore + kLinesAfter || !endsWith(lines.at(0), " - Tournament Starting") ||
-        !lines.at(2).contains(" - Starting Round ") || !lines.at(lines.size() - 3).contains(" - Ending Round ")) {
+        !lines.at(2).contains(" - Starting Round ") ||
+        !lines.at(lines.size() - 3).contains(" - Ending Round ")) {
         *error = QStringLiteral("%1 is not the log of a tournament of one game").arg(log);
         return false;
     }
@@ -47,8 +48,8 @@ bool keepGameLines(const QString &log, QString *error)
 
 } // namespace
 
-bool makeFragment(const QString &played, const FragmentIni &ini, TournamentIni setUp, const QString &fragments,
-                  QString *error)
+bool makeFragment(const QString &played, const FragmentIni &ini, TournamentIni setUp,
+                  const QString &fragments, QString *error)
 {
     if (!keepGameLines(QDir(played).filePath(QStringLiteral("log.txt")), error))
         return false;

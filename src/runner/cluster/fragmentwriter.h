@@ -11,5 +11,5 @@
 // tournament (setUp, as the plan gives it, not the port this node lent the game); fragment.ini
 // is added; and the folder is renamed into place, so the fragment appears whole or not at all.
 // On failure *error says why and played is left as it was, or with its log cut.
-bool makeFragment(const QString &played, const FragmentIni &ini, TournamentIni setUp, const QString &fragments,
-                  QString *error);
+bool makeFragment(const QString &played, const FragmentIni &ini, TournamentIni setUp,
+                  const QString &fragments, QString *error);

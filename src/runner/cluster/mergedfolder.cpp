@@ -17,9 +17,9 @@
 namespace {
 
 // The tournament's own files, which the merge works out anew rather than joining the fragments'.
-const std::set<QString> kWorkedOut{QStringLiteral("log.txt"),        QStringLiteral("tournament.ini"),
-                                   QStringLiteral("standings.txt"),  QStringLiteral("fragment.ini"),
-                                   QStringLiteral("stats.csv"),      QStringLiteral("report.html")};
+const std::set<QString> kWorkedOut{QStringLiteral("log.txt"),       QStringLiteral("tournament.ini"),
+                                   QStringLiteral("standings.txt"), QStringLiteral("fragment.ini"),
+                                   QStringLiteral("stats.csv"),     QStringLiteral("report.html")};
 
 class LogText
 {
@@ -72,15 +72,18 @@ std::optional<QByteArray> mergedLog(const FragmentSet &set, QString *error)
         const bool lastOfRound =
             i + 1 == set.fragments.size() || set.fragments.at(i + 1).ini.round != fragment.ini.round;
         if (firstOfRound) {
-            log.line(fragment.ini.started, QStringLiteral(" - Starting Round %1 of %2").arg(fragment.ini.round).arg(rounds));
+            log.line(fragment.ini.started,
+                     QStringLiteral(" - Starting Round %1 of %2").arg(fragment.ini.round).arg(rounds));
             log.emptyLine();
         }
-        const std::optional<QByteArray> own = readAll(QDir(fragment.folder).filePath(QStringLiteral("log.txt")), error);
+        const std::optional<QByteArray> own =
+            readAll(QDir(fragment.folder).filePath(QStringLiteral("log.txt")), error);
         if (!own)
             return std::nullopt;
         log.append(*own);
         if (lastOfRound) {
-            log.line(fragment.ini.ended, QStringLiteral(" - Ending Round %1 of %2").arg(fragment.ini.round).arg(rounds));
+            log.line(fragment.ini.ended,
+                     QStringLiteral(" - Ending Round %1 of %2").arg(fragment.ini.round).arg(rounds));
             log.emptyLine();
         }
     }
@@ -169,7 +172,8 @@ void setProgress(const FragmentSet &set, TournamentIni &ini)
 
 bool writeStandings(const QString &folder, QString *error)
 {
-    const std::optional<QByteArray> results = readAll(QDir(folder).filePath(QStringLiteral("results.txt")), error);
+    const std::optional<QByteArray> results =
+        readAll(QDir(folder).filePath(QStringLiteral("results.txt")), error);
     if (!results)
         return false;
     Standings standings;
