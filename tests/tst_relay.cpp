@@ -182,10 +182,10 @@ void TestRelay::ledger_learns_the_seat_from_its_messages_data()
     const QByteArray spring = daidetest::now(SPR, 1901, unit(ITA, AMY, ROM) + unit(AUS, FLT, VIE));
     const QByteArray fall = daidetest::now(FAL, 1901, unit(ITA, AMY, ROM) + unit(AUS, FLT, VIE));
     const QByteArray itaNone = daidetest::now(SPR, 1901, unit(AUS, FLT, VIE));
-    const QByteArray retreat =
-        daidetest::now(SUM, 1901, unit(AUS, FLT, VIE) + Tokens{Open, ITA, AMY, ROM, MRT, Open, NAP, Close, Close});
-    const QByteArray otherRetreats =
-        daidetest::now(SUM, 1901, unit(ITA, AMY, ROM) + Tokens{Open, AUS, AMY, VIE, MRT, Open, NAP, Close, Close});
+    const QByteArray retreat = daidetest::now(
+        SUM, 1901, unit(AUS, FLT, VIE) + Tokens{Open, ITA, AMY, ROM, MRT, Open, NAP, Close, Close});
+    const QByteArray otherRetreats = daidetest::now(
+        SUM, 1901, unit(ITA, AMY, ROM) + Tokens{Open, AUS, AMY, VIE, MRT, Open, NAP, Close, Close});
     const QByteArray winter = daidetest::now(WIN, 1901, unit(ITA, AMY, ROM));
     const QByteArray twoCentres = dm(Tokens{SCO, Open, ITA, ROM, NAP, Close, Open, ENG, LON, Close});
     const QByteArray oneCentre = dm(Tokens{SCO, Open, ITA, ROM, Close, Open, ENG, LON, NAP, Close});
@@ -196,21 +196,23 @@ void TestRelay::ledger_learns_the_seat_from_its_messages_data()
     const QByteArray itaBack = dm(Tokens{NOT, Open, CCD, Open, ITA, Close, Close});
     const QByteArray cutName = dm(Tokens{NME, Open} + daidetest::text("Dumb") + Tokens{Close, Open});
 
-    QTest::newRow("nothing said") << QList<Said>{} << -1 << QByteArray() << false << QList<qint64>{} << 0 << 0;
+    QTest::newRow("nothing said") << QList<Said>{} << -1 << QByteArray() << false << QList<qint64>{} << 0
+                                  << 0;
     QTest::newRow("name and power") << QList<Said>{bot(name("DumbBot", "8~3")), server(hello(ITA))} << 4
                                     << QByteArray("DumbBot/8~3") << false << QList<qint64>{} << 0 << 0;
-    QTest::newRow("a cut name is no name")
-        << QList<Said>{bot(cutName), server(hello(ITA))} << 4 << QByteArray() << false << QList<qint64>{} << 0
-        << 0;
-    QTest::newRow("the first name counts")
-        << QList<Said>{bot(name("A", "1")), bot(name("B", "2"))} << -1 << QByteArray("A/1") << false
-        << QList<qint64>{} << 0 << 0;
-    QTest::newRow("orders due in spring")
-        << QList<Said>{server(hello(ITA)), server(spring, 100)} << 4 << QByteArray() << true << QList<qint64>{}
-        << 0 << 0;
+    QTest::newRow("a cut name is no name") << QList<Said>{bot(cutName), server(hello(ITA))} << 4
+                                           << QByteArray() << false << QList<qint64>{} << 0 << 0;
+    QTest::newRow("the first name counts") << QList<Said>{bot(name("A", "1")), bot(name("B", "2"))} << -1
+                                           << QByteArray("A/1") << false << QList<qint64>{} << 0 << 0;
+    QTest::newRow("orders due in spring") << QList<Said>{server(hello(ITA)), server(spring, 100)} << 4
+                                          << QByteArray() << true << QList<qint64>{} << 0 << 0;
     QTest::newRow("orders sent, timed from the turn")
-        << QList<Said>{server(hello(ITA)), server(spring, 100), bot(submission(ITA, ROM), 350),
-                       bot(submission(ITA, ROM), 400), server(fall, 1000), bot(submission(ITA, ROM), 1010)}
+        << QList<Said>{server(hello(ITA)),
+                       server(spring, 100),
+                       bot(submission(ITA, ROM), 350),
+                       bot(submission(ITA, ROM), 400),
+                       server(fall, 1000),
+                       bot(submission(ITA, ROM), 1010)}
         << 4 << QByteArray() << false << QList<qint64>{250, 10} << 0 << 0;
     QTest::newRow("the server says some are missing after the SUB")
         << QList<Said>{server(hello(ITA)), server(spring), bot(submission(ITA, ROM)), server(stillMissing)}
@@ -219,12 +221,10 @@ void TestRelay::ledger_learns_the_seat_from_its_messages_data()
         << QList<Said>{server(hello(ITA)), server(spring), server(stillMissing), bot(submission(ITA, ROM)),
                        server(nothingMissing)}
         << 4 << QByteArray() << false << QList<qint64>{0} << 1 << 0;
-    QTest::newRow("no units, no orders due")
-        << QList<Said>{server(hello(ITA)), server(itaNone)} << 4 << QByteArray() << false << QList<qint64>{}
-        << 0 << 0;
-    QTest::newRow("a dislodged unit must retreat")
-        << QList<Said>{server(hello(ITA)), server(retreat)} << 4 << QByteArray() << true << QList<qint64>{}
-        << 0 << 0;
+    QTest::newRow("no units, no orders due") << QList<Said>{server(hello(ITA)), server(itaNone)} << 4
+                                             << QByteArray() << false << QList<qint64>{} << 0 << 0;
+    QTest::newRow("a dislodged unit must retreat") << QList<Said>{server(hello(ITA)), server(retreat)} << 4
+                                                   << QByteArray() << true << QList<qint64>{} << 0 << 0;
     QTest::newRow("another power's retreat asks nothing")
         << QList<Said>{server(hello(ITA)), server(otherRetreats)} << 4 << QByteArray() << false
         << QList<qint64>{} << 0 << 0;
@@ -279,8 +279,8 @@ void TestRelay::bytes_pass_unchanged_and_in_order_data()
     QTest::newRow("messages cut inside the header and the body")
         << QList<QByteArray>{nme.left(1), nme.mid(1, 5), nme.mid(6)}
         << QList<QByteArray>{hlo.left(3), hlo.mid(3)};
-    QTest::newRow("many messages in one write") << QList<QByteArray>{nme.repeated(50)}
-                                                << QList<QByteArray>{hlo.repeated(200)};
+    QTest::newRow("many messages in one write")
+        << QList<QByteArray>{nme.repeated(50)} << QList<QByteArray>{hlo.repeated(200)};
     QTest::newRow("bytes that are no DAIDE at all")
         << QList<QByteArray>{everyByteValue(), QByteArray("\xFF\xFF\xFF\xFF", 4)}
         << QList<QByteArray>{everyByteValue().repeated(3)};

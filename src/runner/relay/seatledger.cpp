@@ -76,7 +76,8 @@ void SeatLedger::onTurn(const QByteArray &message, qint64 atMs)
         return;
     m_facts.turn = report->seasonName + QString::number(report->year);
     m_facts.turnStartedMs = atMs;
-    m_facts.ordersDue = m_facts.power && dueThisSeason(*season, *m_facts.power, readUnits(message), m_centres);
+    m_facts.ordersDue =
+        m_facts.power && dueThisSeason(*season, *m_facts.power, readUnits(message), m_centres);
     m_facts.ordersSent = false;
     m_facts.ordersMissing = false;
 }

@@ -184,6 +184,6 @@ std::optional<quint8> readDisorderPower(const QByteArray &message)
 QByteArray powerAbbreviation(quint8 power)
 {
     static const std::array<QByteArray, daide::PowerCount> names = {"AUS", "ENG", "FRA", "GER",
-                                                                     "ITA", "RUS", "TUR"};
+                                                                    "ITA", "RUS", "TUR"};
     return power < daide::PowerCount ? names.at(power) : QByteArray("???");
 }
