@@ -173,7 +173,8 @@ std::pair<double, qint64> pour(quint16 port, PlainServer &server, QEventLoop &lo
         std::vector<char> chunk(256 * 1024, 'y');
         startNs = nowNs();
         for (qint64 left = bytes; fd >= 0 && left > 0;) {
-            const ssize_t part = ::write(fd, chunk.data(), size_t(std::min<qint64>(left, qint64(chunk.size()))));
+            const ssize_t part =
+                ::write(fd, chunk.data(), size_t(std::min<qint64>(left, qint64(chunk.size()))));
             if (part <= 0)
                 break;
             left -= part;
@@ -254,11 +255,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Prints what the relay between a bot and its server costs."));
+    parser.setApplicationDescription(
+        QStringLiteral("Prints what the relay between a bot and its server costs."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("messages"),
-                      QStringLiteral("Round trips that measure the latency (default %1).").arg(defaultMessages),
-                      QStringLiteral("N"), QString::number(defaultMessages)});
+    parser.addOption(
+        {QStringLiteral("messages"),
+         QStringLiteral("Round trips that measure the latency (default %1).").arg(defaultMessages),
+         QStringLiteral("N"), QString::number(defaultMessages)});
     parser.addOption({QStringLiteral("megabytes"),
                       QStringLiteral("MiB poured through one relay (default %1).").arg(defaultMegabytes),
                       QStringLiteral("M"), QString::number(defaultMegabytes)});
