@@ -91,12 +91,12 @@ void TestStatistics::game_scores_every_power_data()
     QTest::addColumn<QList<double>>("squares");
     QTest::addColumn<QList<double>>("daide");
 
-    QTest::newRow("a solo takes everything") << kSolo << QByteArray("WSS----") << QList<double>{1, 0, 0, 0, 0, 0, 0}
-                                             << QList<double>{1, 0, 0, 0, 0, 0, 0}
-                                             << QList<double>{6, -1, -1, -1, -1, -1, -1};
-    QTest::newRow("a solo among three powers") << centresOnly({20, 14, 0}) << QByteArray("WS-")
-                                               << QList<double>{1, 0, 0} << QList<double>{1, 0, 0}
-                                               << QList<double>{2, -1, -1};
+    QTest::newRow("a solo takes everything")
+        << kSolo << QByteArray("WSS----") << QList<double>{1, 0, 0, 0, 0, 0, 0}
+        << QList<double>{1, 0, 0, 0, 0, 0, 0} << QList<double>{6, -1, -1, -1, -1, -1, -1};
+    QTest::newRow("a solo among three powers")
+        << centresOnly({20, 14, 0}) << QByteArray("WS-") << QList<double>{1, 0, 0} << QList<double>{1, 0, 0}
+        << QList<double>{2, -1, -1};
     QTest::newRow("draw of one, 17 centres is no solo")
         << centresOnly({17, 0, 0, 0, 0, 0, 0}) << QByteArray("L------") << QList<double>{1, 0, 0, 0, 0, 0, 0}
         << QList<double>{1, 0, 0, 0, 0, 0, 0} << QList<double>{6, -1, -1, -1, -1, -1, -1};
@@ -118,12 +118,13 @@ void TestStatistics::game_scores_every_power_data()
                                   << QList<double>{0.4, 0.4, 0.4, 0.4, 0.4, -1, -1};
     QTest::newRow("draw of six") << centresOnly({9, 7, 6, 5, 4, 3, 0}) << QByteArray("LSSSSS-")
                                  << QList<double>{1. / 6, 1. / 6, 1. / 6, 1. / 6, 1. / 6, 1. / 6, 0}
-                                 << QList<double>{81. / 216, 49. / 216, 36. / 216, 25. / 216, 16. / 216, 9. / 216, 0}
+                                 << QList<double>{81. / 216, 49. / 216, 36. / 216, 25. / 216,
+                                                  16. / 216, 9. / 216,  0}
                                  << QList<double>{1. / 6, 1. / 6, 1. / 6, 1. / 6, 1. / 6, 1. / 6, -1};
     QTest::newRow("draw of seven") << centresOnly({6, 5, 5, 5, 5, 4, 4}) << QByteArray("LSSSSSS")
                                    << QList<double>(7, 1. / 7)
-                                   << QList<double>{36. / 168, 25. / 168, 25. / 168, 25. / 168, 25. / 168, 16. / 168,
-                                                    16. / 168}
+                                   << QList<double>{36. / 168, 25. / 168, 25. / 168, 25. / 168,
+                                                    25. / 168, 16. / 168, 16. / 168}
                                    << QList<double>(7, 0);
     QTest::newRow("nobody survived: the pot is refunded")
         << centresOnly({0, 0, 0}) << QByteArray("---") << QList<double>{0, 0, 0} << QList<double>{0, 0, 0}
@@ -147,9 +148,12 @@ void TestStatistics::game_scores_every_power()
         QCOMPARE(seat.solo, outcome == 'W');
         QCOMPARE(seat.leader, outcome == 'W' || outcome == 'L');
         QCOMPARE(seat.survived, outcome != '-');
-        QVERIFY2(near(seat.scoreUnder(ScoringSystem::DrawSize), drawSize.at(i)), qPrintable(QString::number(i)));
-        QVERIFY2(near(seat.scoreUnder(ScoringSystem::SumOfSquares), squares.at(i)), qPrintable(QString::number(i)));
-        QVERIFY2(near(seat.scoreUnder(ScoringSystem::DaideStandard), daide.at(i)), qPrintable(QString::number(i)));
+        QVERIFY2(near(seat.scoreUnder(ScoringSystem::DrawSize), drawSize.at(i)),
+                 qPrintable(QString::number(i)));
+        QVERIFY2(near(seat.scoreUnder(ScoringSystem::SumOfSquares), squares.at(i)),
+                 qPrintable(QString::number(i)));
+        QVERIFY2(near(seat.scoreUnder(ScoringSystem::DaideStandard), daide.at(i)),
+                 qPrintable(QString::number(i)));
         QCOMPARE(seat.scoreUnder(ScoringSystem::CentreCount), double(summary.powers.at(i).centres));
         pot += seat.scoreUnder(ScoringSystem::DaideStandard);
     }
@@ -160,8 +164,8 @@ void TestStatistics::power_with_units_but_no_centre_is_read_and_scored_as_out()
 {
     using namespace daidetest;
     // Italy keeps an army but no centre: its entry closes straight after the count.
-    QList<Entry> entries = {{0, "Alpha", "1", 10, {}}, {1, "Bravo", "1", 8, {}},  {2, "Charlie", "1", 8, {}},
-                            {3, "Delta", "1", 8, {}},  {4, "Echo", "1", 0, {}},   {5, "Foxtrot", "1", 0, 1903},
+    QList<Entry> entries = {{0, "Alpha", "1", 10, {}}, {1, "Bravo", "1", 8, {}}, {2, "Charlie", "1", 8, {}},
+                            {3, "Delta", "1", 8, {}},  {4, "Echo", "1", 0, {}},  {5, "Foxtrot", "1", 0, 1903},
                             {6, "Golf", "1", 0, 1904}};
     const GameSummary summary = readSummary(smr(0x04, 1910, entries));
     QCOMPARE(summary.powers.size(), 7);
@@ -197,7 +201,7 @@ void TestStatistics::entrants_over_a_tournament_data()
     QTest::addColumn<int>("games");
     QTest::addColumn<QList<double>>("percents"); // solo, leader, survivor
     QTest::addColumn<double>("meanCentres");
-    QTest::addColumn<QList<double>>("means"); // Draw-Size, Sum of Squares, Centre Count, DAIDE
+    QTest::addColumn<QList<double>>("means");    // Draw-Size, Sum of Squares, Centre Count, DAIDE
     QTest::addColumn<QList<double>>("interval"); // low, high, standard error; empty for none
 
     QTest::newRow("solo and three powers in one game")
@@ -211,7 +215,8 @@ void TestStatistics::entrants_over_a_tournament_data()
                                  << QList<double>{0, 0.25, 0.0632283056196987};
     QTest::newRow("units without a centre is no survival")
         << QByteArray("Delta") << 4 << 3 << QList<double>{0, 0, 100. / 3} << 8. / 3
-        << QList<double>{1. / 12, 0.0730593607305936, 8. / 3, -5. / 12} << QList<double>{0, 0.25, 0.06938828255380661};
+        << QList<double>{1. / 12, 0.0730593607305936, 8. / 3, -5. / 12}
+        << QList<double>{0, 0.25, 0.06938828255380661};
     QTest::newRow("never a centre") << QByteArray("Golf") << 6 << 2 << QList<double>{0, 0, 0} << 0.0
                                     << QList<double>{0, 0, 0, -1} << QList<double>{0, 0, 0};
 }
@@ -241,7 +246,8 @@ void TestStatistics::entrants_over_a_tournament()
     QVERIFY(near(100 * found->survivorShare, percents.at(2)));
     QVERIFY(near(found->meanCentres, meanCentres));
     for (qsizetype s = 0; s < kScoringSystems; ++s)
-        QVERIFY2(near(found->meanScore.at(static_cast<size_t>(s)), means.at(s)), scoringName(ScoringSystem(s)));
+        QVERIFY2(near(found->meanScore.at(static_cast<size_t>(s)), means.at(s)),
+                 scoringName(ScoringSystem(s)));
     QCOMPARE(found->interval.method, IntervalMethod::Bootstrap);
     QVERIFY(near(found->interval.low, interval.at(0)));
     QVERIFY(near(found->interval.high, interval.at(1)));
@@ -266,8 +272,9 @@ void TestStatistics::standings_total_what_the_statistics_average()
     }
     const StatisticsTable table = statistics.table(system);
     for (const StandingsRow &row : standings.rows(system)) {
-        const auto found = std::find_if(table.entrants.begin(), table.entrants.end(),
-                                        [&](const EntrantStatistics &entrant) { return entrant.name == row.name; });
+        const auto found =
+            std::find_if(table.entrants.begin(), table.entrants.end(),
+                         [&](const EntrantStatistics &entrant) { return entrant.name == row.name; });
         QVERIFY(found != table.entrants.end());
         QCOMPARE(found->games, row.games);
         QVERIFY2(near(found->meanScore.at(size_t(system)) * found->games, row.score), row.name.constData());
@@ -299,8 +306,8 @@ void TestStatistics::interval_of_a_mean_data()
     QTest::addColumn<IntervalMethod>("method");
     QTest::addColumn<QList<double>>("expected"); // mean, low, high, standard error
 
-    QTest::newRow("one game has no interval") << QList<GameShare>{{0.5, 2}} << IntervalMethod::None
-                                              << QList<double>{0.25, 0, 0, 0};
+    QTest::newRow("one game has no interval")
+        << QList<GameShare>{{0.5, 2}} << IntervalMethod::None << QList<double>{0.25, 0, 0, 0};
     QTest::newRow("five single seats")
         << QList<GameShare>{{1, 1}, {0, 1}, {0.5, 1}, {0, 1}, {0.25, 1}} << IntervalMethod::Bootstrap
         << QList<double>{0.35, 0.05, 0.7, 0.16693972545792735};
@@ -309,7 +316,8 @@ void TestStatistics::interval_of_a_mean_data()
         << QList<double>{2.5 / 6, 0, 0.5, 0.11556386022221381};
     QTest::newRow("seven games of scattered scores")
         << QList<GameShare>{{0.1, 1}, {0.37, 1}, {0.52, 1}, {0.9, 1}, {0.23, 1}, {0.61, 1}, {1.3, 2}}
-        << IntervalMethod::Bootstrap << QList<double>{0.50375, 0.30857142857142861, 0.668, 0.091908391867211447};
+        << IntervalMethod::Bootstrap
+        << QList<double>{0.50375, 0.30857142857142861, 0.668, 0.091908391867211447};
     QTest::newRow("equal games") << QList<GameShare>(4, {0.25, 1}) << IntervalMethod::Bootstrap
                                  << QList<double>{0.25, 0.25, 0.25, 0};
     QList<GameShare> thirty = QList<GameShare>(10, {1, 1}) + QList<GameShare>(20, {0, 1});
@@ -400,11 +408,12 @@ void TestStatistics::file_text_of_one_game()
     const QByteArray text = statisticsText(statistics.table(ScoringSystem::DrawSize));
     const QList<QByteArray> lines = text.split('\n');
     QCOMPARE(lines.size(), 5); // header, two entrants, All, and nothing after the last CR LF
-    QCOMPARE(lines.at(0),
-             "Rank,Name,Version,Games,Solo %,Leader %,Survivor %,Mean Centres,Mean Draw-Size,Mean Sum of "
-             "Squares,Mean Centre Count,Mean DAIDE Standard,Interval,Draw-Size Low 95%,Draw-Size High 95%,"
-             "AUS Games,AUS Draw-Size,ENG Games,ENG Draw-Size,FRA Games,FRA Draw-Size,GER Games,GER Draw-Size,"
-             "ITA Games,ITA Draw-Size,RUS Games,RUS Draw-Size,TUR Games,TUR Draw-Size,Over Row 1,Over Row 2\r");
+    QCOMPARE(
+        lines.at(0),
+        "Rank,Name,Version,Games,Solo %,Leader %,Survivor %,Mean Centres,Mean Draw-Size,Mean Sum of "
+        "Squares,Mean Centre Count,Mean DAIDE Standard,Interval,Draw-Size Low 95%,Draw-Size High 95%,"
+        "AUS Games,AUS Draw-Size,ENG Games,ENG Draw-Size,FRA Games,FRA Draw-Size,GER Games,GER Draw-Size,"
+        "ITA Games,ITA Draw-Size,RUS Games,RUS Draw-Size,TUR Games,TUR Draw-Size,Over Row 1,Over Row 2\r");
     QCOMPARE(lines.at(1), "1,\"Smith, J\",1.0,4,25.0,25.0,100.0,8.500,0.250,0.250,8.500,0.750,,,,"
                           "1,1.000,1,0.000,1,0.000,1,0.000,0,,0,,0,,,\r");
     QCOMPARE(lines.at(2), "2,\"Q\"\"uote\",1.0,3,0.0,0.0,0.0,0.000,0.000,0.000,0.000,-1.000,,,,"

@@ -15,8 +15,8 @@ QByteArray meanText(double value)
 
 QList<QByteArray> header(const StatisticsTable &table)
 {
-    QList<QByteArray> fields = {"Rank", "Name", "Version", "Games", "Solo %", "Leader %", "Survivor %",
-                                "Mean Centres"};
+    QList<QByteArray> fields = {"Rank",   "Name",     "Version",    "Games",
+                                "Solo %", "Leader %", "Survivor %", "Mean Centres"};
     for (int s = 0; s < kScoringSystems; ++s)
         fields << "Mean " + scoringName(static_cast<ScoringSystem>(s));
     const QByteArray system = scoringName(table.system);
@@ -47,7 +47,8 @@ QList<QByteArray> line(const QByteArray &rank, const EntrantStatistics &entrant,
            << (known ? meanText(interval.high) : QByteArray());
     for (size_t power = 0; power < kPowers; ++power) {
         const int games = entrant.powers.games.at(power);
-        fields << QByteArray::number(games) << (games > 0 ? meanText(entrant.powers.mean.at(power)) : QByteArray());
+        fields << QByteArray::number(games)
+               << (games > 0 ? meanText(entrant.powers.mean.at(power)) : QByteArray());
     }
     for (const std::optional<double> &likelihood : superiority)
         fields << (likelihood ? meanText(*likelihood) : QByteArray());

@@ -84,5 +84,6 @@ QByteArray scoringName(ScoringSystem system)
 QByteArray powerAbbreviation(int power)
 {
     static const std::array<const char *, kPowers> names = {"AUS", "ENG", "FRA", "GER", "ITA", "RUS", "TUR"};
-    return power >= 1 && power <= kPowers ? QByteArray(names.at(static_cast<size_t>(power - 1))) : QByteArray();
+    return power >= 1 && power <= kPowers ? QByteArray(names.at(static_cast<size_t>(power - 1)))
+                                          : QByteArray();
 }

@@ -83,9 +83,10 @@ EntrantStatistics statisticsOf(const Entrant &entrant, const Seats &played, Scor
 void rank(QList<EntrantStatistics> &entrants)
 {
     // The map gave them in order of name and version; a stable sort keeps that among equals.
-    std::stable_sort(entrants.begin(), entrants.end(), [](const EntrantStatistics &a, const EntrantStatistics &b) {
-        return a.interval.mean > b.interval.mean + kSameMean;
-    });
+    std::stable_sort(entrants.begin(), entrants.end(),
+                     [](const EntrantStatistics &a, const EntrantStatistics &b) {
+                         return a.interval.mean > b.interval.mean + kSameMean;
+                     });
     for (qsizetype i = 0; i < entrants.size(); ++i) {
         const bool tied =
             i > 0 && std::abs(entrants[i].interval.mean - entrants[i - 1].interval.mean) <= kSameMean;
