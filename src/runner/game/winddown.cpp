@@ -24,7 +24,8 @@ void WindDown::start(std::vector<ProcessHandle> handles, qint32 lEOGTO)
     stopNow();
     m_handles = std::move(handles);
     m_stage = Stage::Grace;
-    m_deadline.setRemainingTime(std::max(lEOGTO, 0) * 1000);
+    // In 64 bits: the dialog accepts time-outs whose milliseconds do not fit an int.
+    m_deadline.setRemainingTime(qint64{std::max(lEOGTO, 0)} * 1000);
     if (lEOGTO <= 0)
         askToStop();
     m_poll.start();
