@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void the_wind_down_ends_at_the_last_exit_without_polling();
     void every_process_is_asked_to_stop_at_the_same_moment();
     void a_process_that_ignores_the_request_is_killed_with_its_group();
+    void a_grace_past_an_int_of_milliseconds_is_waited_for_data();
+    void a_grace_past_an_int_of_milliseconds_is_waited_for();
     void no_grace_asks_at_once_data();
     void no_grace_asks_at_once();
     void the_event_loop_runs_while_processes_are_given_time();
@@ -109,6 +112,25 @@ void TestWindDown::a_process_that_ignores_the_request_is_killed_with_its_group()
     windDown.start(std::move(handles), 1);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!groupHasLiveMember(group), kWaitMs);
+}
+
+void TestWindDown::a_grace_past_an_int_of_milliseconds_is_waited_for_data()
+{
+    QTest::addColumn<qint32>("grace");
+    QTest::newRow("just past") << qint32{2147484};
+    QTest::newRow("the largest") << std::numeric_limits<qint32>::max();
+}
+
+void TestWindDown::a_grace_past_an_int_of_milliseconds_is_waited_for()
+{
+    QFETCH(qint32, grace);
+    ProcessFixture fixture;
+    fixture.writeScript("bot", "sleep 0.3\necho done > done.txt");
+    WindDown windDown;
+    QSignalSpy finished(&windDown, &WindDown::finished);
+    windDown.start(startAll(fixture, "bot", 1), grace);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
+    QVERIFY(fixture.exists("done.txt"));
 }
 
 void TestWindDown::no_grace_asks_at_once_data()

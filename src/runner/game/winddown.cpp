@@ -33,7 +33,8 @@ void WindDown::start(std::vector<ProcessHandle> handles, qint32 lEOGTO, bool sto
         m_exits.push_back(std::move(exit));
     }
     m_stage = Stage::Grace;
-    // The grace is counted in whole seconds, up to what a timer holds.
+    // In 64 bits: the dialog accepts time-outs whose milliseconds do not fit an int. A timer
+    // holds 24 days at most, which is as good as for ever for a game's end.
     m_deadline.start(static_cast<int>(
         std::min<qint64>(std::max(lEOGTO, 0) * qint64{1000}, qint64{std::numeric_limits<int>::max()})));
     if (lEOGTO <= 0)
