@@ -65,10 +65,7 @@ class TestServerLoss : public QObject
         flag.close();
         QTRY_VERIFY_WITH_TIMEOUT(hasEnded(pid), kWaitMs);
     }
-    QByteArray summary() const
-    {
-        return daidetest::smr(0x02, 1901, daidetest::sevenEntries());
-    }
+    QByteArray summary() const { return daidetest::smr(0x02, 1901, daidetest::sevenEntries()); }
     void verifyPlayedWithoutProblems()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
@@ -138,12 +135,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
         const QStringList problems = m_core->problems();
         QCOMPARE(problems.size(), 2);
-        QCOMPARE(problems.at(0),
-                 QStringLiteral(" - Round 1 Game 1 Try 1: the server was killed by signal 9 (Killed) before the "
-                                "game ended"));
-        QVERIFY2(problems.at(1).startsWith(QStringLiteral(
-                     " - Round 1 Game 1 Try 1: the server closed the observer's connection before the summary (")),
-                 qPrintable(problems.at(1)));
+        QCOMPARE(
+            problems.at(0),
+            QStringLiteral(" - Round 1 Game 1 Try 1: the server was killed by signal 9 (Killed) before the "
+                           "game ended"));
+        QVERIFY2(
+            problems.at(1).startsWith(QStringLiteral(
+                " - Round 1 Game 1 Try 1: the server closed the observer's connection before the summary (")),
+            qPrintable(problems.at(1)));
     }
 
     void a_refused_observer_ends_the_try_at_once()

@@ -26,7 +26,8 @@ void ServerLoss::bytesArrived()
 
 void ServerLoss::onWaited()
 {
-    const bool delivering = m_exit && !m_close && m_lastArrival.isValid() && !m_lastArrival.hasExpired(kGraceMs);
+    const bool delivering =
+        m_exit && !m_close && m_lastArrival.isValid() && !m_lastArrival.hasExpired(kGraceMs);
     if (delivering && !m_since.hasExpired(kMostWaitMs)) {
         m_wait.start(static_cast<int>(kGraceMs - m_lastArrival.elapsed()));
         return;
