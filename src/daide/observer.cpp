@@ -2,6 +2,7 @@
 
 #include "daide/message.h"
 
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -15,6 +16,9 @@ namespace {
 // written in Python) costs a few attempts, not fifty.
 constexpr int FirstRetryMs = 10;
 constexpr int LongestRetryMs = 200;
+
+// Reads of one readWaiting: an exited server's child could keep writing for ever.
+constexpr int MostWaitingReads = 4096;
 
 } // namespace
 
@@ -63,6 +67,7 @@ bool Observer::SendBytes(const QByteArray &message)
     const QByteArray bytes = withBodyLength(message);
     if (m_socket.bytesToWrite() + bytes.size() <= MostUnsentBytes) {
         m_socket.write(bytes);
+        Q_EMIT messageSent(bytes);
         return true;
     }
     const QString reason =
@@ -95,6 +100,9 @@ void Observer::onConnected()
 
 void Observer::onFailed()
 {
+    // readWaiting's look at the socket that finds nothing more: the connection goes on.
+    if (m_connected && m_socket.error() == QAbstractSocket::SocketTimeoutError)
+        return;
     if (m_connecting)
         m_lastConnectError = m_socket.errorString();
     else
@@ -113,8 +121,18 @@ void Observer::onLost()
     Q_EMIT connectionLost(m_socket.errorString());
 }
 
+void Observer::readWaiting()
+{
+    if (m_reading)
+        return;
+    // Each read that finds bytes hands them to onReadyRead before it returns.
+    for (int reads = 0; reads < MostWaitingReads && m_connected && m_socket.waitForReadyRead(0); ++reads) {
+    }
+}
+
 void Observer::onReadyRead()
 {
+    const QScopedValueRollback reading(m_reading, true);
     const quint64 generation = m_generation;
     m_buffer.append(m_socket.readAll());
     // Each message leaves the buffer before it is dispatched and the buffer is read afresh after it,
@@ -143,6 +161,7 @@ void Observer::onReadyRead()
 
 void Observer::dispatch(const QByteArray &message)
 {
+    Q_EMIT messageReceived(message);
     switch (classifyServerMessage(message)) {
     case ServerMessage::Representation:
         if (SendBytes(makeObserveMessage()))
@@ -159,8 +178,14 @@ void Observer::dispatch(const QByteArray &message)
     case ServerMessage::CentreReport:
         Q_EMIT centreReportReceived(message);
         break;
+    case ServerMessage::OrderResult:
+        Q_EMIT orderResultReceived(message);
+        break;
     case ServerMessage::Summary:
         Q_EMIT summaryReceived(message);
+        break;
+    case ServerMessage::ObserverRefused:
+        Q_EMIT observerRefused();
         break;
     case ServerMessage::Other:
         break;
