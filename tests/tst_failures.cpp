@@ -46,8 +46,7 @@ private Q_SLOTS:
 
         // It ran to its end, but played no game: never "Tournament Completed".
         QCOMPARE(m_core->view.status[2], QStringLiteral("Games Given Up"));
-        QCOMPARE(problems().constLast(),
-                 QStringLiteral(" - 0 of 1 games played, 1 given up: Round 1 Game 1"));
+        QCOMPARE(m_core->closingAccount(), QStringList{" - 0 of 1 games played, 1 given up: Round 1 Game 1"});
         QCOMPARE(log().mid(4), (QStringList{" - Starting Round 1 Game 1 of 1 Try 1", " - Game Timed Out", "",
                                             " - Starting Round 1 Game 1 of 1 Try 2", " - Game Timed Out", "",
                                             " - Game Abandoned Round 1 Game 1 of 1 Try 2", "",
@@ -81,6 +80,21 @@ private Q_SLOTS:
         QVERIFY2(given.first().startsWith(QStringLiteral(" - Round 1 Game 1 Try 1: ")),
                  qPrintable(given.first()));
         QVERIFY(m_core->view.statusChanges.contains(QStringLiteral("4: Server Not Reading")));
+        QVERIFY(log().contains(QStringLiteral(" - Game Abandoned Round 1 Game 1 of 1 Try 1")));
+    }
+
+    void a_server_that_refuses_observers_is_named_at_once()
+    {
+        m_core->setup.sServerComm = m_core->serverCommand(QStringLiteral("--refuse-observers"));
+        m_core->useBot(QStringLiteral("Practice"), m_core->botCommand());
+        m_core->setup.iMaxTries = 1;
+        m_core->click();
+        // Long before the start time-out of a minute.
+        QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
+        QCOMPARE(problems(),
+                 QStringList{" - Round 1 Game 1 Try 1: the server refused the observer (REJ ( OBS ))"});
+        QCOMPARE(m_core->view.problems, problems());
+        QVERIFY(m_core->view.statusChanges.contains(QStringLiteral("4: Observer Refused")));
         QVERIFY(log().contains(QStringLiteral(" - Game Abandoned Round 1 Game 1 of 1 Try 1")));
     }
 

@@ -171,8 +171,8 @@ private Q_SLOTS:
         QVERIFY2(problems.constFirst().startsWith(QStringLiteral(" - tournament.ini could not be written")),
                  qPrintable(problems.constFirst()));
         // The window lists the same problems; the closing summary is none.
-        QCOMPARE(problems.constLast(), QStringLiteral(" - 2 of 2 games played, 0 given up"));
-        QCOMPARE(view().problems, problems.mid(0, problems.size() - 1));
+        QCOMPARE(m_core->closingAccount(), QStringList{" - 2 of 2 games played, 0 given up"});
+        QCOMPARE(view().problems, problems);
     }
 
     void silent_try_times_out_and_is_relaunched_with_the_next_try()

@@ -200,6 +200,29 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->records("results.txt").size(), 14);
     }
 
+    void failed_tries_keep_their_centre_lines()
+    {
+        if (mostGamesAtOnce() < 2)
+            QSKIP("this machine has one processor");
+        usePlaceholders(QStringLiteral("5"));
+        // Each server dies after two turns: its try has only the opening ownership report.
+        setup().sServerComm += QStringLiteral(" --crash-after 2");
+        setup().iMaxTries = 1;
+        setup().lNumGames = Setup::filledGames();
+        setup().lNumGames[0] = 2;
+        m_fixture->window().roundsPage()->FillRoundsGrid();
+        m_fixture->controls().child<QCheckBox>("chkCenters")->setChecked(true);
+        setGamesAtOnce(2);
+        m_fixture->run(QStringLiteral("Failed"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->tournament().running(), 60000);
+        QVERIFY(m_fixture->records("results.txt").isEmpty());
+        QString fault;
+        const std::map<QString, int> centres = wholeBlocks(m_fixture->records("centers.txt"), &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // 22 home centres and 12 neutral ones, in 1900.
+        QCOMPARE(centres, (std::map<QString, int>{{"1,1,1", 34}, {"1,2,1", 34}}));
+    }
+
     void one_at_once_fills_the_placeholders_with_the_server_port()
     {
         usePlaceholders(QStringLiteral("0"));

@@ -1,11 +1,13 @@
 #include "runner/game/winddown.h"
 
 #include "support/processfixture.h"
+#include "support/timerevents.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -37,8 +39,11 @@ class TestWindDown : public QObject
 
 private Q_SLOTS:
     void processes_that_exit_within_their_grace_are_not_stopped();
+    void the_wind_down_ends_at_the_last_exit_without_polling();
     void every_process_is_asked_to_stop_at_the_same_moment();
     void a_process_that_ignores_the_request_is_killed_with_its_group();
+    void a_grace_past_an_int_of_milliseconds_is_waited_for_data();
+    void a_grace_past_an_int_of_milliseconds_is_waited_for();
     void no_grace_asks_at_once_data();
     void no_grace_asks_at_once();
     void the_event_loop_runs_while_processes_are_given_time();
@@ -55,6 +60,22 @@ void TestWindDown::processes_that_exit_within_their_grace_are_not_stopped()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
     QVERIFY(!windDown.isRunning());
     QCOMPARE(QDir(fixture.path()).entryList({"done.*"}).size(), 3);
+}
+
+void TestWindDown::the_wind_down_ends_at_the_last_exit_without_polling()
+{
+    ProcessFixture fixture;
+    fixture.writeScript("early", "exit 0");
+    fixture.writeScript("late", "sleep 0.4");
+    WindDown windDown;
+    QSignalSpy finished(&windDown, &WindDown::finished);
+    std::vector<ProcessHandle> handles = startAll(fixture, "early", 2);
+    handles.push_back(startOpened("late", fixture.path()));
+    const TimerEvents timers;
+    windDown.start(std::move(handles), 30);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
+    // Each exit woke it, and the last one ended it: no tick looked in between.
+    QCOMPARE(timers.count(), 0);
 }
 
 void TestWindDown::every_process_is_asked_to_stop_at_the_same_moment()
@@ -91,6 +112,25 @@ void TestWindDown::a_process_that_ignores_the_request_is_killed_with_its_group()
     windDown.start(std::move(handles), 1);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!groupHasLiveMember(group), kWaitMs);
+}
+
+void TestWindDown::a_grace_past_an_int_of_milliseconds_is_waited_for_data()
+{
+    QTest::addColumn<qint32>("grace");
+    QTest::newRow("just past") << qint32{2147484};
+    QTest::newRow("the largest") << std::numeric_limits<qint32>::max();
+}
+
+void TestWindDown::a_grace_past_an_int_of_milliseconds_is_waited_for()
+{
+    QFETCH(qint32, grace);
+    ProcessFixture fixture;
+    fixture.writeScript("bot", "sleep 0.3\necho done > done.txt");
+    WindDown windDown;
+    QSignalSpy finished(&windDown, &WindDown::finished);
+    windDown.start(startAll(fixture, "bot", 1), grace);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
+    QVERIFY(fixture.exists("done.txt"));
 }
 
 void TestWindDown::no_grace_asks_at_once_data()

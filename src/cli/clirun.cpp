@@ -20,21 +20,12 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-// The bot that fills the places nobody else may: the one with Ordinal 1, as the window's first
-// grid row holds it.
-QString firstBotId(const Setup &setup)
-{
-    for (const auto &bot : setup.objBots)
-        if (bot->Ordinal() == 1)
-            return bot->ID();
-    return QString();
-}
-
 } // namespace
 
 CliRun::CliRun(Setup &setup, const GeneralSetup &general, bool quiet, QObject *parent)
-    : QObject(parent), m_setup(setup), m_setUp{general, firstBotId(setup)}, m_socket(new QTcpSocket(this)),
-      m_tournament(std::make_unique<Tournament>(setup, *m_socket)), m_quiet(quiet)
+    : QObject(parent), m_setup(setup), m_setUp(tournamentSetupOf(general, setup)),
+      m_socket(new QTcpSocket(this)), m_tournament(std::make_unique<Tournament>(setup, *m_socket)),
+      m_quiet(quiet)
 {
     connect(m_tournament.get(), &Tournament::gameLogged, this, &CliRun::onLogged);
     connect(

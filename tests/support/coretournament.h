@@ -25,7 +25,10 @@ public:
     void click() { tournament.cmdRunClick(view.tournamentSetup()); }
     QString folder() const { return tournament.outputFolder(); }
     QStringList log() const { return logTexts(folder()); }
-    QStringList problems() const { return logTexts(folder(), QStringLiteral("problems.txt")); }
+    // problems.txt up to the closing account that ends every tournament: its summary line and,
+    // for one stopped early, how to go on.
+    QStringList problems() const { return problemsFile().mid(0, closingStart()); }
+    QStringList closingAccount() const { return problemsFile().mid(closingStart()); }
 
     // The practice server on this port, one quick year with no pause between messages.
     QString serverCommand(const QString &options = {}) const
@@ -38,6 +41,16 @@ public:
     QString botCommand(const QString &options = {}) const
     {
         return quotedPath(practiceBotPath()) + QStringLiteral(" --port %1 ").arg(port) + options;
+    }
+
+    QStringList problemsFile() const { return logTexts(folder(), QStringLiteral("problems.txt")); }
+    qsizetype closingStart() const
+    {
+        static const QRegularExpression summary(
+            QStringLiteral("^ - \\d+ of \\d+ games played, \\d+ given up.*"));
+        const QStringList lines = problemsFile();
+        const qsizetype at = lines.indexOf(summary);
+        return at < 0 ? lines.size() : at;
     }
 
     // Starts no process and no connection: the test hands each game its reports, and launches

@@ -16,7 +16,8 @@ constexpr qsizetype kDash = 3;
 QString GameLog::log(const QString &text)
 {
     const QByteArray prefix = m_files.datePrefix();
-    m_files.logDated(prefix, m_tagged ? text.left(kDash) + m_game.tag() + QLatin1Char(' ') + text.mid(kDash) : text);
+    m_files.logDated(prefix,
+                     m_tagged ? text.left(kDash) + m_game.tag() + QLatin1Char(' ') + text.mid(kDash) : text);
     const QByteArray line = prefix + printableText(text).toLocal8Bit();
     write(m_log, QStringLiteral(".txt"), line + kLineEnd);
     return QString::fromLocal8Bit(line);
@@ -42,7 +43,8 @@ QFile *GameLog::open(std::unique_ptr<QFile> &file, const QString &suffix)
     if (!QDir().mkpath(m_folder)) {
         m_failed = true;
         if (m_onTrouble)
-            m_onTrouble(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(m_folder)));
+            m_onTrouble(
+                QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(m_folder)));
         return nullptr;
     }
     file = std::make_unique<QFile>(path);
@@ -50,7 +52,8 @@ QFile *GameLog::open(std::unique_ptr<QFile> &file, const QString &suffix)
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_failed = true;
         if (m_onTrouble)
-            m_onTrouble(QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(path), file->errorString()));
+            m_onTrouble(QStringLiteral("cannot create %1: %2")
+                            .arg(QDir::toNativeSeparators(path), file->errorString()));
         file.reset();
         return nullptr;
     }

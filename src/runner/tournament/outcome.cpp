@@ -4,7 +4,8 @@
 
 QString TournamentOutcome::summaryLine() const
 {
-    QString line = QStringLiteral("%1 of %2 games played, %3 given up").arg(played).arg(planned).arg(givenUp.size());
+    QString line =
+        QStringLiteral("%1 of %2 games played, %3 given up").arg(played).arg(planned).arg(givenUp.size());
     if (givenUp.isEmpty())
         return line;
     QStringList names;

@@ -28,9 +28,10 @@ std::optional<TournamentRefusal> checkTournamentName(const QString &name)
 {
     if (isPlainFolderName(name))
         return std::nullopt;
-    return TournamentRefusal{QStringLiteral("Invalid Folder Name"),
-                             QStringLiteral("The tournament's name becomes its folder's name: it cannot be empty, "
-                                            "\".\" or \"..\", nor hold \"/\" or a control character.")};
+    return TournamentRefusal{
+        QStringLiteral("Invalid Folder Name"),
+        QStringLiteral("The tournament's name becomes its folder's name: it cannot be empty, "
+                       "\".\" or \"..\", nor hold \"/\" or a control character.")};
 }
 
 std::optional<TournamentRefusal> checkPlaces(const TournamentSetup &setUp, const Setup &setup,
@@ -61,11 +62,12 @@ std::optional<TournamentRefusal> checkPlaces(const TournamentSetup &setUp, const
             continue;
         return TournamentRefusal{
             QStringLiteral("No {port} For Bot"),
-            QStringLiteral("With %1 games at once every bot the plan seats must be told its own game's port, "
-                           "but the bot %2 has no {port} in its command line or its directory: its games would "
-                           "join another game's server and time out. Put {port} where %2 is given its port, "
-                           "or, if the bot takes its port another way (from a file in its directory, say), "
-                           "in its directory.")
+            QStringLiteral(
+                "With %1 games at once every bot the plan seats must be told its own game's port, "
+                "but the bot %2 has no {port} in its command line or its directory: its games would "
+                "join another game's server and time out. Put {port} where %2 is given its port, "
+                "or, if the bot takes its port another way (from a file in its directory, say), "
+                "in its directory.")
                 .arg(count)
                 .arg(bot->Name())};
     }

@@ -21,14 +21,15 @@ struct GameSchedule::Place
     QTimer relaunch;
 };
 
-GameSchedule::GameSchedule(Starter starter, QObject *parent) : QObject(parent), m_starter(std::move(starter)) {}
+GameSchedule::GameSchedule(Starter starter, QObject *parent) : QObject(parent), m_starter(std::move(starter))
+{}
 
 GameSchedule::~GameSchedule() = default;
 
 void GameSchedule::begin(const Plan &plan)
 {
     ResumeAt start;
-    start.round = 1;
+    start.round = plan.only ? plan.only->first : 1;
     resume(plan, start);
 }
 
@@ -211,6 +212,12 @@ void GameSchedule::startRound()
     ++m_round;
     m_game = 0;
     m_ended.assign(static_cast<size_t>(gamesInRound()), false);
+    // The games that are not played count as ended, so the round passes them over.
+    if (m_plan.only && m_plan.only->second >= 1 &&
+        static_cast<size_t>(m_plan.only->second) <= m_ended.size()) {
+        m_ended.assign(m_ended.size(), true);
+        m_ended.at(static_cast<size_t>(m_plan.only->second - 1)) = false;
+    }
     m_settled = m_ended;
     m_endedAfter.clear();
     m_lastTries.clear();
@@ -229,12 +236,13 @@ void GameSchedule::next()
     const bool settled = roundSettled();
     if (settled)
         Q_EMIT roundEnded(m_round);
-    if (settled && m_round < m_plan.rounds && m_state != State::Finishing) {
+    const bool lastRound = m_round >= m_plan.rounds || m_plan.only;
+    if (settled && !lastRound && m_state != State::Finishing) {
         startRound();
         return;
     }
     setState(State::Idle);
-    Q_EMIT ended(settled && m_round >= m_plan.rounds);
+    Q_EMIT ended(settled && lastRound);
 }
 
 void GameSchedule::fill()
@@ -308,8 +316,9 @@ bool GameSchedule::anyRunning() const
 
 bool GameSchedule::anyPlaying() const
 {
-    return std::any_of(m_places.begin(), m_places.end(),
-                       [](const std::unique_ptr<Place> &place) { return place->busy == Place::Busy::Playing; });
+    return std::any_of(m_places.begin(), m_places.end(), [](const std::unique_ptr<Place> &place) {
+        return place->busy == Place::Busy::Playing;
+    });
 }
 
 bool GameSchedule::anyBusy() const

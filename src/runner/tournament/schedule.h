@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // The stepping of a tournament through its plan: which game each place plays next, the tries of
@@ -54,6 +56,8 @@ public:
         // Tries of one game before it is given up; 0 sets no limit.
         qint32 maxTries = 0;
         qint32 lGSTO = 0;
+        // The one game (round, game) to play, the others passed over; unset plays them all.
+        std::optional<std::pair<qint16, qint16>> only;
     };
 
     // Where a resumed tournament goes on. Unless its round has started, the round begins afresh;

@@ -31,8 +31,8 @@ StatusBoard::StatusBoard(Tournament &tournament, TournamentView &view, QObject *
     connect(&tournament, &Tournament::folderOpened, this, [this](const QString &folder, bool resumed) {
         m_view.EnableControls(false);
         m_view.setRunCaption(QStringLiteral("Pause"));
-        m_view.setStatus(kConnection,
-                         resumed ? QStringLiteral("Resuming Tournament") : QStringLiteral("Starting Tournament"));
+        m_view.setStatus(kConnection, resumed ? QStringLiteral("Resuming Tournament")
+                                              : QStringLiteral("Starting Tournament"));
         m_view.showTournamentFolder(folder);
     });
     connect(&tournament, &Tournament::stateChanged, this, [this](Tournament::State state) {
@@ -54,7 +54,9 @@ StatusBoard::StatusBoard(Tournament &tournament, TournamentView &view, QObject *
         QStringList numbers;
         for (const GameId &game : games)
             numbers << QString::number(game.game);
-        m_view.setStatus(kGame, QStringLiteral("Games %1 of %2").arg(numbers.join(QLatin1Char(' '))).arg(games.front().games));
+        m_view.setStatus(
+            kGame,
+            QStringLiteral("Games %1 of %2").arg(numbers.join(QLatin1Char(' '))).arg(games.front().games));
     });
     connect(&tournament, &Tournament::gameConnected, this, [this, several, about](const GameId &game) {
         m_view.setStatus(kConnection, QStringLiteral("Connected"));
@@ -68,18 +70,23 @@ StatusBoard::StatusBoard(Tournament &tournament, TournamentView &view, QObject *
         }
         m_view.setStatus(kProgress, about(game, QStringLiteral("Game Starting")));
     });
-    connect(&tournament, &Tournament::turnReported, this, [this, about](const GameId &game, const TurnReport &turn) {
-        m_view.setStatus(kProgress, about(game, turnStatusText(turn)));
-    });
-    connect(&tournament, &Tournament::gameWindingDown, this, [this, about](const GameId &game, GameEnd reason) {
-        const bool ended = reason == GameEnd::Ended;
-        m_view.setStatus(kConnection, ended ? QStringLiteral("Disconnecting") : QStringLiteral("Game Timed Out"));
-        m_view.setStatus(kProgress, about(game, ended ? QStringLiteral("Game Over") : QStringLiteral("Killing Bots")));
-    });
-    connect(&tournament, &Tournament::tryFailed, this, [this, about](const GameId &game, const QString &brief) {
-        if (!brief.isEmpty())
-            m_view.setStatus(kProgress, about(game, brief));
-    });
+    connect(&tournament, &Tournament::turnReported, this,
+            [this, about](const GameId &game, const TurnReport &turn) {
+                m_view.setStatus(kProgress, about(game, turnStatusText(turn)));
+            });
+    connect(&tournament, &Tournament::gameWindingDown, this,
+            [this, about](const GameId &game, GameEnd reason) {
+                const bool ended = reason == GameEnd::Ended;
+                m_view.setStatus(kConnection,
+                                 ended ? QStringLiteral("Disconnecting") : QStringLiteral("Game Timed Out"));
+                m_view.setStatus(kProgress, about(game, ended ? QStringLiteral("Game Over")
+                                                              : QStringLiteral("Killing Bots")));
+            });
+    connect(&tournament, &Tournament::tryFailed, this,
+            [this, about](const GameId &game, const QString &brief) {
+                if (!brief.isEmpty())
+                    m_view.setStatus(kProgress, about(game, brief));
+            });
     connect(&tournament, &Tournament::problemLogged, this,
             [this](const GameId &, const ProblemNote &problem) {
                 if (!problem.closing)
@@ -87,9 +94,12 @@ StatusBoard::StatusBoard(Tournament &tournament, TournamentView &view, QObject *
             });
     connect(&tournament, &Tournament::standingsChanged, this,
             [this](const Standings &standings) { m_view.showStandings(standings); });
-    connect(&tournament, &Tournament::liveGameChanged, this, [this](const LiveGame &game) { m_view.showLiveGame(game); });
+    connect(&tournament, &Tournament::liveGameChanged, this,
+            [this](const LiveGame &game) { m_view.showLiveGame(game); });
     connect(&tournament, &Tournament::liveGamesChanged, this,
-            [this](const QStringList &titles, const QList<LiveGame> &games) { m_view.showLiveGames(titles, games); });
+            [this](const QStringList &titles, const QList<LiveGame> &games) {
+                m_view.showLiveGames(titles, games);
+            });
     connect(&tournament, &Tournament::progressChanged, this,
             [this](const TournamentProgress &progress) { m_view.showProgress(progress); });
     connect(&tournament, &Tournament::finished, this, [this](const TournamentOutcome &outcome) {

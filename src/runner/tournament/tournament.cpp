@@ -177,6 +177,7 @@ GameSchedule::Plan Tournament::plan() const
     plan.places = static_cast<int>(m_slots.size());
     plan.maxTries = m_setup.iMaxTries;
     plan.lGSTO = m_setup.lGSTO;
+    plan.only = m_only;
     return plan;
 }
 
@@ -348,14 +349,16 @@ void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Endin
         outcome.reason = failure->file + QStringLiteral(": ") + failure->reason;
     }
     outcome.folder = m_folder;
-    outcome.planned = plannedGames(m_setup.lNumGames, m_setUp.general.iRounds);
+    outcome.planned = m_only ? 1 : plannedGames(m_setup.lNumGames, m_setUp.general.iRounds);
     outcome.played = m_playedBefore + m_schedule.played();
     outcome.givenUp = m_schedule.givenUp();
     log(lastLine);
     if (outcome.ending == TournamentOutcome::Ending::Stopped)
         noteProblem(QStringLiteral(" - ") + outcome.statusWithReason());
-    noteProblem(QStringLiteral(" - ") + outcome.summaryLine(), true);
-    if (outcome.resumable())
+    // One game played alone is a fragment of a tournament, whose merge writes the summary.
+    if (!m_only)
+        noteProblem(QStringLiteral(" - ") + outcome.summaryLine(), true);
+    if (outcome.resumable() && !m_only)
         noteProblem(
             QStringLiteral(" - The tournament stopped before its end: Resume (rokal-cli --resume %1) goes on "
                            "with the %2 games not played")

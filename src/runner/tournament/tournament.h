@@ -56,6 +56,10 @@ public:
     // A seed gives every try of every game its line-up from (seed, round, game, try), so the
     // same plan and seed give the same line-ups; without one they are drawn at random.
     void setSeed(std::optional<quint32> seed) { m_seed = seed; }
+    // Run plays this one game of the plan alone, with its tries from 1, as a batch job of a
+    // cluster does (rokal-cli --play-game): the other games are passed over, and the tournament
+    // ends with the game's round.
+    void playOnly(qint16 round, qint16 game) { m_only = std::pair{round, game}; }
 
     // The directory that stands for the program's own, where tournament folders are made.
     void setProgramDirectory(const QString &directory) { m_programDir = directory; }
@@ -146,6 +150,7 @@ private:
     std::function<void()> m_launchSeam;
     std::vector<std::unique_ptr<GameSlot>> m_slots;
     std::optional<quint32> m_seed;
+    std::optional<std::pair<qint16, qint16>> m_only;
     // Games played before this run, in a resumed folder.
     int m_playedBefore = 0;
     RetiredGames m_retired;
