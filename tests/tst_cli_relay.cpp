@@ -37,9 +37,9 @@ class TestCliRelay : public QObject
 
     void writeSettings(const QString &serverOptions, const QList<BotLine> &bots, bool relayed) const
     {
-        m_fixture->writeSettings(m_fixture->serverCommand(QStringLiteral("--years 2 --pace 0 --listen-delay 0 ") +
-                                                          serverOptions),
-                                 {});
+        m_fixture->writeSettings(
+            m_fixture->serverCommand(QStringLiteral("--years 2 --pace 0 --listen-delay 0 ") + serverOptions),
+            {});
         QSettings ini(m_fixture->settingsPath(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("timeouts/lTurnTO"), QStringLiteral("2"));
         ini.setValue(QStringLiteral("games/iMaxTries"), QStringLiteral("1"));
@@ -88,7 +88,8 @@ void TestCliRelay::what_the_relays_saw_names_the_bot_data()
     const BotLine alpha{QStringLiteral("Alpha"), QString()};
     const QString seat = QStringLiteral("[A-Z]{3} \\(seat [1-7], bot \"%1\"\\)");
     QTest::newRow("a bot that stops ordering")
-        << QStringLiteral("--await-orders") << QList<BotLine>{{QStringLiteral("Stopper"), "--order-turns 1"}, alpha}
+        << QStringLiteral("--await-orders")
+        << QList<BotLine>{{QStringLiteral("Stopper"), "--order-turns 1"}, alpha}
         << QStringLiteral(": the watchdog ran out waiting for Fall 1901: no orders from ") +
                seat.arg(QStringLiteral("Stopper")) + QLatin1Char('$')
         << 0;
@@ -104,8 +105,8 @@ void TestCliRelay::what_the_relays_saw_names_the_bot_data()
                QStringLiteral(" exited with code 1 before the game ended$")
         << 7;
     QTest::newRow("a bot that connects twice")
-        << QStringLiteral("--await-orders") << QList<BotLine>{{QStringLiteral("Twice"), "--connect-twice"}, alpha}
-        << QString() << 7;
+        << QStringLiteral("--await-orders")
+        << QList<BotLine>{{QStringLiteral("Twice"), "--connect-twice"}, alpha} << QString() << 7;
 }
 
 void TestCliRelay::what_the_relays_saw_names_the_bot()
@@ -142,7 +143,8 @@ void TestCliRelay::results_are_the_same_with_and_without_relays()
         const QString name = relayed ? QStringLiteral("Relayed") : QStringLiteral("Direct");
         writeSettings(QStringLiteral("--await-orders"), bots, relayed);
         QVERIFY(runToEnd({"--plan", plan(name, bots)}));
-        results << recordLines(m_fixture->folder(name) + QStringLiteral("/results.txt")).join(QLatin1Char('\n'));
+        results
+            << recordLines(m_fixture->folder(name) + QStringLiteral("/results.txt")).join(QLatin1Char('\n'));
         const QString problems = m_fixture->folder(name) + QStringLiteral("/problems.txt");
         QVERIFY2(!QFile::exists(problems) || recordLines(problems).isEmpty(),
                  qPrintable(recordLines(problems).join(QLatin1Char('\n'))));

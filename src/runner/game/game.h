@@ -4,6 +4,7 @@
 #include "model/setup.h"
 #include "runner/game/gameprocesses.h"
 #include "runner/game/gamerecords.h"
+#include "runner/game/serverloss.h"
 #include "runner/game/watchdog.h"
 #include "runner/game/winddown.h"
 #include "runner/relay/seatrelays.h"
@@ -13,7 +14,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -136,8 +136,9 @@ private:
     // The name of a slot's process in a problem: with its power once a relay knows it.
     QString who(int slot) const;
     void onProcessExited(int slot, const QString &description);
-    void onServerGone();
     void onConnectionLost(const QString &reason);
+    void judgeServerLoss();
+    void onObserverRefused();
     void problem(const QString &what, const QString &brief);
     // What the watchdog waited for, and that in brief.
     std::pair<QString, QString> waitingFor() const;
@@ -175,7 +176,7 @@ private:
     // A turn or centre report has come: the game has begun.
     bool m_gameBegun = false;
     QString m_lastTurn;
-    QTimer m_serverGone;
+    ServerLoss m_serverLoss;
     GameProcesses m_processes;
     SeatRelays m_relays;
     std::array<bool, SeatRelays::kSeats> m_botExited{};

@@ -8,7 +8,8 @@ const QString kLoopback = QStringLiteral("127.0.0.1");
 
 } // namespace
 
-SeatRelays::SeatRelays(QObject *parent) : QObject(parent) {}
+SeatRelays::SeatRelays(QObject *parent) : QObject(parent)
+{}
 
 SeatRelays::~SeatRelays() = default;
 
@@ -23,8 +24,9 @@ std::optional<GamePlace> SeatRelays::open(int seat, const QString &bot, const QS
     auto relay = std::make_unique<SeatRelay>();
     if (!relay->listen(server.host, static_cast<quint16>(server.port.trimmed().toUInt()), error))
         return std::nullopt;
-    connect(relay.get(), &SeatRelay::linkEnded, this,
-            [this, seat](Direction closedBy) { Q_EMIT connectionEnded(seat, closedBy == Direction::FromBot); });
+    connect(relay.get(), &SeatRelay::linkEnded, this, [this, seat](Direction closedBy) {
+        Q_EMIT connectionEnded(seat, closedBy == Direction::FromBot);
+    });
     const GamePlace place{kLoopback, QString::number(relay->port())};
     entry.relay = std::move(relay);
     return place;
