@@ -86,8 +86,6 @@ public:
     void setOneOfSeveral(bool several);
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
     void setOutputFolder(const QString &folder);
-    // Off: no seat is relayed, every bot reaches the server directly.
-    void setRelayed(bool relayed) { m_relays.setEnabled(relayed); }
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
