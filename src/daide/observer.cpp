@@ -2,6 +2,7 @@
 
 #include "daide/message.h"
 
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 
 #include <utility>
@@ -11,6 +12,9 @@ namespace {
 // A server just started needs a moment before it listens, and the bots are started only once
 // the observer is in, so every moment it waits delays the game: it asks again quickly.
 constexpr int RetryIntervalMs = 10;
+
+// Reads of one readWaiting: an exited server's child could keep writing for ever.
+constexpr int MostWaitingReads = 4096;
 
 } // namespace
 
@@ -59,6 +63,7 @@ bool Observer::SendBytes(const QByteArray &message)
     const QByteArray bytes = withBodyLength(message);
     if (m_socket.bytesToWrite() + bytes.size() <= MostUnsentBytes) {
         m_socket.write(bytes);
+        Q_EMIT messageSent(bytes);
         return true;
     }
     const QString reason =
@@ -91,6 +96,9 @@ void Observer::onConnected()
 
 void Observer::onFailed()
 {
+    // readWaiting's look at the socket that finds nothing more: the connection goes on.
+    if (m_connected && m_socket.error() == QAbstractSocket::SocketTimeoutError)
+        return;
     if (m_connecting)
         m_lastConnectError = m_socket.errorString();
     else
@@ -107,8 +115,18 @@ void Observer::onLost()
     Q_EMIT connectionLost(m_socket.errorString());
 }
 
+void Observer::readWaiting()
+{
+    if (m_reading)
+        return;
+    // Each read that finds bytes hands them to onReadyRead before it returns.
+    for (int reads = 0; reads < MostWaitingReads && m_connected && m_socket.waitForReadyRead(0); ++reads) {
+    }
+}
+
 void Observer::onReadyRead()
 {
+    const QScopedValueRollback reading(m_reading, true);
     const quint64 generation = m_generation;
     m_buffer.append(m_socket.readAll());
     // Each message leaves the buffer before it is dispatched and the buffer is read afresh after it,
@@ -137,6 +155,7 @@ void Observer::onReadyRead()
 
 void Observer::dispatch(const QByteArray &message)
 {
+    Q_EMIT messageReceived(message);
     switch (classifyServerMessage(message)) {
     case ServerMessage::Representation:
         if (SendBytes(makeObserveMessage()))
@@ -153,8 +172,14 @@ void Observer::dispatch(const QByteArray &message)
     case ServerMessage::CentreReport:
         Q_EMIT centreReportReceived(message);
         break;
+    case ServerMessage::OrderResult:
+        Q_EMIT orderResultReceived(message);
+        break;
     case ServerMessage::Summary:
         Q_EMIT summaryReceived(message);
+        break;
+    case ServerMessage::ObserverRefused:
+        Q_EMIT observerRefused();
         break;
     case ServerMessage::Other:
         break;
