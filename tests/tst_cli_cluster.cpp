@@ -12,8 +12,8 @@
 
 namespace {
 
-const QStringList kRecords = {"log.txt",   "results.txt",  "debug.txt",    "centers.txt",
-                              "moves.txt", "problems.txt", "standings.txt"};
+const QStringList kRecords = {"log.txt",   "results.txt",  "debug.txt",     "centers.txt",
+                              "moves.txt", "problems.txt", "standings.txt", "stats.csv"};
 
 bool replaceInFile(const QString &path, const QByteArray &before, const QByteArray &after)
 {
