@@ -219,7 +219,10 @@ private Q_SLOTS:
                                  << "1";
         QTest::newRow("given up after its tries") << "--crash-after 1" << QString() << 1 << "given up"
                                                   << "2";
-        QTest::newRow("cannot start") << QString() << "/nonexistent/server" << 2 << QString() << QString();
+        QTest::newRow("cannot start")
+            << QString() << "/nonexistent/server --port {port}" << 2 << QString() << QString();
+        QTest::newRow("no port for the server")
+            << QString() << quotedPath(practiceServerPath()) << 2 << QString() << QString();
     }
 
     void play_game_says_how_the_game_ended()
