@@ -1,6 +1,7 @@
 #include "ui/standingspage.h"
 
 #include "runner/records/standingsfile.h"
+#include "ui/growth.h"
 #include "ui/numberitem.h"
 #include "ui/palette.h"
 #include "ui/statisticstables.h"
@@ -71,6 +72,9 @@ StandingsPage::StandingsPage(QWidget *parent) : QWidget(parent)
     Colours::fillEntry(grdStandings, Colours::kEntry);
 
     buildStatistics();
+    // The tables take the page's growth; the standings' Name column stretches.
+    (new GrowingPlaces(this, QSize(491, 353)))
+        ->follow({grdStandings, grdStatistics, grdSuperiority, grdPowerScores}, Grow::kFill);
     connect(cmbScoring, &QComboBox::currentIndexChanged, this, &StandingsPage::refill);
 }
 
