@@ -26,8 +26,7 @@ QTableWidgetItem *number(const QByteArray &shown, double value)
 }
 
 // Fills the grid with rows of items; the table sorts them afterwards by the column chosen.
-template<typename Fill>
-void refillSorted(QTableWidget *grid, int rows, const QStringList &titles, Fill fill)
+template <typename Fill> void refillSorted(QTableWidget *grid, int rows, const QStringList &titles, Fill fill)
 {
     grid->setSortingEnabled(false);
     grid->clear();
