@@ -73,6 +73,7 @@ private Q_SLOTS:
     void unhandled_messages_do_nothing();
     void bytes_arriving_inside_a_handler_are_dispatched_after_it();
     void server_that_listens_late_is_still_connected();
+    void a_refusing_server_is_asked_less_and_less_often();
     void closing_in_summary_handler_drops_the_rest_of_the_arrival_data();
     void closing_in_summary_handler_drops_the_rest_of_the_arrival();
     void server_that_reads_nothing_is_given_up_past_the_bound();
@@ -232,6 +233,25 @@ void TestDaideObserver::server_that_listens_late_is_still_connected()
     QCOMPARE(s.server.connections(), 1);
     s.server.send(daidetest::rm());
     QTRY_COMPARE_WITH_TIMEOUT(s.server.received(), im + obs, waitMs);
+}
+
+void TestDaideObserver::a_refusing_server_is_asked_less_and_less_often()
+{
+    Session &s = *session;
+    const quint16 port = DaidePeer::freePort();
+    QVERIFY(port != 0);
+    QSignalSpy refusals(&s.ws, &QTcpSocket::errorOccurred);
+    QElapsedTimer clock;
+    clock.start();
+    s.observer.Connect(QStringLiteral("127.0.0.1"), QString::number(port));
+    // Seven attempts wait 10, 20, 40, 80 and 160 ms between them at the least; a load on the
+    // machine only makes the waits longer.
+    QTRY_VERIFY_WITH_TIMEOUT(refusals.count() >= 7, waitMs);
+    QVERIFY2(clock.elapsed() >= 310, qPrintable(QString::number(clock.elapsed())));
+    // The waits stop growing at 200 ms: a server that listens late is still found.
+    QTRY_VERIFY_WITH_TIMEOUT(refusals.count() >= 10, waitMs);
+    QVERIFY(s.server.listen(port));
+    QTRY_COMPARE_WITH_TIMEOUT(s.server.received(), im, waitMs);
 }
 
 void TestDaideObserver::closing_in_summary_handler_drops_the_rest_of_the_arrival_data()

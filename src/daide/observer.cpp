@@ -5,13 +5,17 @@
 #include <QScopedValueRollback>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 // A server just started needs a moment before it listens, and the bots are started only once
-// the observer is in, so every moment it waits delays the game: it asks again quickly.
-constexpr int RetryIntervalMs = 10;
+// the observer is in, so every moment it waits delays the game: it asks again quickly at
+// first, and then less and less often, so a server that takes its time (half a second for one
+// written in Python) costs a few attempts, not fifty.
+constexpr int FirstRetryMs = 10;
+constexpr int LongestRetryMs = 200;
 
 // Reads of one readWaiting: an exited server's child could keep writing for ever.
 constexpr int MostWaitingReads = 4096;
@@ -21,7 +25,6 @@ constexpr int MostWaitingReads = 4096;
 Observer::Observer(QTcpSocket &socket, QObject *parent) : QObject(parent), m_socket(socket)
 {
     m_retry.setSingleShot(true);
-    m_retry.setInterval(RetryIntervalMs);
     connect(&m_retry, &QTimer::timeout, this, &Observer::attempt);
     connect(&m_socket, &QTcpSocket::connected, this, &Observer::onConnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &Observer::onFailed);
@@ -39,6 +42,7 @@ void Observer::Connect(const QString &host, const QString &port)
     m_host = host.trimmed();
     m_port = static_cast<quint16>(number);
     m_connecting = true;
+    m_retryMs = FirstRetryMs;
     attempt();
 }
 
@@ -104,8 +108,10 @@ void Observer::onFailed()
     else
         onLost();
     // A refused attempt is tried again; a connection that was made and dropped is reported.
-    if (m_connecting && !m_retry.isActive())
-        m_retry.start();
+    if (m_connecting && !m_retry.isActive()) {
+        m_retry.start(m_retryMs);
+        m_retryMs = std::min(m_retryMs * 2, LongestRetryMs);
+    }
 }
 
 void Observer::onLost()

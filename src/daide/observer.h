@@ -24,8 +24,9 @@ public:
     explicit Observer(QTcpSocket &socket, QObject *parent = nullptr);
 
     // Starts connecting and returns at once; the socket is expected to be closed. A server just started
-    // may not listen yet, so a refused or failed attempt is tried again about every 10 ms until the
-    // connection is made or Close() is called. A port that is not a number 1 to 65535 never connects.
+    // may not listen yet, so a refused or failed attempt is tried again, 10 ms later at first and
+    // twice as long after each failure up to 200 ms, until the connection is made or Close() is
+    // called. A port that is not a number 1 to 65535 never connects.
     void Connect(const QString &host, const QString &port);
 
     // Ends the connection or the attempts at one, and forgets the bytes received on it. Harmless when
@@ -80,6 +81,8 @@ private:
     QTcpSocket &m_socket;
     ReceiveBuffer m_buffer;
     QTimer m_retry;
+    // The wait before the next attempt.
+    int m_retryMs = 0;
     QString m_host;
     quint16 m_port = 0;
     bool m_connecting = false;
