@@ -84,7 +84,7 @@ std::optional<OrderResult> readOrderResult(const QByteArray &message)
 
 QByteArray moveRecordLine(int round, int game, int attempt, const OrderResult &result)
 {
-    return QByteArray::number(round) + ',' + QByteArray::number(game) + ',' + QByteArray::number(attempt) + ',' +
-           plainField(result.turn) + ',' + result.power + ',' + plainField(result.order) + ',' +
+    return QByteArray::number(round) + ',' + QByteArray::number(game) + ',' + QByteArray::number(attempt) +
+           ',' + plainField(result.turn) + ',' + result.power + ',' + plainField(result.order) + ',' +
            plainField(result.result);
 }

@@ -28,7 +28,8 @@ QList<Named> fixedNames()
         for (const char *word : words)
             names.append({tokenOf(category, value++), word});
     };
-    const auto sparse = [&names](quint8 category, std::initializer_list<std::pair<quint8, const char *>> words) {
+    const auto sparse = [&names](quint8 category,
+                                 std::initializer_list<std::pair<quint8, const char *>> words) {
         for (const auto &[value, word] : words)
             names.append({tokenOf(category, value), word});
     };
@@ -61,7 +62,8 @@ QList<Named> fixedNames()
     run(daide::Command, 0, {"CCD", "DRW", "FRM", "GOF", "HLO", "HST", "HUH", "IAM", "LOD", "MAP", "MDF",
                             "MIS", "NME", "NOT", "NOW", "OBS", "OFF", "ORD", "OUT", "PRN", "REJ", "SCO",
                             "SLO", "SND", "SUB", "SVE", "THX", "TME", "YES", "ADM", "SMR"});
-    run(daide::Parameter, 0, {"AOA", "BTL", "ERR", "LVL", "MRT", "MTL", "NPB", "NPR", "PDA", "PTL", "RTL", "UNO"});
+    run(daide::Parameter, 0,
+        {"AOA", "BTL", "ERR", "LVL", "MRT", "MTL", "NPB", "NPR", "PDA", "PTL", "RTL", "UNO"});
     sparse(daide::Parameter, {{0x0D, "DSD"}});
     run(0x4A, 0, {"ALY", "AND", "BWX", "DMZ", "ELS", "EXP", "FWD", "FCT", "FOR", "HOW", "IDK", "IFF", "INS",
                   "IOU", "OCC", "ORR", "PCE", "POB", "PPT", "PRP", "QRY", "SCD", "SRY", "SUG", "THK", "THN",
@@ -74,10 +76,10 @@ QList<Named> fixedNames()
     };
     provinces(0x50, {"BOH", "BUR", "GAL", "RUH", "SIL", "TYR", "UKR"});
     provinces(0x51, {"BUD", "MOS", "MUN", "PAR", "SER", "VIE", "WAR"});
-    provinces(0x52, {"ADR", "AEG", "BAL", "BAR", "BLA", "EAS", "ECH", "GOB", "GOL", "HEL", "ION", "IRI", "MAO",
-                     "NAO", "NTH", "NWG", "SKA", "TYS", "WES"});
-    provinces(0x54, {"ALB", "APU", "ARM", "CLY", "FIN", "GAS", "LVN", "NAF", "PIC", "PIE", "PRU", "SYR", "TUS",
-                     "WAL", "YOR"});
+    provinces(0x52, {"ADR", "AEG", "BAL", "BAR", "BLA", "EAS", "ECH", "GOB", "GOL", "HEL", "ION", "IRI",
+                     "MAO", "NAO", "NTH", "NWG", "SKA", "TYS", "WES"});
+    provinces(0x54, {"ALB", "APU", "ARM", "CLY", "FIN", "GAS", "LVN", "NAF", "PIC", "PIE", "PRU", "SYR",
+                     "TUS", "WAL", "YOR"});
     provinces(0x55, {"ANK", "BEL", "BER", "BRE", "CON", "DEN", "EDI", "GRE", "HOL", "KIE", "LON", "LVP",
                      "MAR", "NAP", "NWY", "POR", "ROM", "RUM", "SEV", "SMY", "SWE", "TRI", "TUN", "VEN"});
     provinces(0x57, {"BUL", "SPA", "STP"});
