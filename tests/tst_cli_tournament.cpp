@@ -236,6 +236,26 @@ private Q_SLOTS:
         QCOMPARE(log.constLast(), QStringLiteral(" - Ending Tournament"));
     }
 
+    // The demo's set-up shows Games at once: its server and bots take each game's port and address.
+    void the_demo_settings_play_games_at_once()
+    {
+        if (mostGamesAtOnce() < 2)
+            QSKIP("this machine has one processor");
+        QProcess script;
+        script.start(QStringLiteral("bash"), {QStringLiteral(ROKAL_SCRIPTS_DIR "/demo-settings"),
+                                              QStringLiteral(ROKAL_BUILD_DIR), m_fixture->settingsPath()});
+        QVERIFY(script.waitForFinished(30000));
+        QCOMPARE(script.exitCode(), 0);
+        const QString plan = m_fixture->writePlan(QStringLiteral("Demo"), 1,
+                                                  QStringLiteral("gamesAtOnce = 2\n[round1]\ngames = 2\n"));
+        QCOMPARE(runToEnd({"--plan", plan}), 0);
+        const QString folder = m_fixture->folder(QStringLiteral("Demo"));
+        QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")).size(), 14);
+        const QStringList log = logTexts(folder);
+        QVERIFY(log.indexOf(QStringLiteral(" - Starting Round 1 Game 2 of 2 Try 1")) <
+                log.indexOf(QStringLiteral(" - Ending Round 1 Game 1 of 2 Try 1")));
+    }
+
     void the_same_seed_seats_the_same_line_ups()
     {
         m_fixture->writeSettings(m_fixture->serverCommand(), {"Alpha", "Beta", "Gamma"});

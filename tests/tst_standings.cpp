@@ -264,6 +264,12 @@ void TestStandings::going_on_in_a_folder_counts_its_results()
     QFile written(dir.filePath(QStringLiteral("standings.txt")));
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), expected);
+    QFile statistics(dir.filePath(QStringLiteral("stats.csv")));
+    QVERIFY(statistics.open(QIODevice::ReadOnly));
+    const QList<QByteArray> statisticsLines = statistics.readAll().split('\n');
+    QVERIFY(statisticsLines.at(0).startsWith("Rank,Name,Version,Games,Solo %,"));
+    QVERIFY(statisticsLines.at(1).startsWith("1,Alpha,1.0,2,0.0,100.0,100.0,4.500,0.750,"));
+    QVERIFY(statisticsLines.at(3).startsWith("All,,,3,"));
     // The time left follows the pace of this run's games alone: none yet.
     QVERIFY(!board.progress().remainingMs());
 }

@@ -215,9 +215,12 @@ private Q_SLOTS:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Rokal Configuration"));
         QVERIFY(dialog.isModal());
         QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
-        QVERIFY(!(dialog.windowFlags() & Qt::WindowSystemMenuHint));
-        QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
+        // It may grow and be maximised, never shrink below the size its controls were placed for.
+        // (Qt gives a window with a maximise button a system menu; its close request is refused.)
+        QVERIFY(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QCOMPARE(dialog.minimumSize(), QSize(575, 426));
+        QCOMPARE(dialog.size(), QSize(575, 426));
         QCOMPARE(dialog.palette().color(QPalette::Window), QColor(224, 224, 224));
         QCOMPARE(control<TabControl>(dialog, "tab")->currentIndex(), 0);
 
@@ -561,6 +564,23 @@ private Q_SLOTS:
         QCOMPARE(stored.value("timeouts/lGSTO").toString(), QString::number(whole));
         QCOMPARE(stored.value("timeouts/lTurnTO").toString(), storedTurn);
         QCOMPARE(stored.value("timeouts/lEOGTO").toString(), QString::number(whole));
+    }
+
+    void the_dialog_opens_at_its_last_size_in_the_next_run()
+    {
+        const QSize size(800, 600);
+        roundTrip([size](dlgConfig &dialog) {
+            dialog.resize(size);
+            QTRY_COMPARE(dialog.size(), size);
+            click(dialog, "CancelButton");
+        });
+        m_fixture->reopen();
+        QSize opened;
+        roundTrip([&opened](dlgConfig &dialog) {
+            opened = dialog.size();
+            click(dialog, "CancelButton");
+        });
+        QCOMPARE(opened, size);
     }
 
     void cancel_after_every_kind_of_edit_changes_nothing()

@@ -282,6 +282,7 @@ private Q_SLOTS:
         QCOMPARE(records(folder, "debug.txt"), records(reference, "debug.txt"));
         // The standings count the games from before the interruption as well.
         QCOMPARE(records(folder, "standings.txt"), records(reference, "standings.txt"));
+        QCOMPARE(records(folder, "stats.csv"), records(reference, "stats.csv"));
         // The killed try's centre lines stay where they were written; the rest is the whole tournament's.
         const QStringList centres = records(folder, "centers.txt");
         QCOMPARE(centres.mid(0, interruptedCentres.size()), interruptedCentres);

@@ -3,6 +3,7 @@
 #include "runner/game/livegame.h"
 #include "runner/records/resultsreader.h"
 #include "runner/records/standingsfile.h"
+#include "runner/records/statsfile.h"
 #include "support/tournamentfixture.h"
 #include "ui/centreschart.h"
 
@@ -83,14 +84,20 @@ private Q_SLOTS:
         const QList<GameSummary> games = summariesFromResults(results.readAll());
         QCOMPARE(games.size(), 3);
         Standings expected;
-        for (const GameSummary &game : games)
+        Statistics statistics;
+        for (const GameSummary &game : games) {
             expected.addGame(game);
+            statistics.addGame(game);
+        }
         QFile file(m_fixture->folder() + QStringLiteral("/standings.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
         QCOMPARE(written, standingsText(expected.rows()));
         QVERIFY(written.contains("\"Smith, J\",2b,"));
         QVERIFY(written.contains("\"Q\"\"uote\",3,"));
+        QFile statisticsFile(m_fixture->folder() + QStringLiteral("/stats.csv"));
+        QVERIFY(statisticsFile.open(QIODevice::ReadOnly));
+        QCOMPARE(statisticsFile.readAll(), statisticsText(statistics.table(kRecordedScoring)));
 
         const QTableWidget *table = m_fixture->controls().child<QTableWidget>("grdStandings");
         QCOMPARE(table->rowCount(), 3);

@@ -1,6 +1,7 @@
 // rokal-cli: a tournament without a window. Wiring only: the options, the stored settings and
 // the plan make the set-up, and CliRun plays it.
 #include "cli/clirun.h"
+#include "cli/clustercommands.h"
 #include "cli/options.h"
 #include "cli/runsetup.h"
 #include "cli/signalwatch.h"
@@ -64,6 +65,10 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable((options->help ? helpText() : versionText() + QLatin1Char('\n'))), stdout);
         return 0;
     }
+    if (options->cluster.command == ClusterOptions::Command::ListGames)
+        return listGames(*options);
+    if (options->cluster.command == ClusterOptions::Command::Merge)
+        return mergeFragments(*options);
     Setup setup;
     std::optional<GeneralSetup> general;
     std::optional<ResumeRun> resumed;
@@ -81,6 +86,8 @@ int main(int argc, char *argv[])
         if (!general)
             return refuse(error);
     }
+    if (options->cluster.command == ClusterOptions::Command::PlayGame)
+        return playGame(*options, setup, *general);
 
     SignalWatch watch;
     if (!watch.install(&error)) {

@@ -43,6 +43,7 @@ void addOptions(QCommandLineParser &parser)
             option.setValueName(QLatin1String(row.valueName));
         parser.addOption(option);
     }
+    addClusterOptions(parser);
 }
 
 std::optional<quint32> wholeNumber(const QString &text, quint32 highest)
@@ -72,7 +73,8 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
         *error = parser.errorText();
         return std::nullopt;
     }
-    if (!parser.positionalArguments().isEmpty()) {
+    // The folders after the first of --merge are words of their own.
+    if (!parser.positionalArguments().isEmpty() && !parser.isSet(QStringLiteral("merge"))) {
         *error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
         return std::nullopt;
     }
@@ -122,6 +124,8 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
             return std::nullopt;
         }
     }
+    if (!readClusterOptions(parser, options.cluster, error))
+        return std::nullopt;
     if (parser.isSet(QStringLiteral("name")) && options.name.trimmed().isEmpty()) {
         *error = QStringLiteral("--name is empty");
         return std::nullopt;

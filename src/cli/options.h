@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/clusteroptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,7 @@ struct CliOptions
     std::optional<quint16> port;
     std::optional<quint32> seed;
     std::optional<qint32> gamesAtOnce;
+    ClusterOptions cluster;
     bool quiet = false;
     bool help = false;
     bool version = false;

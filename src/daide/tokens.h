@@ -44,9 +44,22 @@ constexpr quint8 CloseBracket = 0x01;
 constexpr quint8 MAP = 0x09;
 constexpr quint8 NOW = 0x0E;
 constexpr quint8 OBS = 0x0F;
+constexpr quint8 ORD = 0x11;
+constexpr quint8 REJ = 0x14;
 constexpr quint8 SCO = 0x15;
 constexpr quint8 YES = 0x1C;
 constexpr quint8 SMR = 0x1E;
+
+// Commands the relay reads between a bot and its server.
+constexpr quint8 CCD = 0x00;
+constexpr quint8 HLO = 0x04;
+constexpr quint8 MIS = 0x0B;
+constexpr quint8 NME = 0x0C;
+constexpr quint8 NOT = 0x0D;
+constexpr quint8 SUB = 0x18;
+
+// Within the parameter category: a unit that must retreat, in a NOW.
+constexpr quint8 MRT = 0x04;
 
 // Values within the season category.
 constexpr quint8 SPR = 0x00;

@@ -51,6 +51,10 @@ inline const QString kPlanSection = QStringLiteral("setup");
 inline const QString kGamesKey = QStringLiteral("lNumGames");
 inline const QString kLimitsKey = QStringLiteral("sLimits");
 inline const QString kPlanBotsKey = QStringLiteral("iPlanBots");
+// Where the main window and the configuration dialog were last, with their sizes, as Qt saves a
+// window's geometry, in base64.
+inline const QString kWindowPlaceKey = QStringLiteral("sWindowPlace");
+inline const QString kConfigPlaceKey = QStringLiteral("sConfigPlace");
 
 // The bots a store without any holds, in Ordinal order.
 struct DefaultBot

@@ -4,14 +4,19 @@
 #include "model/setup.h"
 #include "ui/dlgconfig.h"
 
+#include <QByteArray>
+
 #include <memory>
 
-bool runConfigurationRoundTrip(QWidget *parent, Setup &setup, SettingsStore &store)
+bool runConfigurationRoundTrip(QWidget *parent, Setup &setup, SettingsStore &store, QByteArray &place)
 {
     // A fresh dialog for every round trip, so each opening starts from its load state.
     auto dialog = std::make_unique<dlgConfig>(parent);
     dialog->fill(configurationOf(setup));
+    if (!place.isEmpty())
+        dialog->restoreGeometry(place);
     dialog->exec();
+    place = dialog->saveGeometry();
     if (!dialog->bOkay)
         return false;
     applyConfiguration(dialog->edits(), setup);

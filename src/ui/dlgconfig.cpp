@@ -1,6 +1,7 @@
 #include "ui/dlgconfig.h"
 
 #include "ui/formkit.h"
+#include "ui/growth.h"
 #include "ui/palette.h"
 #include "ui/tabcontrol.h"
 
@@ -8,15 +9,19 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
-// The inner size: the outer 581 pixels less the border, and tall enough for a margin under
-// the OK and Cancel buttons.
+// The least inner size: the outer 581 pixels less the border, and tall enough for a margin under
+// the OK and Cancel buttons. Every control has its place at this size.
 constexpr QSize kClientSize{575, 426};
 
 constexpr int kKeyColumn = KeyedGrid::kKeyColumn;
@@ -24,6 +29,19 @@ constexpr int kNameColumn = 1;
 constexpr int kCommColumn = 2;
 constexpr int kDirColumn = 3;
 constexpr int kColumns = 4;
+
+// The tab control's pages at the dialog's least size.
+constexpr QSize kPageSize{563, 353};
+
+// The bots grid's shown columns: their widths at the least size and their shares of the growth.
+struct BotColumn
+{
+    int column;
+    int width;
+    double share;
+};
+constexpr std::array<BotColumn, 3> kBotColumns{
+    {{kNameColumn, 107, 0.2}, {kCommColumn, 213, 0.5}, {kDirColumn, 187, 0.3}}};
 
 const QString kNewRowKey = QStringLiteral("0");
 
@@ -56,10 +74,10 @@ void showFromStart(std::initializer_list<QLineEdit *> boxes)
 dlgConfig::dlgConfig(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Rokal Configuration"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
     setModal(true);
-    setFixedSize(kClientSize);
+    setMinimumSize(kClientSize);
+    resize(kClientSize);
     Colours::fillBackground(this, Colours::kPanel);
     useCompactFont(this);
 
@@ -73,6 +91,10 @@ dlgConfig::dlgConfig(QWidget *parent) : QDialog(parent)
     CancelButton = noDefaultButton(this, "CancelButton", QStringLiteral("Cancel"), QRect(320, 392, 81, 25));
     connect(OKButton, &QPushButton::clicked, this, &dlgConfig::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+
+    auto *places = new GrowingPlaces(this, kClientSize);
+    places->follow(tab, Grow::kFill);
+    places->follow({OKButton, CancelButton}, {0.5, 1, 0, 0});
 
     bOkay = false;
     bNewBot = false;
@@ -111,6 +133,22 @@ void dlgConfig::buildBotsPage(QWidget *page)
     cmdDelBot = noDefaultButton(page, "cmdDelBot", QStringLiteral("Delete Bot"), QRect(304, 304, 73, 25));
     connect(cmdAddBot, &QPushButton::clicked, this, &dlgConfig::cmdAddBotClick);
     connect(cmdDelBot, &QPushButton::clicked, this, &dlgConfig::cmdDelBotClick);
+
+    // The grid takes the growth, shared among its columns; the edit boxes widen under it.
+    auto *places = new GrowingPlaces(page, kPageSize);
+    places->follow(fgdBots, Grow::kFill);
+    places->follow({cmdUp, cmdDown}, {1, 0, 0, 0});
+    for (const char *name : {"Label6", "Label7", "Label8"})
+        places->follow(page->findChild<QLabel *>(QLatin1String(name)), Grow::kDown);
+    places->follow({txtBotName, txtBotComm, txtBotDir}, Grow::kDownWide);
+    places->follow({cmdAddBot, cmdDelBot}, {0.5, 1, 0, 0});
+    places->afterPlacing([this](QSize growth) { setBotColumnWidths(growth.width()); });
+}
+
+void dlgConfig::setBotColumnWidths(int growth) const
+{
+    for (const BotColumn &column : kBotColumns)
+        fgdBots->setColumnWidth(column.column, column.width + static_cast<int>(growth * column.share));
 }
 
 QLineEdit *dlgConfig::editBox(QWidget *page, const char *name, const QRect &geometry)
@@ -132,6 +170,12 @@ void dlgConfig::buildServerPage(QWidget *page)
                                 "chkOutputToTerminal", QRect(200, 232, 273, 21));
     chkOutputToTerminal->setToolTip(QStringLiteral("Unticked, the output of the server and every bot goes to "
                                                    "a file in the tournament folder's output/"));
+
+    // The command line and the directory widen with the page; the form stays in its middle.
+    auto *places = new GrowingPlaces(page, kPageSize);
+    for (const char *name : {"Label1", "Label2"})
+        places->follow(page->findChild<QLabel *>(QLatin1String(name)), {0, 0.5, 0, 0});
+    places->follow({txtsComm, txtsDir, chkOutputToTerminal}, {0, 0.5, 1, 0});
 }
 
 void dlgConfig::buildTimeOutsPage(QWidget *page)
@@ -149,6 +193,11 @@ void dlgConfig::buildTimeOutsPage(QWidget *page)
     txtlEOGTO = timeOutBox("txtlEOGTO", QRect(360, 184, 57, 21));
     label(page, "lblMaxTries", QStringLiteral("Tries per Game (0: no limit)"), QRect(152, 224, 201, 25));
     txtMaxTries = timeOutBox("txtMaxTries", QRect(360, 224, 57, 21));
+
+    auto *places = new GrowingPlaces(page, kPageSize);
+    for (QWidget *control : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QLabel *>(control) || qobject_cast<QLineEdit *>(control))
+            places->follow(control, {0.5, 0.5, 0, 0});
 }
 
 void dlgConfig::fill(const ConfigurationEdits &edits)
@@ -165,6 +214,7 @@ void dlgConfig::fill(const ConfigurationEdits &edits)
     fgdBots->setRowCount(static_cast<int>(edits.rows.size()));
     m_grid.setColumns({QStringLiteral("Name"), QStringLiteral("Command Line"), QStringLiteral("Directory")},
                       {107, 213, 187});
+    setBotColumnWidths(std::max(0, width() - kClientSize.width()));
 
     for (int row = 1; row <= edits.rows.size(); ++row) {
         const ConfigurationRow &bot = edits.rows.at(row - 1);

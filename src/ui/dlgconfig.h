@@ -43,6 +43,8 @@ private:
     void buildServerPage(QWidget *page);
     void buildTimeOutsPage(QWidget *page);
     QLineEdit *editBox(QWidget *page, const char *name, const QRect &geometry);
+    // The bots grid's columns share the dialog's growth in width.
+    void setBotColumnWidths(int growth) const;
 
     void ShowBotRow();
     void SaveBotRow();

@@ -8,6 +8,7 @@
 #include "ui/configurationroundtrip.h"
 #include "ui/formkit.h"
 #include "ui/gamepage.h"
+#include "ui/growth.h"
 #include "ui/palette.h"
 #include "ui/problemspage.h"
 #include "ui/resumeprompt.h"
@@ -35,9 +36,18 @@
 
 namespace {
 
-// The window's inner size: the outer 585 pixels less the border, and tall enough that the
-// status bar lies under the buttons.
+// The window's least inner size: the outer 585 pixels less the border, and tall enough that the
+// status bar lies under the buttons. Every control has its place at this size.
 constexpr QSize kClientSize{579, 424};
+// The tab control's pages at the window's least size.
+constexpr QSize kPageSize{491, 353};
+// The controls under the tab control move down with the window and stay centred under it.
+constexpr Growth kUnderTabs{0.5, 1, 0, 0};
+// The General page's form stays in the page's middle, its text boxes widening.
+constexpr Growth kFormLabel{0.25, 0.5, 0, 0};
+constexpr Growth kFormBox{0.25, 0.5, 0.5, 0};
+constexpr Growth kFormButton{0.75, 0.5, 0, 0};
+constexpr Growth kFormMiddle{0.5, 0.5, 0, 0};
 
 const QString kPlanFilter = QStringLiteral("Plans (*.ini);;All Files (*)");
 
@@ -48,8 +58,9 @@ frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_s
     setWindowTitle(QStringLiteral("Rokal - Vambrel"));
     setWindowIcon(rokalIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kClientSize);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(kClientSize);
+    resize(kClientSize);
     Colours::fillBackground(this, Colours::kWindow);
     useCompactFont(this);
     buildControls();
@@ -75,16 +86,10 @@ void frmRokal::buildControls()
 {
     SSTab1 = place(new TabControl(this), "SSTab1", QRect(48, 8, 491, 353));
     buildGeneralPage(SSTab1->addPage(QStringLiteral("General"), QStringLiteral("General")));
-    QWidget *roundsPage = SSTab1->addPage(QStringLiteral("Rounds"), QStringLiteral("Rounds"));
-    m_rounds = new RoundsPage(m_setup, bLoading, roundsPage);
-    m_rounds->setGeometry(0, 0, 491, 353);
-    m_standings =
-        new StandingsPage(SSTab1->addPage(QStringLiteral("Standings"), QStringLiteral("Standings")));
-    m_standings->setGeometry(0, 0, 491, 353);
-    m_game = new GamePage(SSTab1->addPage(QStringLiteral("Game"), QStringLiteral("Game")));
-    m_game->setGeometry(0, 0, 491, 353);
-    m_problems = new ProblemsPage(SSTab1->addPage(QStringLiteral("Problems"), QStringLiteral("Problems")));
-    m_problems->setGeometry(0, 0, 491, 353);
+    m_rounds = fillPage(new RoundsPage(m_setup, bLoading, addPage("Rounds")));
+    m_standings = fillPage(new StandingsPage(addPage("Standings")));
+    m_game = fillPage(new GamePage(addPage("Game")));
+    m_problems = fillPage(new ProblemsPage(addPage("Problems")));
     SSTab1->setCurrentIndex(0);
 
     cmdRun = button(this, "cmdRun", QStringLiteral("Run"), QRect(152, 368, 81, 25));
@@ -98,6 +103,11 @@ void frmRokal::buildControls()
     sb->setText(1, QStringLiteral("Idle"));
     sb->setText(2, QStringLiteral("No Game In Progress"));
 
+    auto *places = new GrowingPlaces(this, kClientSize);
+    places->follow(SSTab1, Grow::kFill);
+    places->follow({cmdRun, cmdConfigure}, kUnderTabs);
+    places->follow(sb, Grow::kDownWide);
+
     connect(cmdConfigure, &QPushButton::clicked, this, &frmRokal::cmdConfigureClick);
     connect(cmdResume, &QPushButton::clicked, this, &frmRokal::cmdResumeClick);
     m_resumePrompt = new ResumePrompt(
@@ -106,6 +116,18 @@ void frmRokal::buildControls()
     connect(m_rounds->cmdLoadPlan, &QPushButton::clicked, this, &frmRokal::cmdLoadPlanClick);
     connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
     connect(txtRounds, &QLineEdit::textChanged, this, &frmRokal::txtRoundsChanged);
+}
+
+QWidget *frmRokal::addPage(const char *caption)
+{
+    return SSTab1->addPage(QLatin1String(caption), QLatin1String(caption));
+}
+
+template <typename Page> Page *frmRokal::fillPage(Page *page)
+{
+    page->setGeometry(QRect(QPoint(0, 0), kPageSize));
+    (new GrowingPlaces(page->parentWidget(), kPageSize))->follow(page, Grow::kFill);
+    return page;
 }
 
 void frmRokal::buildGeneralPage(QWidget *page)
@@ -135,6 +157,14 @@ void frmRokal::buildGeneralPage(QWidget *page)
                        QRect(40, 24, 145, 17));
     chkMoves = place(new QCheckBox(QStringLiteral("Log Movement Results"), Frame1), "chkMoves",
                      QRect(40, 56, 145, 17));
+
+    auto *places = new GrowingPlaces(page, kPageSize);
+    for (const char *name : {"Label4", "Label2", "Label3", "Label5", "Label7"})
+        places->follow(page->findChild<QLabel *>(QLatin1String(name)), kFormLabel);
+    places->follow({txtName, txtIP, txtPort}, kFormBox);
+    places->follow({txtRounds, udRounds, txtGamesAtOnce, udGamesAtOnce}, kFormLabel);
+    places->follow(cmdResume, kFormButton);
+    places->follow(Frame1, kFormMiddle);
 }
 
 void frmRokal::load()
@@ -150,6 +180,7 @@ void frmRokal::load()
     bLoading = false;
     LoadSettings();
     restoreSetup();
+    restorePlaces();
     m_rounds->enterCell();
 }
 
@@ -218,7 +249,7 @@ void frmRokal::txtRoundsChanged()
 
 void frmRokal::cmdConfigureClick()
 {
-    if (runConfigurationRoundTrip(this, m_setup, m_store)) {
+    if (runConfigurationRoundTrip(this, m_setup, m_store, m_configPlace)) {
         // The bots' sections may have been renumbered: their limits follow them at once. The
         // bots are the stored ones again, even after a resumed folder's.
         m_setupFromFolder = false;

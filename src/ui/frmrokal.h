@@ -59,7 +59,12 @@ protected:
 
 private:
     void buildControls();
+    QWidget *addPage(const char *caption);
+    // Puts the page's content over the whole page, growing with it.
+    template <typename Page> Page *fillPage(Page *page);
     void buildGeneralPage(QWidget *page);
+    // The window's and the configuration dialog's places from the last run.
+    void restorePlaces();
     void load();
     void LoadSettings();
     // The General page and the round plan as the [setup] section last kept them.
@@ -94,6 +99,8 @@ private:
     // The set-up shown is a resumed folder's, not the stored one: [setup] is left as it was,
     // as its bots' keys are those of the stored bots.
     bool m_setupFromFolder = false;
+    // Where the configuration dialog was last closed, as Qt saves a window's geometry.
+    QByteArray m_configPlace;
 
     TabControl *SSTab1 = nullptr;
     QLineEdit *txtName = nullptr;

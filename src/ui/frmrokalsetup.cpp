@@ -2,6 +2,7 @@
 // tournament folder that Resume… goes on with.
 #include "ui/frmrokal.h"
 
+#include "model/storedlayout.h"
 #include "runner/records/resumecheck.h"
 #include "runner/records/tournamentfiles.h"
 #include "runner/tournament/tournament.h"
@@ -48,8 +49,19 @@ GeneralSetup frmRokal::generalSetup() const
     return general;
 }
 
+void frmRokal::restorePlaces()
+{
+    restoreGeometry(
+        QByteArray::fromBase64(m_store.read(kPlanSection, kWindowPlaceKey, QString()).toLatin1()));
+    m_configPlace = QByteArray::fromBase64(m_store.read(kPlanSection, kConfigPlaceKey, QString()).toLatin1());
+}
+
 void frmRokal::saveSetup()
 {
+    // Where the windows stand is kept also while a resumed folder's set-up is shown.
+    m_store.save(kPlanSection, kWindowPlaceKey, QString::fromLatin1(saveGeometry().toBase64()));
+    if (!m_configPlace.isEmpty())
+        m_store.save(kPlanSection, kConfigPlaceKey, QString::fromLatin1(m_configPlace.toBase64()));
     if (m_setupFromFolder)
         return;
     writeSetupSection(m_store, generalSetup(), m_setup);

@@ -4,6 +4,7 @@
 #include "runner/tournament/progress.h"
 #include "ui/centreschart.h"
 #include "ui/formkit.h"
+#include "ui/growth.h"
 #include "ui/palette.h"
 
 #include <QComboBox>
@@ -28,6 +29,10 @@ enum Column
     Centres
 };
 
+constexpr int kPlayerWidth = 112;
+// The share of the page's growth in width that the powers' table takes.
+constexpr double kPowersShare = 0.4;
+
 } // namespace
 
 GamePage::GamePage(QWidget *parent) : QWidget(parent)
@@ -39,6 +44,24 @@ GamePage::GamePage(QWidget *parent) : QWidget(parent)
     buildPowers();
     chart = place(new CentresChart(this), "chart", QRect(246, 28, 237, 218));
     buildProgress();
+    followTheGrowth();
+}
+
+void GamePage::followTheGrowth()
+{
+    // The powers and the line-up take a share of the width, the chart the rest and the height;
+    // the progress stays at the foot of the page.
+    auto *places = new GrowingPlaces(this, QSize(491, 353));
+    places->follow(grdPowers, {0, 0, kPowersShare, 0});
+    places->follow(lblLineUp, {0, 0, kPowersShare, 1});
+    places->follow(chart, {kPowersShare, 0, 1 - kPowersShare, 1});
+    places->follow(cmbLiveGame, {0, 1, kPowersShare, 0});
+    places->follow(prgGames, Grow::kDownWide);
+    places->follow({lblElapsed, lblRemaining}, {0, 1, 0.5, 0});
+    places->follow(cmdOpenFolder, {1, 1, 0, 0});
+    places->afterPlacing([this](QSize growth) {
+        grdPowers->setColumnWidth(Player, kPlayerWidth + static_cast<int>(growth.width() * kPowersShare));
+    });
 }
 
 void GamePage::buildPowers()
@@ -53,7 +76,7 @@ void GamePage::buildPowers()
     grdPowers->verticalHeader()->setDefaultSectionSize(20);
     grdPowers->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdPowers->setColumnWidth(Power, 62);
-    grdPowers->setColumnWidth(Player, 112);
+    grdPowers->setColumnWidth(Player, kPlayerWidth);
     grdPowers->setColumnWidth(Centres, 50);
     Colours::fillEntry(grdPowers, Colours::kEntry);
     for (int power = 1; power <= kPowers; ++power) {

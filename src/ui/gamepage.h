@@ -43,6 +43,7 @@ public:
 private:
     void buildPowers();
     void buildProgress();
+    void followTheGrowth();
     void refreshTimes();
     void showChosenGame();
     void fillGame(const LiveGame &game);

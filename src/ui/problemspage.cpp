@@ -1,5 +1,7 @@
 #include "ui/problemspage.h"
 
+#include "ui/growth.h"
+
 #include <QLabel>
 #include <QListWidget>
 
@@ -25,6 +27,9 @@ ProblemsPage::ProblemsPage(QWidget *parent) : QWidget(parent)
     lstProblems->setGeometry(16, 56, 459, 281);
     lstProblems->setWordWrap(true);
     lstProblems->setTabKeyNavigation(false);
+    auto *places = new GrowingPlaces(this, QSize(491, 353));
+    places->follow(m_count, Grow::kWide);
+    places->follow(lstProblems, Grow::kFill);
 }
 
 void ProblemsPage::clear()

@@ -2,6 +2,7 @@
 
 #include "model/setup.h"
 #include "ui/formkit.h"
+#include "ui/growth.h"
 #include "ui/palette.h"
 #include "ui/updown.h"
 #include "ui/wholenumberbox.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -20,6 +22,10 @@ constexpr int kKeyColumn = KeyedGrid::kKeyColumn;
 constexpr int kNameColumn = 1;
 constexpr int kMinColumn = 2;
 constexpr int kMaxColumn = 3;
+constexpr int kNameWidth = 213;
+
+// The page at the window's least size.
+constexpr QSize kLeastSize{491, 353};
 
 } // namespace
 
@@ -49,7 +55,13 @@ void RoundsPage::buildControls()
     // The bot boxes' captions stand over them, in the gap under the grid.
     label(this, "lblMin", QStringLiteral("Min"), QRect(200, 236, 49, 17), Qt::AlignHCenter)->setBuddy(txtMin);
     label(this, "lblMax", QStringLiteral("Max"), QRect(296, 236, 49, 17), Qt::AlignHCenter)->setBuddy(txtMax);
-    label(this, "Label1", QStringLiteral("Number of Games"), QRect(72, 307, 89, 21), Qt::AlignRight);
+    QLabel *gamesLabel =
+        label(this, "Label1", QStringLiteral("Number of Games"), QRect(72, 307, 89, 21), Qt::AlignRight);
+    // The caption is a pixel wider than its place in the compact font: a little less space
+    // between its letters shows it whole.
+    QFont tighter = gamesLabel->font();
+    tighter.setLetterSpacing(QFont::PercentageSpacing, 97);
+    gamesLabel->setFont(tighter);
     std::tie(txtNumGames, udNumGames) =
         numberBox(this, "txtNumGames", "udNumGames", QRect(168, 304, 81, 21), 1, kMostGamesPerRound);
     label(this, "Label6", QStringLiteral("Round:"), QRect(336, 288, 121, 17), Qt::AlignHCenter);
@@ -58,13 +70,32 @@ void RoundsPage::buildControls()
     Colours::fillEntry(cmbRound, Colours::kEntry);
 
     // Right of the bot boxes, where the page had room.
-    cmdSavePlan = button(this, "cmdSavePlan", QStringLiteral("Save Plan\u2026"), QRect(358, 254, 61, 25));
-    cmdLoadPlan = button(this, "cmdLoadPlan", QStringLiteral("Load Plan\u2026"), QRect(421, 254, 61, 25));
+    cmdSavePlan = button(this, "cmdSavePlan", QStringLiteral("Save Plan\u2026"), QRect(350, 254, 65, 25));
+    cmdLoadPlan = button(this, "cmdLoadPlan", QStringLiteral("Load Plan\u2026"), QRect(417, 254, 65, 25));
+    followTheGrowth();
+}
+
+void RoundsPage::followTheGrowth()
+{
+    // The grid takes the growth, its Bot column the width; the boxes under it keep their order
+    // left to right and stay under it.
+    auto *places = new GrowingPlaces(this, kLeastSize);
+    places->follow(fgdRounds, Grow::kFill);
+    places->follow(lblBot, {0, 1, 0.25, 0});
+    places->follow({findChild<QLabel *>(QStringLiteral("lblMin")), txtMin, udMin, txtNumGames, udNumGames,
+                    findChild<QLabel *>(QStringLiteral("Label1"))},
+                   {0.25, 1, 0, 0});
+    places->follow({findChild<QLabel *>(QStringLiteral("lblMax")), txtMax, udMax}, {0.5, 1, 0, 0});
+    places->follow({findChild<QLabel *>(QStringLiteral("Label6")), cmbRound, cmdSavePlan, cmdLoadPlan},
+                   {1, 1, 0, 0});
+    places->afterPlacing(
+        [this](QSize growth) { fgdRounds->setColumnWidth(kNameColumn, kNameWidth + growth.width()); });
 }
 
 void RoundsPage::setUpGrid()
 {
-    m_grid.setColumns({QStringLiteral("Bot"), QStringLiteral("Min"), QStringLiteral("Max")}, {213, 40, 40});
+    m_grid.setColumns({QStringLiteral("Bot"), QStringLiteral("Min"), QStringLiteral("Max")},
+                      {kNameWidth + std::max(0, width() - kLeastSize.width()), 40, 40});
 }
 
 void RoundsPage::FillRoundsGrid()

@@ -48,6 +48,7 @@ public:
 
 private:
     void buildControls();
+    void followTheGrowth();
     void selectRound(int index);
     void minChanged();
     void maxChanged();

@@ -1,6 +1,7 @@
 #include "ui/standingspage.h"
 
 #include "runner/records/standingsfile.h"
+#include "ui/growth.h"
 #include "ui/palette.h"
 
 #include <QComboBox>
@@ -85,6 +86,9 @@ StandingsPage::StandingsPage(QWidget *parent) : QWidget(parent)
     grdStandings->horizontalHeader()->setSortIndicator(Rank, Qt::AscendingOrder);
     grdStandings->setSortingEnabled(true);
     Colours::fillEntry(grdStandings, Colours::kEntry);
+
+    // The table takes the page's growth; its Name column stretches.
+    (new GrowingPlaces(this, QSize(491, 353)))->follow(grdStandings, Grow::kFill);
 
     connect(cmbScoring, &QComboBox::currentIndexChanged, this, &StandingsPage::refill);
 }

@@ -6,7 +6,8 @@
 
 class QLabel;
 
-// The status bar: five numbered panels of fixed widths, left to right.
+// The status bar: five numbered panels, left to right. They share the bar's width: each is
+// at least as wide as the longest text it shows, and what is left over is shared among them.
 class StatusPanels : public QFrame
 {
     Q_OBJECT
@@ -20,6 +21,11 @@ public:
     void setText(int panel, const QString &text);
     QString text(int panel) const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void placePanels();
+
     std::array<QLabel *, kPanels> m_panels{};
 };

@@ -23,6 +23,16 @@ public:
     // The INI file the window's store writes.
     QString iniPath() const { return m_sandbox.iniPath(); }
 
+    // Closes the window, as the operator ends the program, and opens it afresh over the same file.
+    void reopen()
+    {
+        window->close();
+        window.reset();
+        m_store = std::make_unique<IniSettingsStore>();
+        window = std::make_unique<frmRokal>(*m_store);
+        window->show();
+    }
+
     template <typename T> T *child(const char *name) const
     {
         T *widget = window->findChild<T *>(QLatin1String(name));

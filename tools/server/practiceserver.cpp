@@ -119,7 +119,10 @@ void PracticeServer::handle(Client &client, const QByteArray &message)
     const Tokens tokens = tokensOf(message);
     if (tokens.isEmpty())
         return;
-    if (tokens.first() == OBS && !client.joined) {
+    if (tokens.first() == OBS && !client.joined && m_options.refuseObservers) {
+        send(client, diplomacy(Tokens{REJ} + group({OBS})));
+        note(QStringLiteral("observer refused"));
+    } else if (tokens.first() == OBS && !client.joined) {
         client.joined = true;
         send(client, diplomacy(Tokens{YES} + group({OBS})));
         note(QStringLiteral("observer joined"));

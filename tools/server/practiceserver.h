@@ -27,6 +27,8 @@ struct ServerOptions
     bool neverStart = false;
     // Once the observer is in, send it representation messages without end and read nothing.
     bool floodObserver = false;
+    // Answer every OBS with REJ ( OBS ), as a server with observers switched off does.
+    bool refuseObservers = false;
     int stallAfter = -1; // turns sent before falling silent; negative: never
     int crashAfter = -1; // turns sent before dying; negative: never
     bool fragment = false;

@@ -18,10 +18,6 @@ namespace {
 
 constexpr int kServerSlot = GameProcesses::kServerSlot;
 
-// A server that exits right after sending the summary is not a failure: the summary, already
-// on its way, is given this long to arrive.
-constexpr int kServerGoneGraceMs = 500;
-
 QString gameLine(GameLogLine::Event event, const GameNumber &number)
 {
     return format(GameLogLine{event, number.round, number.game, number.games, number.attempt});
@@ -47,6 +43,9 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
     });
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
     connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
+    connect(&m_observer, &Observer::messageReceived, &m_serverLoss, &ServerLoss::bytesArrived);
+    connect(&m_observer, &Observer::observerRefused, this, &Game::onObserverRefused);
+    connect(&m_serverLoss, &ServerLoss::settled, this, &Game::judgeServerLoss);
     connect(&m_observer, &Observer::sendingStalled, this, [this](const QString &reason) {
         if (!reportsCount())
             return;
@@ -60,9 +59,6 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
         problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(m_processes.who(slot), error),
                 QStringLiteral("No Output File"));
     });
-    m_serverGone.setSingleShot(true);
-    m_serverGone.setInterval(kServerGoneGraceMs);
-    connect(&m_serverGone, &QTimer::timeout, this, &Game::onServerGone);
 }
 
 void Game::setOutputFolder(const QString &folder)
@@ -295,31 +291,50 @@ void Game::onProcessExited(int slot, const QString &description)
 {
     if (!reportsCount())
         return;
-    const bool server = slot == kServerSlot;
+    if (slot == kServerSlot) {
+        m_serverLoss.serverExited(description);
+        // What it sent before it went may still wait in the buffers, its summary among it.
+        m_observer.readWaiting();
+        return;
+    }
     problem(m_processes.who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
-            server ? QStringLiteral("Server Exited") : QStringLiteral("Bot Exited"));
-    if (server)
-        m_serverGone.start();
-    else if (!m_gameBegun)
+            QStringLiteral("Bot Exited"));
+    if (!m_gameBegun)
         // The game can never get its seven players now.
         stop(GameEnd::Failed);
     // A bot that leaves a running game ends nothing: the server puts its power in civil
     // disorder, and that is the bot's result.
 }
 
-void Game::onServerGone()
+void Game::onConnectionLost(const QString &reason)
 {
     if (reportsCount())
-        stop(GameEnd::Failed);
+        m_serverLoss.connectionClosed(reason);
 }
 
-void Game::onConnectionLost(const QString &reason)
+void Game::judgeServerLoss()
+{
+    if (!m_serverLoss.close())
+        m_observer.readWaiting();
+    if (!reportsCount())
+        return;
+    if (const std::optional<QString> &exit = m_serverLoss.exit())
+        problem(m_processes.who(kServerSlot) + QLatin1Char(' ') + *exit +
+                    QStringLiteral(" before the game ended"),
+                QStringLiteral("Server Exited"));
+    if (const std::optional<QString> &close = m_serverLoss.close())
+        problem(QStringLiteral("the server closed the observer's connection before the summary (") + *close +
+                    QLatin1Char(')'),
+                QStringLiteral("Connection Closed"));
+    stop(GameEnd::Failed);
+}
+
+void Game::onObserverRefused()
 {
     if (!reportsCount())
         return;
-    problem(QStringLiteral("the server closed the observer's connection before the summary (") + reason +
-                QLatin1Char(')'),
-            QStringLiteral("Connection Closed"));
+    problem(QStringLiteral("the server refused the observer (REJ ( OBS ))"),
+            QStringLiteral("Observer Refused"));
     stop(GameEnd::Failed);
 }
 
@@ -340,7 +355,7 @@ void Game::stop(GameEnd reason)
         return;
     tim.disarm();
     m_processes.stopWatching();
-    m_serverGone.stop();
+    m_serverLoss.clear();
     // Whatever ends the try, its records so far are written, as they would have been at once.
     m_records.release();
     switch (reason) {

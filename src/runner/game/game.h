@@ -4,6 +4,7 @@
 #include "model/setup.h"
 #include "runner/game/gameprocesses.h"
 #include "runner/game/gamerecords.h"
+#include "runner/game/serverloss.h"
 #include "runner/game/watchdog.h"
 #include "runner/game/winddown.h"
 #include "runner/tournament/gameplace.h"
@@ -12,7 +13,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -127,8 +127,9 @@ private:
     // name: "server", or the configured bot's name.
     bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name);
     void onProcessExited(int slot, const QString &description);
-    void onServerGone();
     void onConnectionLost(const QString &reason);
+    void judgeServerLoss();
+    void onObserverRefused();
     void problem(const QString &what, const QString &brief);
     // What the watchdog waited for, and that in brief.
     std::pair<QString, QString> waitingFor() const;
@@ -166,7 +167,7 @@ private:
     // A turn or centre report has come: the game has begun.
     bool m_gameBegun = false;
     QString m_lastTurn;
-    QTimer m_serverGone;
+    ServerLoss m_serverLoss;
     GameProcesses m_processes;
     QByteArray m_summaryDuringLaunch;
     QString m_launchError;

@@ -3,6 +3,7 @@
 #include "runner/game/game.h"
 #include "runner/records/resultsreader.h"
 #include "runner/records/standingsfile.h"
+#include "runner/records/statsfile.h"
 #include "runner/tournament/tournamentview.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ void Scoreboard::start(const QString &folder, int totalGames)
 {
     m_folder = folder;
     m_standings.clear();
+    m_statistics.clear();
     setPlaces(1);
     m_progress.start(totalGames);
     m_view.showStandings(m_standings);
@@ -35,7 +37,7 @@ void Scoreboard::continueFromResults()
         return;
     const QByteArray results = file.readAll();
     for (const GameSummary &summary : summariesFromResults(results))
-        m_standings.addGame(summary);
+        addGame(summary);
     m_progress.start(m_progress.total(), finishedGames(results));
     writeStandings();
     m_view.showStandings(m_standings);
@@ -90,7 +92,7 @@ void Scoreboard::onCentres(size_t place, int year, const QList<CentreOwnership> 
 void Scoreboard::onSummary(size_t place, const GameSummary &summary)
 {
     m_lives[static_cast<qsizetype>(place)].addSummary(summary);
-    m_standings.addGame(summary);
+    addGame(summary);
     writeStandings();
     showLive();
     m_view.showStandings(m_standings);
@@ -110,11 +112,21 @@ void Scoreboard::flushLive()
         m_view.showLiveGames(m_titles, m_lives);
 }
 
+void Scoreboard::addGame(const GameSummary &summary)
+{
+    m_standings.addGame(summary);
+    m_statistics.addGame(summary);
+}
+
 void Scoreboard::writeStandings() const
 {
-    QString error;
-    const QString path = QDir(m_folder).filePath(QStringLiteral("standings.txt"));
-    // The table can be made again from results.txt, so a failure costs no record.
-    if (!writeStandingsFile(path, standingsText(m_standings.rows()), &error))
-        qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
+    // The tables can be made again from results.txt, so a failure costs no record.
+    const auto write = [this](const char *name, const QByteArray &text) {
+        QString error;
+        const QString path = QDir(m_folder).filePath(QString::fromLatin1(name));
+        if (!writeStandingsFile(path, text, &error))
+            qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
+    };
+    write("standings.txt", standingsText(m_standings.rows()));
+    write("stats.csv", statisticsText(m_statistics.table(kRecordedScoring)));
 }

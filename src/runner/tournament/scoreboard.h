@@ -3,6 +3,7 @@
 #include "runner/game/livegame.h"
 #include "runner/tournament/progress.h"
 #include "runner/tournament/standings.h"
+#include "runner/tournament/statistics.h"
 
 #include <QObject>
 #include <QString>
@@ -11,9 +12,9 @@
 class Game;
 class TournamentView;
 
-// What a running tournament shows and keeps beyond its records: the standings, rewritten into
-// standings.txt after every game's summary, the game being played, and the progress through
-// the plan. Whichever front end drives the tournament gets them through its view.
+// What a running tournament shows and keeps beyond its records: the standings and the statistics,
+// rewritten into standings.txt and stats.csv after every game's summary, the game being played, and the
+// progress through the plan. Whichever front end drives the tournament gets them through its view.
 class Scoreboard : public QObject
 {
     Q_OBJECT
@@ -45,10 +46,12 @@ private:
     // One game at a time shows as before; several show together, each with its title.
     void flushLive();
     void writeStandings() const;
+    void addGame(const GameSummary &summary);
 
     TournamentView &m_view;
     QString m_folder;
     Standings m_standings;
+    Statistics m_statistics;
     QList<LiveGame> m_lives{LiveGame()};
     QStringList m_titles{QString()};
     TournamentProgress m_progress;

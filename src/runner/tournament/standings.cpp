@@ -40,13 +40,18 @@ void Standings::addGame(const GameSummary &summary)
         tally.survivals += survived ? 1 : 0;
         tally.eliminations += survived ? 0 : 1;
         tally.centres += power.centres;
+        qint64 shares = 0;
         if (facts.soloists > 0) {
-            tally.drawSizeShares += solo ? kDrawSizeUnit : 0;
+            shares = solo ? kDrawSizeUnit : 0;
             tally.sumOfSquares += solo ? 1 : 0;
         } else if (survived) {
-            tally.drawSizeShares += kDrawSizeUnit / facts.survivors;
+            shares = kDrawSizeUnit / facts.survivors;
             tally.sumOfSquares += double(qint64(power.centres) * power.centres) / double(facts.squares);
         }
+        tally.drawSizeShares += shares;
+        // A game nobody survived refunds the pot: no conforming server ends one so.
+        if (facts.soloists > 0 || facts.survivors > 0)
+            tally.daideShares += summary.powers.size() * shares - kDrawSizeUnit;
     }
 }
 
@@ -75,6 +80,10 @@ Standings::Ranked Standings::ranked(const std::pair<QByteArray, QByteArray> &ent
     case ScoringSystem::CentreCount:
         row.score = tally.centres;
         result.key = tally.centres;
+        break;
+    case ScoringSystem::DaideStandard:
+        row.score = double(tally.daideShares) / double(kDrawSizeUnit);
+        result.key = tally.daideShares;
         break;
     }
     return result;

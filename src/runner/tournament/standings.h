@@ -9,12 +9,13 @@
 #include <utility>
 
 // How a power's share of one game is scored. Draw-Size Scoring is the tournament's own and the one
-// standings.txt carries; the other two are offered for comparison.
+// standings.txt carries; the others are offered for comparison.
 enum class ScoringSystem
 {
-    DrawSize,     // a solo scores 1; otherwise each power with centres scores 1 / the number of them
-    SumOfSquares, // a solo scores 1; otherwise centres² / the sum of every power's centres²
-    CentreCount,  // the centres held at the end
+    DrawSize,      // a solo scores 1; otherwise each power with centres scores 1 / the number of them
+    SumOfSquares,  // a solo scores 1; otherwise centres² / the sum of every power's centres²
+    CentreCount,   // the centres held at the end
+    DaideStandard, // M powers pay 1 each: a solo takes M - 1, each of N in a draw M / N - 1, the rest -1
 };
 
 struct StandingsRow
@@ -48,8 +49,8 @@ public:
     QList<StandingsRow> rows(ScoringSystem system = ScoringSystem::DrawSize) const;
 
 private:
-    // Draw-Size Scoring in shares of 420, the least common multiple of 1 to 7, so that the sums of
-    // thirds, fifths and sevenths stay exact and equal scores compare equal.
+    // Draw-Size and DAIDE standard scores in shares of 420, the least common multiple of 1 to 7, so that the
+    // sums of thirds, fifths and sevenths stay exact and equal scores compare equal.
     static constexpr qint64 kDrawSizeUnit = 420;
 
     struct Tally
@@ -61,6 +62,7 @@ private:
         int eliminations = 0;
         int centres = 0;
         qint64 drawSizeShares = 0;
+        qint64 daideShares = 0; // M times the Draw-Size share, less one unit, per game
         double sumOfSquares = 0;
     };
     struct Ranked

@@ -87,6 +87,8 @@ void Tournament::Run()
     if (base != m_programDir)
         noteProblem(QStringLiteral(" - The program's folder cannot be written to: the records are in ") +
                     QDir::toNativeSeparators(m_folder));
+    if (m_only)
+        iRound = static_cast<qint16>(m_only->first - 1);
     StartRound();
 }
 
@@ -209,6 +211,11 @@ void Tournament::StartRound()
     ++iRound;
     iGame = 0;
     m_ended.assign(static_cast<size_t>(gamesInRound()), false);
+    // The games that are not played count as ended, so the round passes them over.
+    if (m_only) {
+        m_ended.assign(m_ended.size(), true);
+        m_ended.at(static_cast<size_t>(m_only->second - 1)) = false;
+    }
     m_endedAfter.clear();
     m_resumedTries.clear();
     const QString of = QString::number(iRound) + QStringLiteral(" of ") + m_view.roundsText();
@@ -228,7 +235,7 @@ void Tournament::NextGame()
     m_files.log(QStringLiteral(" - Ending Round ") + QString::number(iRound) + QStringLiteral(" of ") +
                 m_view.roundsText());
     m_files.logEmptyLines(1);
-    if (rounds > iRound && !m_finishing)
+    if (rounds > iRound && !m_finishing && !m_only)
         StartRound();
     else
         endTournament(QStringLiteral(" - Ending Tournament"), QStringLiteral("Tournament Completed"));

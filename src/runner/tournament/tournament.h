@@ -50,6 +50,10 @@ public:
     // A seed draws every game's line-up from one generator seeded at Run, so the same plan and
     // seed give the same line-ups; without one, each launch reseeds from the clock.
     void setSeed(std::optional<quint32> seed) { m_seed = seed; }
+    // Run plays this one game of the plan alone, with its tries, as a batch job of a cluster
+    // does (rokal-cli --play-game): the other games are passed over, and the tournament ends
+    // with the game's round.
+    void playOnly(qint16 round, qint16 game) { m_only = std::pair{round, game}; }
 
     // The directory that stands for the program's own, where tournament folders are made.
     void setProgramDirectory(const QString &directory) { m_programDir = directory; }
@@ -136,6 +140,7 @@ private:
     bool m_held = false;
     bool m_finishing = false;
     std::optional<quint32> m_seed;
+    std::optional<std::pair<qint16, qint16>> m_only;
     // The seed of the tournament running: the one set, or a resumed folder's.
     std::optional<quint32> m_runSeed;
     // Draws given by the generator since it was seeded, kept in tournament.ini for a resume.

@@ -1,0 +1,145 @@
+#include "cli/playgame.h"
+
+#include "runner/cluster/fragmentini.h"
+#include "runner/cluster/fragmentwriter.h"
+#include "runner/records/tournamentini.h"
+#include "runner/tournament/tournament.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHostAddress>
+#include <QSysInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cstdio>
+
+namespace {
+
+// A port that no program listens on at this node's address for the game a moment ago: several
+// jobs on one node each get their own.
+std::optional<quint16> freePort(const QString &host)
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress(host), 0))
+        return std::nullopt;
+    return server.serverPort();
+}
+
+} // namespace
+
+PlayGame::PlayGame(Setup &setup, const GeneralSetup &general, const PlannedGame &game,
+                   const QString &fragments, QObject *parent)
+    : QObject(parent), m_setup(setup), m_general(general), m_game(game), m_fragments(fragments),
+      m_socket(new QTcpSocket(this))
+{
+    GeneralSetup playing = general;
+    playing.iGamesAtOnce = 1;
+    const std::optional<quint16> port = freePort(general.sIP);
+    m_portFound = port.has_value();
+    if (port)
+        playing.sPort = QString::number(*port);
+    m_view = std::make_unique<TerminalView>(setup, playing);
+    m_tournament = std::make_unique<Tournament>(setup, *m_view, *m_socket);
+    m_tournament->playOnly(game.round, game.game);
+    connect(m_view.get(), &TerminalView::idle, this, &PlayGame::onIdle, Qt::QueuedConnection);
+    connect(m_tournament.get(), &Tournament::gameEnding, this, [this] { m_summary = true; });
+}
+
+PlayGame::~PlayGame() = default;
+
+void PlayGame::setSeed(quint32 seed)
+{
+    m_tournament->setSeed(seed);
+}
+
+void PlayGame::start()
+{
+    QMetaObject::invokeMethod(this, &PlayGame::play, Qt::QueuedConnection);
+}
+
+void PlayGame::play()
+{
+    if (m_finished)
+        return;
+    const QString done = QDir(m_fragments).filePath(m_game.fragmentName());
+    // A job run again after it had finished (a requeue) keeps what it played.
+    QString error;
+    if (const std::optional<FragmentIni> played = FragmentIni::read(done, &error)) {
+        finish(played->ending == FragmentIni::Ending::Summary ? kSummary : kGivenUp,
+               QStringLiteral("game %1 has been played already: %2").arg(m_game.text(), done));
+        return;
+    }
+    m_working = QDir(m_fragments)
+                    .filePath(QStringLiteral(".%1.%2.%3")
+                                  .arg(m_game.fragmentName(), QSysInfo::machineHostName())
+                                  .arg(QCoreApplication::applicationPid()));
+    if (!QDir().mkpath(m_working)) {
+        finish(kCannotStart, QStringLiteral("cannot create the folder %1").arg(m_working));
+        return;
+    }
+    if (!m_portFound) {
+        finish(kCannotStart,
+               QStringLiteral("no port can be had at the plan's address %1 on this node").arg(m_general.sIP));
+        return;
+    }
+    m_started = QDateTime::currentDateTimeUtc();
+    m_tournament->setProgramDirectory(m_working);
+    m_tournament->cmdRunClick();
+}
+
+void PlayGame::abandon()
+{
+    m_tournament->abandon();
+    finish(kInterrupted, QStringLiteral("interrupted: every process is stopped and no fragment is made"));
+}
+
+void PlayGame::onIdle()
+{
+    const QString how = m_view->status(2);
+    if (how != QLatin1String("Tournament Completed")) {
+        finish(kCannotStart, QStringLiteral("game %1 could not start: %2").arg(m_game.text(), how));
+        return;
+    }
+    FragmentIni ini;
+    ini.round = m_game.round;
+    ini.game = m_game.game;
+    const Game *last = m_tournament->currentGame();
+    ini.tries = last ? last->number().attempt : 1;
+    ini.ending = m_summary ? FragmentIni::Ending::Summary : FragmentIni::Ending::GaveUp;
+    ini.host = QSysInfo::machineHostName();
+    ini.started = m_started;
+    ini.ended = QDateTime::currentDateTimeUtc();
+    QString error;
+    std::optional<TournamentIni> setUp = TournamentIni::read(m_tournament->outputFolder(), &error);
+    if (setUp) {
+        setUp->general = m_general;
+        if (!makeFragment(m_tournament->outputFolder(), ini, *setUp, m_fragments, &error))
+            setUp.reset();
+    }
+    if (!setUp) {
+        finish(kCannotStart,
+               QStringLiteral("game %1 was played but no fragment was made: %2").arg(m_game.text(), error));
+        return;
+    }
+    const QString fragment = QDir(m_fragments).filePath(m_game.fragmentName());
+    finish(m_summary ? kSummary : kGivenUp,
+           m_summary ? QStringLiteral("game %1 ended with its summary: %2").arg(m_game.text(), fragment)
+                     : QStringLiteral("game %1 was given up after %2 tries: %3")
+                           .arg(m_game.text())
+                           .arg(ini.tries)
+                           .arg(fragment));
+}
+
+void PlayGame::finish(int exitStatus, const QString &message)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    // A game not made into a fragment leaves nothing that could pass for one.
+    if (!m_working.isEmpty())
+        QDir(m_working).removeRecursively();
+    std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\n").arg(message)),
+               exitStatus == kSummary ? stdout : stderr);
+    Q_EMIT finished(exitStatus);
+}
