@@ -22,9 +22,10 @@ private Q_SLOTS:
         QTest::newRow("a survivor") << QByteArray("Alpha") << QByteArray("1.0") << 7 << std::optional<int>();
         QTest::newRow("eliminated") << QByteArray("Beta") << QByteArray("2") << 0 << std::optional<int>(1905);
         QTest::newRow("empty name and version") << QByteArray() << QByteArray() << 0 << std::optional<int>();
-        QTest::newRow("a comma in the name") << QByteArray("A,B") << QByteArray("3") << 18
-                                             << std::optional<int>();
-        QTest::newRow("high bytes") << QByteArray("J\xF6rg") << QByteArray("\xFF") << 3 << std::optional<int>();
+        QTest::newRow("a comma in the name")
+            << QByteArray("A,B") << QByteArray("3") << 18 << std::optional<int>();
+        QTest::newRow("high bytes") << QByteArray("J\xF6rg") << QByteArray("\xFF") << 3
+                                    << std::optional<int>();
     }
     void a_result_line_reads_back_as_written()
     {

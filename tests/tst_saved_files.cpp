@@ -57,15 +57,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<Save>("save");
-        QTest::newRow("tournament.ini") << QStringLiteral("tournament.ini")
-                                        << Save([](const QString &folder, int size, QString *error) {
-                                               return iniOfSize(size).write(folder, error);
-                                           });
-        QTest::newRow("standings.txt") << QStringLiteral("standings.txt")
-                                       << Save([](const QString &folder, int size, QString *error) {
-                                              return writeStandingsFile(folder + QStringLiteral("/standings.txt"),
-                                                                        QByteArray(size, 'x') + "\r\n", error);
-                                          });
+        QTest::newRow("tournament.ini")
+            << QStringLiteral("tournament.ini") << Save([](const QString &folder, int size, QString *error) {
+                   return iniOfSize(size).write(folder, error);
+               });
+        QTest::newRow("standings.txt")
+            << QStringLiteral("standings.txt") << Save([](const QString &folder, int size, QString *error) {
+                   return writeStandingsFile(folder + QStringLiteral("/standings.txt"),
+                                             QByteArray(size, 'x') + "\r\n", error);
+               });
         QTest::newRow("a plan") << QStringLiteral("plan.ini")
                                 << Save([](const QString &folder, int size, QString *error) {
                                        return writePlanFile(folder + QStringLiteral("/plan.ini"),
@@ -110,10 +110,13 @@ private Q_SLOTS:
         file.close();
         QString error;
         QVERIFY(!readPlanFile(path, &error));
-        QCOMPARE(error, QStringLiteral("the plan %1 is larger than 1048576 bytes, which no plan is").arg(path));
+        QCOMPARE(error,
+                 QStringLiteral("the plan %1 is larger than 1048576 bytes, which no plan is").arg(path));
         // A file of just the largest size is read.
         QVERIFY(file.resize(kLargestSettingsFile));
-        QCOMPARE(readSmallFile(path, kLargestSettingsFile, QStringLiteral("plan"), &error).value_or(QByteArray()).size(),
+        QCOMPARE(readSmallFile(path, kLargestSettingsFile, QStringLiteral("plan"), &error)
+                     .value_or(QByteArray())
+                     .size(),
                  kLargestSettingsFile);
     }
 };

@@ -58,7 +58,8 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, QString *why)
     return false;
 }
 
-std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit, const QString &what, QString *error)
+std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit, const QString &what,
+                                        QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -69,7 +70,8 @@ std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit, const
     // a file whose size the system does not know in advance.
     QByteArray bytes = file.read(limit + 1);
     if (bytes.size() > limit) {
-        *error = QStringLiteral("the %1 %2 is larger than %3 bytes, which no %1 is").arg(what, path).arg(limit);
+        *error =
+            QStringLiteral("the %1 %2 is larger than %3 bytes, which no %1 is").arg(what, path).arg(limit);
         return std::nullopt;
     }
     return bytes;

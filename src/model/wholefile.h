@@ -24,4 +24,5 @@ constexpr qint64 kLargestSettingsFile = 1024 * 1024;
 // The whole file, when it is no larger than limit; otherwise nothing, and *error says why, naming
 // the file as what: "cannot read the plan p: No such file or directory", "the plan p is larger
 // than 1048576 bytes, which no plan is".
-std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit, const QString &what, QString *error);
+std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit, const QString &what,
+                                        QString *error);

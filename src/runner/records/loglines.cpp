@@ -41,7 +41,7 @@ std::optional<GameLogLine> parseGameLogLine(QStringView text)
         return std::nullopt;
     GameLogLine line;
     line.event = match.capturedView(1) == QLatin1String("Starting") ? GameLogLine::Event::Starting
-                                                                     : GameLogLine::Event::Ending;
+                                                                    : GameLogLine::Event::Ending;
     line.round = match.capturedView(2).toInt();
     line.game = match.capturedView(3).toInt();
     line.games = match.capturedView(4).toInt();

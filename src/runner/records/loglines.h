@@ -25,7 +25,11 @@ std::optional<LogLine> parseLogLine(QByteArrayView line);
 // " - Starting Round 1 Game 2 of 5 Try 1" and " - Ending Round 1 Game 2 of 5 Try 1".
 struct GameLogLine
 {
-    enum class Event { Starting, Ending };
+    enum class Event
+    {
+        Starting,
+        Ending
+    };
 
     Event event = Event::Starting;
     int round = 0;
