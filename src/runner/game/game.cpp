@@ -7,6 +7,7 @@
 #include "runner/records/loglines.h"
 #include "runner/records/resultline.h"
 #include "runner/records/tournamentfiles.h"
+#include "runner/relay/seatrelay.h"
 #include "runner/tournament/lineup.h"
 #include "runner/tournament/tournamentview.h"
 
@@ -17,6 +18,10 @@
 namespace {
 
 constexpr int kServerSlot = GameProcesses::kServerSlot;
+
+// A bot may close its connection on the summary before the observer has read it: a close is
+// a bot leaving the game only when the summary has not followed within this long.
+constexpr int kDisconnectGraceMs = 500;
 
 QString gameLine(GameLogLine::Event event, const GameNumber &number)
 {
@@ -55,6 +60,7 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
         stop(GameEnd::Failed);
     });
     connect(&m_processes, &GameProcesses::exited, this, &Game::onProcessExited);
+    connect(&m_relays, &SeatRelays::connectionEnded, this, &Game::onConnectionEnded);
     connect(&m_processes, &GameProcesses::outputUnavailable, this, [this](int slot, const QString &error) {
         problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(m_processes.who(slot), error),
                 QStringLiteral("No Output File"));
@@ -96,7 +102,7 @@ void Game::start()
             finishLaunch();
         return;
     }
-    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server")))
+    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server"), m_place))
         return;
     m_processes.watch();
     Q_EMIT serverStarted();
@@ -143,12 +149,26 @@ void Game::seatBots()
         names.append(m_setup.objBots.Item(id)->Name());
     Q_EMIT seated(names);
     for (size_t place = 0; place < lineUp->size(); ++place) {
-        const Bots::Entry bot = m_setup.objBots.Item(lineUp->at(place));
-        if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir(), bot->Name()) ||
+        if (!startBot(static_cast<int>(place) + 1, m_setup.objBots.Item(lineUp->at(place))) ||
             !processPendingEvents(Phase::Seating))
             return;
     }
     finishLaunch();
+}
+
+bool Game::startBot(int seat, const Bots::Entry &bot)
+{
+    QString error;
+    const std::optional<GamePlace> place =
+        m_relays.open(seat, bot->Name(), bot->Comm(), bot->Dir(), m_place, &error);
+    if (place)
+        return startSlot(seat, bot->Comm(), bot->Dir(), bot->Name(), *place);
+    problem(QStringLiteral("the relay of seat %1 (bot \"%2\") could not listen: %3")
+                .arg(seat)
+                .arg(bot->Name(), error),
+            QStringLiteral("Relay Failed"));
+    failLaunch(error);
+    return false;
 }
 
 void Game::finishLaunch()
@@ -170,10 +190,11 @@ void Game::logStart()
     m_files.log(gameLine(GameLogLine::Event::Starting, m_number));
 }
 
-bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name)
+bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name,
+                     const GamePlace &place)
 {
     QString error;
-    if (m_processes.start(slot, fillPlaceholders(commandLine, m_place), fillPlaceholders(directory, m_place),
+    if (m_processes.start(slot, fillPlaceholders(commandLine, place), fillPlaceholders(directory, place),
                           name, &error))
         return true;
     problem(m_processes.who(slot) + QStringLiteral(" could not be started: ") + error,
@@ -284,6 +305,8 @@ std::pair<QString, QString> Game::waitingFor() const
     }
     if (m_lastTurn.isEmpty())
         return {QStringLiteral("the first turn"), QStringLiteral("No First Turn")};
+    if (const std::optional<Stall> stall = attributeStall(m_relays.states(m_botExited)))
+        return {m_lastTurn + QStringLiteral(": ") + stall->text, stall->brief};
     return {QStringLiteral("the next turn after ") + m_lastTurn, QStringLiteral("Turn Overdue")};
 }
 
@@ -297,13 +320,34 @@ void Game::onProcessExited(int slot, const QString &description)
         m_observer.readWaiting();
         return;
     }
-    problem(m_processes.who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
+    m_botExited.at(static_cast<size_t>(slot - 1)) = true;
+    problem(who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
             QStringLiteral("Bot Exited"));
     if (!m_gameBegun)
         // The game can never get its seven players now.
         stop(GameEnd::Failed);
     // A bot that leaves a running game ends nothing: the server puts its power in civil
     // disorder, and that is the bot's result.
+}
+
+QString Game::who(int slot) const
+{
+    return m_relays.relayed(slot) ? m_relays.nameOf(slot) : m_processes.who(slot);
+}
+
+void Game::onConnectionEnded(int seat, bool byBot)
+{
+    // The server closes every connection at the end; only a bot's own close, before the
+    // summary, leaves a power without its player.
+    if (!byBot || m_phase != Phase::Playing)
+        return;
+    QTimer::singleShot(kDisconnectGraceMs, this, [this, seat] {
+        const SeatRelay *relay = m_relays.relay(seat);
+        // A bot that has connected again is still in the game.
+        if (m_phase == Phase::Playing && relay && relay->facts().openLinks == 0)
+            problem(who(seat) + QStringLiteral(" closed its connection before the game ended"),
+                    QStringLiteral("Bot Disconnected"));
+    });
 }
 
 void Game::onConnectionLost(const QString &reason)
@@ -429,6 +473,7 @@ void Game::onWoundDown()
 
 void Game::stopAtOnce()
 {
+    m_relays.close();
     m_observer.Close();
     m_windDown.stopNow();
     m_processes.stopAll();
@@ -437,6 +482,7 @@ void Game::stopAtOnce()
 void Game::finish(GameEnd reason)
 {
     m_phase = Phase::Over;
+    m_relays.close();
     // The observer serves the next try from now on.
     disconnect(&m_observer, nullptr, this, nullptr);
     Q_EMIT finished(reason);
