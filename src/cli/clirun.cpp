@@ -133,6 +133,7 @@ void CliRun::onFinished(const TournamentOutcome &outcome)
     else if (outcome.ending == TournamentOutcome::Ending::GaveUpGames)
         print(stderr, QStringLiteral("rokal-cli: the tournament gave games up: ") + outcome.summaryLine() +
                           QLatin1Char('\n'));
+    m_folder = outcome.folder;
     // A tournament that played every game is complete, even if Ctrl+C came during its last one.
     finish(exitStatus(outcome.ending));
 }
@@ -145,6 +146,9 @@ void CliRun::finish(int exitStatus)
     if (!m_standings.isEmpty())
         print(stdout, (m_quiet ? QString() : QStringLiteral("\n")) +
                           alignedTable(csvRows(QString::fromLocal8Bit(standingsText(m_standings)))));
+    const QString intervals = intervalsTable(m_folder);
+    if (!intervals.isEmpty())
+        print(stdout, QStringLiteral("\n") + intervals);
     // The tournament tells its end from inside it; the program ends once that is done.
     QMetaObject::invokeMethod(
         this, [this, exitStatus] { Q_EMIT finished(exitStatus); }, Qt::QueuedConnection);

@@ -62,4 +62,5 @@ private:
     bool m_interrupted = false;
     bool m_finished = false;
     QList<StandingsRow> m_standings;
+    QString m_folder;
 };

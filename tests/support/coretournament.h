@@ -44,14 +44,7 @@ public:
     }
 
     QStringList problemsFile() const { return logTexts(folder(), QStringLiteral("problems.txt")); }
-    qsizetype closingStart() const
-    {
-        static const QRegularExpression summary(
-            QStringLiteral("^ - \\d+ of \\d+ games played, \\d+ given up.*"));
-        const QStringList lines = problemsFile();
-        const qsizetype at = lines.indexOf(summary);
-        return at < 0 ? lines.size() : at;
-    }
+    qsizetype closingStart() const { return closingAccountStart(problemsFile()); }
 
     // Starts no process and no connection: the test hands each game its reports, and launches
     // counts the games started. Processes are stopped at once.

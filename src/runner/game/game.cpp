@@ -1,9 +1,14 @@
 #include "runner/game/game.h"
 
 #include "daide/observer.h"
+#include "daide/orderresults.h"
 #include "daide/records.h"
 #include "daide/reports.h"
+#include "runner/records/debugline.h"
+#include "runner/records/loglines.h"
+#include "runner/records/resultline.h"
 #include "runner/records/tournamentfiles.h"
+#include "runner/relay/seatrelay.h"
 #include "runner/tournament/lineup.h"
 
 #include <QCoreApplication>
@@ -14,14 +19,13 @@ namespace {
 
 constexpr int kServerSlot = GameProcesses::kServerSlot;
 
-QString gameLine(const char *what, const GameId &number)
+// A bot may close its connection on the summary before the observer has read it: a close is
+// a bot leaving the game only when the summary has not followed within this long.
+constexpr int kDisconnectGraceMs = 500;
+
+QString gameLine(GameLogLine::Event event, const GameId &number)
 {
-    return QStringLiteral(" - %1 Round %2 Game %3 of %4 Try %5")
-        .arg(QLatin1String(what))
-        .arg(number.round)
-        .arg(number.game)
-        .arg(number.games)
-        .arg(number.attempt);
+    return format(GameLogLine{event, number.round, number.game, number.games, number.attempt});
 }
 
 } // namespace
@@ -44,6 +48,10 @@ Game::Game(const GameId &number, Setup &setup, TournamentFiles &files, Observer 
         if (reportsCount())
             HandleSCO(message);
     });
+    connect(&m_observer, &Observer::orderResultReceived, this, [this](const QByteArray &message) {
+        if (reportsCount())
+            HandleORD(message);
+    });
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
     connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
     connect(&m_observer, &Observer::messageReceived, &m_serverLoss, &ServerLoss::bytesArrived);
@@ -58,6 +66,7 @@ Game::Game(const GameId &number, Setup &setup, TournamentFiles &files, Observer 
         stop(GameEnd::Failed);
     });
     connect(&m_processes, &GameProcesses::exited, this, &Game::onProcessExited);
+    connect(&m_relays, &SeatRelays::connectionEnded, this, &Game::onConnectionEnded);
     connect(&m_processes, &GameProcesses::outputUnavailable, this, [this](int slot, const QString &error) {
         problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(m_processes.who(slot), error),
                 QStringLiteral("No Output File"));
@@ -107,7 +116,7 @@ void Game::start()
             finishLaunch();
         return;
     }
-    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server")))
+    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server"), m_place))
         return;
     m_processes.watch();
     Q_EMIT serverStarted();
@@ -141,17 +150,32 @@ void Game::seatBots()
         failLaunch(QStringLiteral("there is no bot to seat"));
         return;
     }
+    m_relays.setEnabled(m_setup.bRelay);
     QStringList names;
     for (const QString &id : *lineUp)
         names.append(m_setup.objBots.Item(id)->Name());
     Q_EMIT seated(names);
     for (size_t place = 0; place < lineUp->size(); ++place) {
-        const Bots::Entry bot = m_setup.objBots.Item(lineUp->at(place));
-        if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir(), bot->Name()) ||
+        if (!startBot(static_cast<int>(place) + 1, m_setup.objBots.Item(lineUp->at(place))) ||
             !processPendingEvents(Phase::Seating))
             return;
     }
     finishLaunch();
+}
+
+bool Game::startBot(int seat, const Bots::Entry &bot)
+{
+    QString error;
+    const std::optional<GamePlace> place =
+        m_relays.open(seat, bot->Name(), bot->Comm(), bot->Dir(), m_place, &error);
+    if (place)
+        return startSlot(seat, bot->Comm(), bot->Dir(), bot->Name(), *place);
+    problem(QStringLiteral("the relay of seat %1 (bot \"%2\") could not listen: %3")
+                .arg(seat)
+                .arg(bot->Name(), error),
+            QStringLiteral("Relay Failed"));
+    failLaunch(error);
+    return false;
 }
 
 void Game::finishLaunch()
@@ -170,13 +194,14 @@ void Game::logStart()
 {
     if (std::exchange(m_startLogged, true))
         return;
-    log(gameLine("Starting", m_number));
+    log(gameLine(GameLogLine::Event::Starting, m_number));
 }
 
-bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name)
+bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name,
+                     const GamePlace &place)
 {
     QString error;
-    if (m_processes.start(slot, fillPlaceholders(commandLine, m_place), fillPlaceholders(directory, m_place),
+    if (m_processes.start(slot, fillPlaceholders(commandLine, place), fillPlaceholders(directory, place),
                           name, &error))
         return true;
     problem(m_processes.who(slot) + QStringLiteral(" could not be started: ") + error,
@@ -239,14 +264,21 @@ void Game::HandleSCO(const QByteArray &message)
         centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
 }
 
+void Game::HandleORD(const QByteArray &message)
+{
+    const std::optional<OrderResult> result = readOrderResult(message);
+    if (bLogMoves && result)
+        m_records.writeMove(moveRecordLine(m_number.round, m_number.game, m_number.attempt, *result));
+}
+
 void Game::HandleSMR(const QByteArray &message)
 {
     RestartTurnTimer();
-    m_records.writeDebug(debugRecordLine(message));
+    m_records.writeDebug(format(DebugLine{message}));
     const GameSummary summary = readSummary(message);
     for (const PowerResult &result : summary.powers)
         m_records.writeResult(
-            resultRecordLine(m_number.round, m_number.game, m_number.attempt, summary.year, result));
+            format(ResultLine{m_number.round, m_number.game, m_number.attempt, summary.year, result}));
     Q_EMIT summarised(summary);
 }
 
@@ -289,6 +321,8 @@ std::pair<QString, QString> Game::waitingFor() const
     }
     if (m_lastTurn.isEmpty())
         return {QStringLiteral("the first turn"), QStringLiteral("No First Turn")};
+    if (const std::optional<Stall> stall = attributeStall(m_relays.states(m_botExited)))
+        return {m_lastTurn + QStringLiteral(": ") + stall->text, stall->brief};
     return {QStringLiteral("the next turn after ") + m_lastTurn, QStringLiteral("Turn Overdue")};
 }
 
@@ -302,13 +336,34 @@ void Game::onProcessExited(int slot, const QString &description)
         m_observer.readWaiting();
         return;
     }
-    problem(m_processes.who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
+    m_botExited.at(static_cast<size_t>(slot - 1)) = true;
+    problem(who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
             QStringLiteral("Bot Exited"));
     if (!m_gameBegun)
         // The game can never get its seven players now.
         stop(GameEnd::Failed);
     // A bot that leaves a running game ends nothing: the server puts its power in civil
     // disorder, and that is the bot's result.
+}
+
+QString Game::who(int slot) const
+{
+    return m_relays.relayed(slot) ? m_relays.nameOf(slot) : m_processes.who(slot);
+}
+
+void Game::onConnectionEnded(int seat, bool byBot)
+{
+    // The server closes every connection at the end; only a bot's own close, before the
+    // summary, leaves a power without its player.
+    if (!byBot || m_phase != Phase::Playing)
+        return;
+    QTimer::singleShot(kDisconnectGraceMs, this, [this, seat] {
+        const SeatRelay *relay = m_relays.relay(seat);
+        // A bot that has connected again is still in the game.
+        if (m_phase == Phase::Playing && relay && relay->facts().openLinks == 0)
+            problem(who(seat) + QStringLiteral(" closed its connection before the game ended"),
+                    QStringLiteral("Bot Disconnected"));
+    });
 }
 
 void Game::onConnectionLost(const QString &reason)
@@ -388,7 +443,7 @@ void Game::stop(GameEnd reason)
 void Game::EndGame()
 {
     Q_EMIT windingDown(GameEnd::Ended);
-    log(gameLine("Ending", m_number));
+    log(gameLine(GameLogLine::Event::Ending, m_number));
     m_log.logEmptyLines(2);
     Q_EMIT ending();
     // The observer stays connected until every process has gone: a server may still be
@@ -432,6 +487,7 @@ void Game::onWoundDown()
 
 void Game::stopAtOnce()
 {
+    m_relays.close();
     m_observer.Close();
     m_windDown.stopNow();
     m_processes.stopAll();
@@ -440,6 +496,7 @@ void Game::stopAtOnce()
 void Game::finish(GameEnd reason)
 {
     m_phase = Phase::Over;
+    m_relays.close();
     // The observer serves the next try from now on.
     disconnect(&m_observer, nullptr, this, nullptr);
     Q_EMIT finished(reason);

@@ -9,6 +9,7 @@
 #include "runner/game/serverloss.h"
 #include "runner/game/watchdog.h"
 #include "runner/game/winddown.h"
+#include "runner/relay/seatrelays.h"
 #include "runner/tournament/gameplace.h"
 
 #include <QByteArray>
@@ -68,6 +69,7 @@ public:
     // Where the line-up's draws come from: values u with 0 <= u < 1.
     void setRandom(std::function<float()> uniform) { m_uniform = std::move(uniform); }
     void setLogCentres(bool logCentres) { bLogCenters = logCentres; }
+    void setLogMoves(bool logMoves) { bLogMoves = logMoves; }
     // Where the server listens, filled into "{port}" and "{host}" of the command lines and
     // directories.
     void setPlace(const GamePlace &place) { m_place = place; }
@@ -94,10 +96,12 @@ public:
     // Why the launch failed or the port was taken; empty otherwise.
     const QString &launchError() const { return m_launchError; }
     const std::array<qint64, 8> &processIds() const { return m_processes.ids(); }
+    const SeatRelays &relays() const { return m_relays; }
 
     // The reports of the server, as the observer hands them on.
     void HandleNOW(const QByteArray &message);
     void HandleSCO(const QByteArray &message);
+    void HandleORD(const QByteArray &message);
     void HandleSMR(const QByteArray &message);
     void onSummary(const QByteArray &message);
 
@@ -132,8 +136,13 @@ private:
     void onRepresentation();
     void seatBots();
     void finishLaunch();
-    // name: "server", or the configured bot's name.
-    bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name);
+    // name: "server", or the configured bot's name; place fills the placeholders.
+    bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name,
+                   const GamePlace &place);
+    bool startBot(int seat, const Bots::Entry &bot);
+    void onConnectionEnded(int seat, bool byBot);
+    // The name of a slot's process in a problem: with its power once a relay knows it.
+    QString who(int slot) const;
     void onProcessExited(int slot, const QString &description);
     void onConnectionLost(const QString &reason);
     void judgeServerLoss();
@@ -175,12 +184,15 @@ private:
     Watchdog tim;
     WindDown m_windDown;
     bool bLogCenters = false;
+    bool bLogMoves = false;
     bool m_startLogged = false;
     // A turn or centre report has come: the game has begun.
     bool m_gameBegun = false;
     QString m_lastTurn;
     ServerLoss m_serverLoss;
     GameProcesses m_processes;
+    SeatRelays m_relays;
+    std::array<bool, SeatRelays::kSeats> m_botExited{};
     QByteArray m_summaryDuringLaunch;
     QString m_launchError;
     QString sYear;

@@ -1,6 +1,7 @@
 #include "runner/game/gamelog.h"
 
 #include "model/printable.h"
+#include "runner/records/loglines.h"
 #include "runner/records/tournamentfiles.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ QString GameLog::log(const QString &text)
     const QByteArray prefix = m_files.datePrefix();
     m_files.logDated(prefix,
                      m_tagged ? text.left(kDash) + m_game.tag() + QLatin1Char(' ') + text.mid(kDash) : text);
-    const QByteArray line = prefix + printableText(text).toLocal8Bit();
+    const QByteArray line = format(LogLine{prefix, printableText(text).toLocal8Bit()});
     write(m_log, QStringLiteral(".txt"), line + kLineEnd);
     return QString::fromLocal8Bit(line);
 }

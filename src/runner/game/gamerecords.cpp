@@ -36,6 +36,14 @@ void GameRecords::writeCentreLines(const QByteArray &lines)
         m_files.writeCentreLines(lines);
 }
 
+void GameRecords::writeMove(const QByteArray &line)
+{
+    if (m_held)
+        m_moves += line + kLineEnd;
+    else
+        m_files.writeMove(line);
+}
+
 void GameRecords::release()
 {
     if (!m_results.isEmpty())
@@ -44,4 +52,6 @@ void GameRecords::release()
         m_files.writeDebugLines(std::exchange(m_debug, QByteArray()));
     if (!m_centres.isEmpty())
         m_files.writeCentreLines(std::exchange(m_centres, QByteArray()));
+    if (!m_moves.isEmpty())
+        m_files.writeMoveLines(std::exchange(m_moves, QByteArray()));
 }

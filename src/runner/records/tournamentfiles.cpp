@@ -1,6 +1,8 @@
 #include "runner/records/tournamentfiles.h"
 
 #include "model/printable.h"
+#include "model/wholefile.h"
+#include "runner/records/loglines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,14 +123,14 @@ void TournamentFiles::close()
 
 QByteArray TournamentFiles::logDated(const QByteArray &prefix, const QString &text)
 {
-    const QByteArray line = prefix + printableText(text).toLocal8Bit();
+    const QByteArray line = format(LogLine{prefix, printableText(text).toLocal8Bit()});
     writeLine(m_log.get(), line);
     return line;
 }
 
 QByteArray TournamentFiles::problem(const QString &text)
 {
-    const QByteArray line = m_clock.prefixNow() + printableText(text).toLocal8Bit();
+    const QByteArray line = format(LogLine{m_clock.prefixNow(), printableText(text).toLocal8Bit()});
     writeLine(m_problems.get(), line);
     return line;
 }
@@ -162,19 +164,9 @@ void TournamentFiles::writeWhole(QFile *file, const QByteArray &bytes)
     if (!file)
         return;
     const qint64 before = file->pos();
-    const qint64 written = file->write(bytes);
-    if (written == bytes.size())
+    QString reason;
+    if (writeAll(*file, bytes, &reason))
         return;
-    // A write cut short carries no reason; trying the rest once more gives the system's own.
-    QString reason = file->errorString();
-    if (written >= 0) {
-        const qint64 rest = bytes.size() - written;
-        if (::write(file->handle(), bytes.constData() + written, static_cast<size_t>(rest)) == rest) {
-            file->seek(before + bytes.size());
-            return;
-        }
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    }
     // A line cut short by a full disk would run into the next one; the file ends at the last
     // whole write instead.
     file->resize(before);

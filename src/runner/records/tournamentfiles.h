@@ -83,6 +83,8 @@ public:
     void writeResultLines(const QByteArray &lines) { writeWhole(m_results.get(), lines); }
     void writeDebugLines(const QByteArray &lines) { writeWhole(m_debug.get(), lines); }
     void writeCentreLines(const QByteArray &lines) { writeWhole(m_centres.get(), lines); }
+    void writeMove(const QByteArray &line) { writeLine(m_moves.get(), line); }
+    void writeMoveLines(const QByteArray &lines) { writeWhole(m_moves.get(), lines); }
     // A line of problems.txt: the date and time, then text, which begins with " - ". Returns the
     // line as written, without its line end.
     QByteArray problem(const QString &text);

@@ -25,6 +25,7 @@ void Scoreboard::start(const QString &folder, int totalGames)
     setPlaces(1);
     m_progress.start(totalGames);
     Q_EMIT standingsChanged(m_standings);
+    Q_EMIT statisticsChanged(m_statistics);
     showLive();
     Q_EMIT progressChanged(m_progress);
 }
@@ -40,6 +41,7 @@ void Scoreboard::continueFromResults()
     m_progress.start(m_progress.total(), finishedGames(results));
     writeStandings();
     Q_EMIT standingsChanged(m_standings);
+    Q_EMIT statisticsChanged(m_statistics);
     Q_EMIT progressChanged(m_progress);
 }
 
@@ -95,6 +97,7 @@ void Scoreboard::onSummary(size_t place, const GameSummary &summary)
     writeStandings();
     showLive();
     Q_EMIT standingsChanged(m_standings);
+    Q_EMIT statisticsChanged(m_statistics);
 }
 
 void Scoreboard::showLive()

@@ -39,6 +39,7 @@ public:
 Q_SIGNALS:
     // The standings after every game's summary.
     void standingsChanged(const Standings &standings);
+    void statisticsChanged(const Statistics &statistics);
     // The game being played, whenever its line-up, its centres or its players become known.
     void liveGameChanged(const LiveGame &game);
     // With several games at once, every place's game, each with its title ("Round 1 Game 3";

@@ -31,6 +31,7 @@ Tournament::Tournament(Setup &setup, QTcpSocket &ws, QObject *parent)
             Q_EMIT gamesInPlacesChanged(m_schedule.gamesInPlaces());
     });
     connect(&m_scoreboard, &Scoreboard::standingsChanged, this, &Tournament::standingsChanged);
+    connect(&m_scoreboard, &Scoreboard::statisticsChanged, this, &Tournament::statisticsChanged);
     connect(&m_scoreboard, &Scoreboard::liveGameChanged, this, &Tournament::liveGameChanged);
     connect(&m_scoreboard, &Scoreboard::liveGamesChanged, this, &Tournament::liveGamesChanged);
     connect(&m_scoreboard, &Scoreboard::progressChanged, this, &Tournament::progressChanged);
@@ -258,6 +259,7 @@ void Tournament::StartGame(const GameId &id)
     game->setLaunchSeam(m_launchSeam);
     game->setRandom(m_draws.forTry(id));
     game->setLogCentres(m_setUp.general.bLogCenters);
+    game->setLogMoves(m_setUp.general.bLogMoves);
     game->setPlace(slot.place);
     game->setFirstBot(m_setUp.firstBotId);
     game->setOneOfSeveral(m_slots.size() > 1);

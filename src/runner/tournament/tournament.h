@@ -100,6 +100,7 @@ Q_SIGNALS:
     // A try failed and the next is decided: the word of its last problem ("Bot Exited").
     void tryFailed(const GameId &game, const QString &brief);
     void standingsChanged(const Standings &standings);
+    void statisticsChanged(const Statistics &statistics);
     void liveGameChanged(const LiveGame &game);
     void liveGamesChanged(const QStringList &titles, const QList<LiveGame> &games);
     void progressChanged(const TournamentProgress &progress);
