@@ -54,6 +54,10 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
     connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
     connect(&m_observer, &Observer::messageReceived, &m_serverLoss, &ServerLoss::bytesArrived);
+    connect(&m_observer, &Observer::messageReceived, this,
+            [this](const QByteArray &message) { m_record.received(message); });
+    connect(&m_observer, &Observer::messageSent, this,
+            [this](const QByteArray &message) { m_record.sent(message); });
     connect(&m_observer, &Observer::observerRefused, this, &Game::onObserverRefused);
     connect(&m_serverLoss, &ServerLoss::settled, this, &Game::judgeServerLoss);
     connect(&m_observer, &Observer::sendingStalled, this, [this](const QString &reason) {
@@ -74,9 +78,24 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
 
 void Game::setOutputFolder(const QString &folder)
 {
-    m_processes.setOutput(
-        folder,
-        QStringLiteral("round%1-game%2-try%3").arg(m_number.round).arg(m_number.game).arg(m_number.attempt));
+    m_processes.setOutput(folder, tryName());
+}
+
+QString Game::tryName() const
+{
+    return QStringLiteral("round%1-game%2-try%3")
+        .arg(m_number.round)
+        .arg(m_number.game)
+        .arg(m_number.attempt);
+}
+
+void Game::openRecord()
+{
+    QString error;
+    if (!m_recordFolder.isEmpty() &&
+        !m_record.open(m_recordFolder, tryName() + QStringLiteral(".daide"), &error))
+        problem(QStringLiteral("the game's record could not be made: ") + error,
+                QStringLiteral("No Game Record"));
 }
 
 Game::~Game()
@@ -95,6 +114,7 @@ void Game::setOneOfSeveral(bool several)
 void Game::start()
 {
     m_phase = Phase::Launching;
+    openRecord();
     if (m_oneOfSeveral && !m_launchSeam && !portIsFree(m_place)) {
         m_launchError = QStringLiteral("port %1 is in use by another program").arg(m_place.port);
         problem(m_launchError, QStringLiteral("Port In Use"));
@@ -152,6 +172,7 @@ void Game::seatBots()
     QStringList names;
     for (const QString &id : *lineUp)
         names.append(m_setup.objBots.Item(id)->Name());
+    m_record.noteSeats(names);
     Q_EMIT seated(names);
     for (size_t place = 0; place < lineUp->size(); ++place) {
         if (!startBot(static_cast<int>(place) + 1, m_setup.objBots.Item(lineUp->at(place))) ||
@@ -494,6 +515,7 @@ void Game::stopAtOnce()
 void Game::finish(GameEnd reason)
 {
     m_phase = Phase::Over;
+    m_record.close();
     m_relays.close();
     // The observer serves the next try from now on.
     disconnect(&m_observer, nullptr, this, nullptr);

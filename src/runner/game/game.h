@@ -2,6 +2,7 @@
 
 #include "daide/reports.h"
 #include "model/setup.h"
+#include "runner/game/daiderecord.h"
 #include "runner/game/gameprocesses.h"
 #include "runner/game/gamerecords.h"
 #include "runner/game/serverloss.h"
@@ -87,6 +88,8 @@ public:
     void setOneOfSeveral(bool several);
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
     void setOutputFolder(const QString &folder);
+    // The game's record of messages goes into this folder, named after the try; empty: no record.
+    void setRecordFolder(const QString &folder) { m_recordFolder = folder; }
     // Off: no seat is relayed, every bot reaches the server directly.
     void setRelayed(bool relayed) { m_relays.setEnabled(relayed); }
 
@@ -156,6 +159,8 @@ private:
     bool reportsCount() const;
     bool launchInProgress() const;
     void logStart();
+    void openRecord();
+    QString tryName() const;
     // Lets pending events run; false when the game left the phase meanwhile.
     bool processPendingEvents(Phase expected);
 
@@ -170,6 +175,8 @@ private:
     GameEnd m_ending = GameEnd::Ended;
     GamePlace m_place;
     GameRecords m_records;
+    QString m_recordFolder;
+    DaideRecord m_record;
     bool m_oneOfSeveral = false;
     Watchdog tim;
     WindDown m_windDown;

@@ -87,6 +87,7 @@ void Tournament::StartGame(GameSlot &slot)
     game->setRandom([this] { return uniform(); });
     game->setLogCentres(bLogCenters);
     game->setLogMoves(bLogMoves);
+    game->setRecordFolder(QDir(m_folder).filePath(QStringLiteral("games")));
     game->setPlace(slot.place);
     game->setOneOfSeveral(m_slots.size() > 1);
     if (!m_setup.bOutputToTerminal)
