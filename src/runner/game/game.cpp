@@ -169,6 +169,7 @@ void Game::seatBots()
         failLaunch(QStringLiteral("there is no bot to seat"));
         return;
     }
+    m_relays.setEnabled(m_setup.bRelay);
     QStringList names;
     for (const QString &id : *lineUp)
         names.append(m_setup.objBots.Item(id)->Name());

@@ -90,8 +90,6 @@ public:
     void setOutputFolder(const QString &folder);
     // The game's record of messages goes into this folder, named after the try; empty: no record.
     void setRecordFolder(const QString &folder) { m_recordFolder = folder; }
-    // Off: no seat is relayed, every bot reaches the server directly.
-    void setRelayed(bool relayed) { m_relays.setEnabled(relayed); }
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
