@@ -79,6 +79,7 @@ private Q_SLOTS:
         m_core->setup.sServerComm = m_core->serverCommand(QStringLiteral("--years 2"));
         m_core->useBot(QStringLiteral("Practice"), m_core->botCommand());
         m_core->view.logCentres = true;
+        m_core->setup.bKeepGameRecords = true;
         tournament().cmdRunClick();
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
 

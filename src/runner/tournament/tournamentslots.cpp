@@ -87,7 +87,8 @@ void Tournament::StartGame(GameSlot &slot)
     game->setRandom([this] { return uniform(); });
     game->setLogCentres(bLogCenters);
     game->setLogMoves(bLogMoves);
-    game->setRecordFolder(QDir(m_folder).filePath(QStringLiteral("games")));
+    if (m_setup.bKeepGameRecords)
+        game->setRecordFolder(QDir(m_folder).filePath(QStringLiteral("games")));
     game->setPlace(slot.place);
     game->setOneOfSeveral(m_slots.size() > 1);
     if (!m_setup.bOutputToTerminal)
