@@ -33,9 +33,6 @@ struct Setup
     qint32 iMaxTries = 0;
     // The processes write to Rokal's own terminal instead of files in the tournament folder.
     bool bOutputToTerminal = false;
-    // Each game try keeps games/round<r>-game<g>-try<t>.daide. Off until a setting offers it:
-    // the record takes disk space that the tournament's own records may need.
-    bool bKeepGameRecords = false;
     // A bot whose command line or directory holds "{port}" reaches the server through a relay
     // of its seat, which reads what the two say.
     bool bRelay = true;
