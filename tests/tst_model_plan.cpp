@@ -241,6 +241,50 @@ private Q_SLOTS:
         QCOMPARE(describeRound(setup, 4), QStringLiteral("1|Alpha 0 0|Bravo 0 0"));
     }
 
+    // A plan with several faults names every one of them, each with its line, once: a heading
+    // at fault does not make its keys faults too, nor does a rounds line at fault its rounds.
+    void every_fault_of_a_plan_is_named_with_its_line_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("three bad values") << "[tournament]\nrounds = 0\nport = x\n[round1]\ngames = 0\n"
+                                          << QList<int>{2, 3, 5};
+        QTest::newRow("unknown section and key") << "[tournmant]\nname = x\n[round1]\ngame = 2\n"
+                                                 << QList<int>{1, 4};
+        QTest::newRow("section twice") << "[round1]\ngames = 2\n[round1]\ngames = 3\nnonsense\n"
+                                       << QList<int>{3, 5};
+        QTest::newRow("bad rounds and a round") << "[tournament]\nrounds = x\n[round2]\ngames = 0\n"
+                                                << QList<int>{2, 4};
+        QTest::newRow("round past rounds and a bad bot")
+            << kTournament + "[round3]\n[round1]\nbot = Alpha, 9, 9\n"
+            << QList<int>{3, 5};
+    }
+    void every_fault_of_a_plan_is_named_with_its_line()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, lines);
+        QString error;
+        QVERIFY(!readPlan(text, &error));
+        QList<int> named;
+        for (const QString &line : error.split(QLatin1Char('\n')))
+            named << line.section(QLatin1Char(':'), 0, 0).mid(5).toInt();
+        QVERIFY2(named == lines, qPrintable(error));
+    }
+
+    void every_bot_a_plan_cannot_seat_is_named_with_its_line()
+    {
+        Setup setup = setupWithBots({QStringLiteral("Alpha")});
+        QString error;
+        const std::optional<Plan> plan = readPlan(
+            kTournament + "[round1]\nbot = Zulu, 1, 1\nbot = Alpha, 1, 1\n[round2]\nbot = Yankee, 0, 1\n",
+            &error);
+        QVERIFY2(plan, qPrintable(error));
+        QVERIFY(!applyPlan(*plan, setup, &error));
+        QCOMPARE(error.split(QLatin1Char('\n')),
+                 QStringList({"line 4: no configured bot is named \"Zulu\" (configured: \"Alpha\")",
+                              "line 7: no configured bot is named \"Yankee\" (configured: \"Alpha\")"}));
+    }
+
     void a_plan_naming_no_single_bot_changes_nothing_data()
     {
         QTest::addColumn<QString>("botLine");

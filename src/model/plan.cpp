@@ -54,21 +54,26 @@ std::optional<bool> yesOrNo(const QString &text)
     return std::nullopt;
 }
 
-// The reading of one file, line by line. Each step returns false after setting the error.
+// The reading of one file, line by line. Each step returns false after noting its error; the
+// reading goes on, so that every error of the file is found at once.
 class PlanReader
 {
 public:
     bool readLine(int line, const QString &text);
     bool finish();
     Plan plan;
-    QString error;
+    // Why each line at fault is, by its line, as "line N: why".
+    std::multimap<int, QString> errors;
+    QString errorText() const;
 
 private:
     enum class Section
     {
         None,
         Tournament,
-        Round
+        Round,
+        // A section whose heading was at fault: its keys are passed over, as they belong nowhere.
+        PassedOver
     };
 
     bool fail(int line, const QString &message);
@@ -87,12 +92,22 @@ private:
     // Round sections by number, with their lines; checked against rounds at the end.
     std::map<int, PlanRound> m_rounds;
     std::map<int, int> m_roundLines;
+    // A rounds line at fault leaves the number unknown, so no round is past it.
+    bool m_roundsUnknown = false;
 };
 
 bool PlanReader::fail(int line, const QString &message)
 {
-    error = QStringLiteral("line %1: %2").arg(line).arg(message);
+    errors.emplace(line, QStringLiteral("line %1: %2").arg(line).arg(message));
     return false;
+}
+
+QString PlanReader::errorText() const
+{
+    QStringList lines;
+    for (const auto &[line, text] : errors)
+        lines << text;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString PlanReader::sectionName() const
@@ -129,14 +144,17 @@ bool PlanReader::openSection(int line, const QString &name)
         m_section = Section::Round;
         m_round = round.captured(1).toInt();
     } else {
+        m_section = Section::PassedOver;
         return fail(line,
                     QStringLiteral("unknown section [%1]: a plan has [tournament] and [round1] to [round%2]")
                         .arg(name, QString::number(Plan::kMostRounds)));
     }
     const QString key = sectionName();
-    if (m_sectionLines.contains(key))
+    if (m_sectionLines.contains(key)) {
+        m_section = Section::PassedOver;
         return fail(line, QStringLiteral("%1 is given twice (first on line %2)")
                               .arg(key, QString::number(m_sectionLines[key])));
+    }
     m_sectionLines.insert(key, line);
     m_keyLines.clear();
     if (m_section == Section::Round) {
@@ -151,6 +169,8 @@ bool PlanReader::readKey(int line, const QString &key, const QString &value)
     if (m_section == Section::None)
         return fail(line, QStringLiteral("%1 comes before any section: start with [tournament] or [round1]")
                               .arg(quoted(key)));
+    if (m_section == Section::PassedOver)
+        return true;
     // Bot lines repeat by design; each bot is checked for repeats by name instead.
     if (m_section == Section::Round && key.compare(QLatin1String("bot"), Qt::CaseInsensitive) == 0)
         return botLine(line, value);
@@ -178,6 +198,7 @@ bool PlanReader::tournamentKey(int line, const QString &key, const QString &valu
         plan.port = static_cast<quint16>(*port);
     } else if (is("rounds")) {
         const std::optional<qint32> rounds = wholeNumber(value, 1, Plan::kMostRounds);
+        m_roundsUnknown = !rounds;
         if (!rounds)
             return fail(line, wholeNumberWanted(QStringLiteral("rounds"), 1, Plan::kMostRounds, value));
         plan.rounds = *rounds;
@@ -250,15 +271,15 @@ bool PlanReader::finish()
 {
     plan.roundPlans.assign(static_cast<size_t>(plan.rounds), PlanRound());
     for (const auto &[number, round] : m_rounds) {
-        if (number > plan.rounds)
-            return fail(m_roundLines[number],
-                        QStringLiteral("[round%1] is past the last round: rounds = %2 in "
-                                       "[tournament]")
-                            .arg(number)
-                            .arg(plan.rounds));
-        plan.roundPlans[static_cast<size_t>(number - 1)] = round;
+        if (number <= plan.rounds)
+            plan.roundPlans[static_cast<size_t>(number - 1)] = round;
+        else if (!m_roundsUnknown)
+            fail(m_roundLines[number], QStringLiteral("[round%1] is past the last round: rounds = %2 in "
+                                                      "[tournament]")
+                                           .arg(number)
+                                           .arg(plan.rounds));
     }
-    return true;
+    return errors.empty();
 }
 
 QString yesNo(bool choice)
@@ -272,14 +293,10 @@ std::optional<Plan> readPlan(const QString &text, QString *error)
 {
     PlanReader reader;
     const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!reader.readLine(i + 1, lines.at(i))) {
-            *error = reader.error;
-            return std::nullopt;
-        }
-    }
+    for (int i = 0; i < lines.size(); ++i)
+        reader.readLine(i + 1, lines.at(i));
     if (!reader.finish()) {
-        *error = reader.error;
+        *error = reader.errorText();
         return std::nullopt;
     }
     return reader.plan;

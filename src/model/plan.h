@@ -62,8 +62,8 @@ struct Plan
     qint32 gamesAtOnce = 1;
 };
 
-// Reads a plan from the text of its file. On a bad line *error says which line and why, and
-// nothing is returned.
+// Reads a plan from the text of its file. When lines are at fault *error names every one of
+// them, one a line ("line 3: ..."), and nothing is returned.
 std::optional<Plan> readPlan(const QString &text, QString *error);
 
 // The text of the file for a plan, which readPlan reads back to the same plan.
