@@ -10,11 +10,13 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +144,37 @@ private Q_SLOTS:
         for (const char *name :
              {"grdPowers", "chart", "lblLineUp", "prgGames", "lblElapsed", "lblRemaining", "cmdOpenFolder"})
             QVERIFY2(!place.intersects(inWindow(child<QWidget>(name))), name);
+    }
+
+    void open_folder_without_a_file_manager_shows_the_path_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("a file manager opens it") << true;
+        QTest::newRow("none does") << false;
+    }
+    void open_folder_without_a_file_manager_shows_the_path()
+    {
+        QFETCH(bool, opened);
+        auto *page = m_fixture->window->findChild<GamePage *>();
+        QVERIFY(page);
+        QList<QUrl> asked;
+        page->setFolderOpener([&asked, opened](const QUrl &url) {
+            asked << url;
+            return opened;
+        });
+        const QString folder = QStringLiteral("/records/Spring Cup000");
+        page->showFolder(folder);
+        child<TabControl>("SSTab1")->setCurrentIndex(3);
+        QTRY_VERIFY(child<QPushButton>("cmdOpenFolder")->isVisible());
+        QTest::mouseClick(child<QPushButton>("cmdOpenFolder"), Qt::LeftButton);
+        QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(folder)});
+        auto *box = m_fixture->window->findChild<QMessageBox *>(QStringLiteral("msgFolder"));
+        QCOMPARE(box != nullptr, !opened);
+        if (!box)
+            return;
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(box->text().endsWith(folder));
+        QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
 
     void every_power_reads_on_the_table_and_the_chart()
