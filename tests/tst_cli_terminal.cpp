@@ -3,6 +3,7 @@
 #include "cli/linefollower.h"
 #include "cli/signalwatch.h"
 #include "cli/standingstable.h"
+#include "runner/records/statsfile.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -65,6 +66,32 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(standingsTable(dir.path()).isEmpty());
         QVERIFY(standingsTable(QString()).isEmpty());
+    }
+
+    void intervals_are_the_figures_per_game_of_stats_csv()
+    {
+        QTemporaryDir dir;
+        QVERIFY(intervalsTable(dir.path()).isEmpty());
+        GameSummary game;
+        for (int power = 1; power <= 7; ++power)
+            game.powers.append(
+                PowerResult{power, power <= 4 ? "Al, \"1\"" : "Bo", "1.0", power == 1 ? 10 : 8, {}});
+        Statistics statistics;
+        statistics.addGame(game);
+        statistics.addGame(game);
+        QFile file(dir.filePath(QStringLiteral("stats.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(statisticsText(statistics.table(kRecordedScoring)));
+        file.close();
+        QCOMPARE(
+            intervalsTable(dir.path()),
+            QStringLiteral("Rank  Name     Version  Games  Solo %  Leader %  Survivor %  Mean Draw-Size  "
+                           "Draw-Size Low 95%  Draw-Size High 95%\n"
+                           "   1  Al, \"1\"      1.0      8     0.0      25.0       100.0           0.143  "
+                           "            0.143               0.143\n"
+                           "   1  Bo           1.0      6     0.0       0.0       100.0           0.143  "
+                           "            0.143               0.143\n"
+                           "All                        14     0.0      14.3       100.0           0.143\n"));
     }
 
     void signals_arrive_as_events()

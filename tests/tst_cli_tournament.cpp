@@ -186,6 +186,11 @@ private Q_SLOTS:
         if (QFile::exists(folder + QStringLiteral("/standings.txt"))) {
             QVERIFY2(standings > 0 && out.size() > standings + 1, m_output.constData());
             QVERIFY(out.at(standings + 1).startsWith(QStringLiteral("Rank")));
+            // Then the figures per game with their intervals, ending with the field's row.
+            const qsizetype intervals = out.indexOf(QString(), standings + 1);
+            QVERIFY2(intervals > 0 && out.at(intervals + 1).contains(QStringLiteral("Draw-Size Low 95%")),
+                     m_output.constData());
+            QVERIFY(out.constLast().startsWith(QStringLiteral("All ")));
         }
     }
 

@@ -32,6 +32,11 @@ struct Session
             events.append("SMR");
             messages.append(m);
         });
+        QObject::connect(&observer, &Observer::orderResultReceived, [this](const QByteArray &m) {
+            events.append("ORD");
+            messages.append(m);
+        });
+        QObject::connect(&observer, &Observer::observerRefused, [this] { events.append("REJ"); });
     }
 
     // Connected, with the IM already read by the server.
@@ -61,12 +66,14 @@ private Q_SLOTS:
     void handshake_sends_initial_message_then_obs_for_every_rm();
     void message_split_over_arrivals_is_dispatched_once();
     void reports_in_one_arrival_are_dispatched_in_order();
+    void refusal_and_order_results_are_reported();
     void map_is_accepted_with_its_own_parameters_data();
     void map_is_accepted_with_its_own_parameters();
     void unhandled_messages_do_nothing_data();
     void unhandled_messages_do_nothing();
     void bytes_arriving_inside_a_handler_are_dispatched_after_it();
     void server_that_listens_late_is_still_connected();
+    void a_refusing_server_is_asked_less_and_less_often();
     void closing_in_summary_handler_drops_the_rest_of_the_arrival_data();
     void closing_in_summary_handler_drops_the_rest_of_the_arrival();
     void server_that_reads_nothing_is_given_up_past_the_bound();
@@ -122,6 +129,17 @@ void TestDaideObserver::reports_in_one_arrival_are_dispatched_in_order()
     QCOMPARE(s.server.received(), im);
 }
 
+void TestDaideObserver::refusal_and_order_results_are_reported()
+{
+    Session &s = *session;
+    QVERIFY(s.start());
+    const QByteArray ord = daidetest::dm({0x4811, 0x4000, 0x4700, 1901, 0x4001, 0x4000, 0x4000, 0x4100,
+                                          0x4200, 0x5107, 0x4001, 0x4322, 0x4001, 0x4000, 0x4500, 0x4001});
+    s.server.send(daidetest::dm({0x4814, 0x4000, 0x480F, 0x4001}) + ord);
+    QTRY_COMPARE_WITH_TIMEOUT(s.events, (QStringList{"REJ", "ORD"}), waitMs);
+    QCOMPARE(s.messages, QList{ord});
+}
+
 void TestDaideObserver::map_is_accepted_with_its_own_parameters_data()
 {
     using daidetest::Tokens;
@@ -155,6 +173,8 @@ void TestDaideObserver::unhandled_messages_do_nothing_data()
     QTest::newRow("YES (MAP) echoed") << daidetest::dm({0x481C, 0x4000, 0x4809, 0x4001});
     QTest::newRow("ORD") << daidetest::dm({0x4812, 0x4000, 0x4700, 0x07D0, 0x4001});
     QTest::newRow("OBS echoed") << daidetest::dm({0x480F});
+    QTest::newRow("REJ of a name") << daidetest::dm({0x4814, 0x4000, 0x480C, 0x4001});
+    QTest::newRow("REJ ( OBS ) and more") << daidetest::dm({0x4814, 0x4000, 0x480F, 0x4001, 0x4000});
     QTest::newRow("first token not a command") << daidetest::dm({0x4101, 0x480E});
     QTest::newRow("DM body of one byte") << daidetest::message(2, QByteArray(1, '\x48'));
     QTest::newRow("DM with empty body") << daidetest::message(2, {});
@@ -213,6 +233,25 @@ void TestDaideObserver::server_that_listens_late_is_still_connected()
     QCOMPARE(s.server.connections(), 1);
     s.server.send(daidetest::rm());
     QTRY_COMPARE_WITH_TIMEOUT(s.server.received(), im + obs, waitMs);
+}
+
+void TestDaideObserver::a_refusing_server_is_asked_less_and_less_often()
+{
+    Session &s = *session;
+    const quint16 port = DaidePeer::freePort();
+    QVERIFY(port != 0);
+    QSignalSpy refusals(&s.ws, &QTcpSocket::errorOccurred);
+    QElapsedTimer clock;
+    clock.start();
+    s.observer.Connect(QStringLiteral("127.0.0.1"), QString::number(port));
+    // Seven attempts wait 10, 20, 40, 80 and 160 ms between them at the least; a load on the
+    // machine only makes the waits longer.
+    QTRY_VERIFY_WITH_TIMEOUT(refusals.count() >= 7, waitMs);
+    QVERIFY2(clock.elapsed() >= 310, qPrintable(QString::number(clock.elapsed())));
+    // The waits stop growing at 200 ms: a server that listens late is still found.
+    QTRY_VERIFY_WITH_TIMEOUT(refusals.count() >= 10, waitMs);
+    QVERIFY(s.server.listen(port));
+    QTRY_COMPARE_WITH_TIMEOUT(s.server.received(), im, waitMs);
 }
 
 void TestDaideObserver::closing_in_summary_handler_drops_the_rest_of_the_arrival_data()

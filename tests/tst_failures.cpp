@@ -81,6 +81,21 @@ private Q_SLOTS:
         QVERIFY(log().contains(QStringLiteral(" - Game Abandoned Round 1 Game 1 of 1 Try 1")));
     }
 
+    void a_server_that_refuses_observers_is_named_at_once()
+    {
+        m_core->setup.sServerComm = m_core->serverCommand(QStringLiteral("--refuse-observers"));
+        m_core->useBot(QStringLiteral("Practice"), m_core->botCommand());
+        m_core->setup.iMaxTries = 1;
+        tournament().cmdRunClick();
+        // Long before the start time-out of a minute.
+        QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
+        QCOMPARE(problems(),
+                 QStringList{" - Round 1 Game 1 Try 1: the server refused the observer (REJ ( OBS ))"});
+        QCOMPARE(m_core->view.problems, problems());
+        QVERIFY(m_core->view.statusChanges.contains(QStringLiteral("4: Observer Refused")));
+        QVERIFY(log().contains(QStringLiteral(" - Game Abandoned Round 1 Game 1 of 1 Try 1")));
+    }
+
     void pause_in_a_failing_game_holds_before_the_next_try()
     {
         tournament().cmdRunClick();

@@ -2,6 +2,7 @@
 // Rokal started from outliving it.
 #include "runner/process/process.h"
 #include "runner/process/processguard.h"
+#include "runner/process/strays.h"
 
 #include "support/practicetools.h"
 #include "support/processfixture.h"
@@ -77,6 +78,52 @@ private Q_SLOTS:
         handle.CloseHandle();
         QVERIFY2(!isRunning(helper), "the helper outlives its group");
         QVERIFY2(childProcesses().isEmpty(), "a helper is left unreaped");
+    }
+
+    void the_process_table_is_read_only_when_a_helper_escaped_data()
+    {
+        QTest::addColumn<QStringList>("commandLines");
+        QTest::addColumn<int>("mostReads");
+        const QString stays = QStringLiteral("sh -c 'sleep 60 & sleep 60'");
+        const QString escapes = QStringLiteral("sh -c 'setsid sleep 60 & sleep 60'");
+        QTest::newRow("every helper in its group") << QStringList{stays, stays, stays, stays} << 0;
+        QTest::newRow("one helper in a session of its own") << QStringList{stays, escapes, stays, stays} << 1;
+        QTest::newRow("every helper in a session of its own")
+            << QStringList{escapes, escapes, escapes, escapes} << 1;
+    }
+    void the_process_table_is_read_only_when_a_helper_escaped()
+    {
+        QFETCH(QStringList, commandLines);
+        QFETCH(int, mostReads);
+        ProcessFixture fixture;
+        std::vector<ProcessHandle> handles;
+        for (const QString &commandLine : std::as_const(commandLines))
+            handles.push_back(startOpened(commandLine, fixture.path()));
+        // Every helper has started before the game's end.
+        for (const ProcessHandle &handle : handles)
+            QTRY_COMPARE_WITH_TIMEOUT(descendantsOf(static_cast<pid_t>(handle.pid())).size(), 2, 10000);
+        QList<pid_t> started;
+        for (const ProcessHandle &handle : handles)
+            started += QList<pid_t>{static_cast<pid_t>(handle.pid())} +
+                       descendantsOf(static_cast<pid_t>(handle.pid()));
+
+        const int readsBefore = strays::tableReads();
+        ProcessHandle::closeAll(handles);
+        QVERIFY2(strays::tableReads() - readsBefore <= mostReads,
+                 qPrintable(QString::number(strays::tableReads() - readsBefore)));
+        for (const pid_t pid : std::as_const(started))
+            QVERIFY2(!isRunning(pid), qPrintable(QStringLiteral("process %1 still runs").arg(pid)));
+        QVERIFY(childProcesses().isEmpty());
+    }
+
+    void an_orphan_is_reaped_as_it_ends()
+    {
+        ProcessFixture fixture;
+        ProcessHandle handle = startOpened(QStringLiteral("sh -c '(sleep 1 &); sleep 60'"), fixture.path());
+        QTRY_COMPARE_WITH_TIMEOUT(returnedHelpers(handle).size(), 1, 10000);
+        // Ended while its game still runs: no zombie waits for the game's end.
+        QTRY_VERIFY_WITH_TIMEOUT(returnedHelpers(handle).isEmpty(), 10000);
+        QVERIFY(isRunning(static_cast<pid_t>(handle.pid())));
     }
 
     void a_running_group_keeps_its_helpers_while_another_is_released()

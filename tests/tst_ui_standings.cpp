@@ -1,4 +1,5 @@
 #include "runner/game/livegame.h"
+#include "runner/records/statsfile.h"
 #include "runner/tournament/progress.h"
 #include "runner/tournament/standings.h"
 #include "support/windowfixture.h"
@@ -101,6 +102,66 @@ private Q_SLOTS:
         QCOMPARE(columnTexts(table, 9), (QStringList{"29.000", "24.000", "15.000"}));
         table->sortByColumn(1, Qt::DescendingOrder);
         QCOMPARE(columnTexts(table, 1), (QStringList{"Charlie", "Bravo", "Alpha"}));
+    }
+
+    void statistics_grids_show_what_stats_csv_holds_data()
+    {
+        QTest::addColumn<ScoringSystem>("system");
+        QTest::newRow("Draw-Size") << ScoringSystem::DrawSize;
+        QTest::newRow("DAIDE standard") << ScoringSystem::DaideStandard;
+    }
+    void statistics_grids_show_what_stats_csv_holds()
+    {
+        QFETCH(ScoringSystem, system);
+        Statistics statistics;
+        statistics.addGame(summary({{"Alpha", 9}, {"Bravo", 10}, {"Charlie", 15}}));
+        statistics.addGame(summary({{"Alpha", 20}, {"Bravo", 14}, {"Charlie", 0}}));
+        statistics.addGame(summary({{"Bravo", 6}, {"Alpha", 6}, {"Alpha", 6}}));
+        m_fixture->window->showStatistics(statistics);
+        child<QComboBox>("cmbScoring")->setCurrentIndex(int(system));
+        child<TabControl>("SSTab1")->setCurrentIndex(2);
+        auto *show = child<QComboBox>("cmbTable");
+        QCOMPARE(show->currentText(), QStringLiteral("Standings"));
+        show->setCurrentIndex(1);
+        QTRY_VERIFY(child<QTableWidget>("grdStatistics")->isVisible());
+        QVERIFY(!child<QTableWidget>("grdStandings")->isVisible());
+
+        // The file's lines, split at commas: no name here holds one.
+        QList<QStringList> file;
+        for (const QByteArray &line : statisticsText(statistics.table(system)).trimmed().split('\n'))
+            file << QString::fromLatin1(line.trimmed()).split(QLatin1Char(','));
+        const QTableWidget *grid = child<QTableWidget>("grdStatistics");
+        QCOMPARE(grid->rowCount(), 3);
+        // The page's columns: the file's first twelve, then the ends of the interval.
+        const QList<int> fileColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            for (int c = 0; c < fileColumns.size(); ++c)
+                QCOMPARE(grid->item(row, c) ? grid->item(row, c)->text() : QString(),
+                         file.at(row + 1).at(fileColumns.at(c)));
+        }
+        const QTableWidget *square = child<QTableWidget>("grdSuperiority");
+        QCOMPARE(square->verticalHeaderItem(0)->text(), file.at(1).at(1) + QStringLiteral(" 1.0"));
+        const qsizetype firstOver = file.at(0).indexOf(QStringLiteral("Over Row 1"));
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b)
+                QCOMPARE(square->item(a, b) ? square->item(a, b)->text() : QString(),
+                         file.at(a + 1).at(firstOver + b));
+        }
+        const QTableWidget *powers = child<QTableWidget>("grdPowerScores");
+        QCOMPARE(powers->rowCount(), 4);
+        QCOMPARE(powers->item(3, 0)->text(), QStringLiteral("All"));
+        const qsizetype firstPower = file.at(0).indexOf(QStringLiteral("AUS Games"));
+        for (int row = 0; row < 4; ++row) {
+            for (int power = 0; power < 7; ++power) {
+                const QString games = file.at(row + 1).at(firstPower + 2 * power);
+                const QString expected = games == QStringLiteral("0")
+                                             ? QString()
+                                             : file.at(row + 1).at(firstPower + 2 * power + 1) +
+                                                   QStringLiteral(" (") + games + QLatin1Char(')');
+                QCOMPARE(powers->item(row, 2 + power) ? powers->item(row, 2 + power)->text() : QString(),
+                         expected);
+            }
+        }
     }
 
     void game_page_follows_the_ownership_reports()

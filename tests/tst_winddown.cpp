@@ -1,6 +1,7 @@
 #include "runner/game/winddown.h"
 
 #include "support/processfixture.h"
+#include "support/timerevents.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -38,6 +39,7 @@ class TestWindDown : public QObject
 
 private Q_SLOTS:
     void processes_that_exit_within_their_grace_are_not_stopped();
+    void the_wind_down_ends_at_the_last_exit_without_polling();
     void every_process_is_asked_to_stop_at_the_same_moment();
     void a_process_that_ignores_the_request_is_killed_with_its_group();
     void a_grace_past_an_int_of_milliseconds_is_waited_for_data();
@@ -58,6 +60,22 @@ void TestWindDown::processes_that_exit_within_their_grace_are_not_stopped()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
     QVERIFY(!windDown.isRunning());
     QCOMPARE(QDir(fixture.path()).entryList({"done.*"}).size(), 3);
+}
+
+void TestWindDown::the_wind_down_ends_at_the_last_exit_without_polling()
+{
+    ProcessFixture fixture;
+    fixture.writeScript("early", "exit 0");
+    fixture.writeScript("late", "sleep 0.4");
+    WindDown windDown;
+    QSignalSpy finished(&windDown, &WindDown::finished);
+    std::vector<ProcessHandle> handles = startAll(fixture, "early", 2);
+    handles.push_back(startOpened("late", fixture.path()));
+    const TimerEvents timers;
+    windDown.start(std::move(handles), 30);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
+    // Each exit woke it, and the last one ended it: no tick looked in between.
+    QCOMPARE(timers.count(), 0);
 }
 
 void TestWindDown::every_process_is_asked_to_stop_at_the_same_moment()

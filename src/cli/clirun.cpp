@@ -149,5 +149,8 @@ void CliRun::finish(int exitStatus)
     const QString standings = standingsTable(m_folder);
     if (!standings.isEmpty())
         print(stdout, (m_quiet ? QString() : QStringLiteral("\n")) + standings);
+    const QString intervals = intervalsTable(m_folder);
+    if (!intervals.isEmpty())
+        print(stdout, QStringLiteral("\n") + intervals);
     Q_EMIT finished(exitStatus);
 }

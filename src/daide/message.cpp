@@ -34,6 +34,16 @@ QByteArray makeObserveMessage()
     return bytes;
 }
 
+QByteArray makeObserverRefusal()
+{
+    QByteArray bytes = header(daide::DiplomacyMessage);
+    appendWord(bytes, daide::Command, daide::REJ);
+    appendWord(bytes, daide::Bracket, daide::OpenBracket);
+    appendWord(bytes, daide::Command, daide::OBS);
+    appendWord(bytes, daide::Bracket, daide::CloseBracket);
+    return withBodyLength(bytes);
+}
+
 QByteArray makeMapAcceptance(const QByteArray &mapMessage)
 {
     if (classifyServerMessage(mapMessage) != ServerMessage::Map)
@@ -79,8 +89,15 @@ ServerMessage classifyServerMessage(const QByteArray &message)
         return ServerMessage::TurnReport;
     case daide::SCO:
         return ServerMessage::CentreReport;
+    case daide::ORD:
+        return ServerMessage::OrderResult;
     case daide::SMR:
         return ServerMessage::Summary;
+    case daide::REJ:
+        // The header's length bytes are the server's business; the body must be exactly that.
+        return message.mid(daide::HeaderSize) == makeObserverRefusal().mid(daide::HeaderSize)
+                   ? ServerMessage::ObserverRefused
+                   : ServerMessage::Other;
     default:
         return ServerMessage::Other;
     }

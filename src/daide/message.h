@@ -11,6 +11,9 @@ QByteArray makeInitialMessage();
 // DM holding the single token OBS: 02 00 00 02 48 0F once filled in.
 QByteArray makeObserveMessage();
 
+// REJ ( OBS ), as a server that takes no observers answers the OBS, its length filled in.
+QByteArray makeObserverRefusal();
+
 // YES ( MAP <parameters> ) for a server's MAP <parameters>, the parameters copied byte for byte, with
 // byte 2 holding the high byte of its body length. A server sends a client no game message before the
 // client has accepted its map. Empty when the message is no MAP or the answer would be too long.
@@ -21,8 +24,9 @@ QByteArray makeMapAcceptance(const QByteArray &mapMessage);
 // the header comes back unchanged.
 QByteArray withBodyLength(QByteArray message);
 
-// What the observer does with a message from the server: the RM and the MAP are answered, three DM
-// commands are reported, and everything else, of any length or content, is dropped.
+// What the observer does with a message from the server: the RM and the MAP are answered, four DM
+// commands and the refusal of its OBS are reported, and everything else, of any length or content, is
+// dropped.
 enum class ServerMessage
 {
     Other,
@@ -30,7 +34,10 @@ enum class ServerMessage
     Map,
     TurnReport,
     CentreReport,
-    Summary
+    OrderResult,
+    Summary,
+    // REJ ( OBS ): the server takes no observers.
+    ObserverRefused
 };
 
 // The kind of one whole message, header included, as the receive buffer hands it out.

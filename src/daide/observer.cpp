@@ -2,22 +2,29 @@
 
 #include "daide/message.h"
 
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 // A server just started needs a moment before it listens, and the bots are started only once
-// the observer is in, so every moment it waits delays the game: it asks again quickly.
-constexpr int RetryIntervalMs = 10;
+// the observer is in, so every moment it waits delays the game: it asks again quickly at
+// first, and then less and less often, so a server that takes its time (half a second for one
+// written in Python) costs a few attempts, not fifty.
+constexpr int FirstRetryMs = 10;
+constexpr int LongestRetryMs = 200;
+
+// Reads of one readWaiting: an exited server's child could keep writing for ever.
+constexpr int MostWaitingReads = 4096;
 
 } // namespace
 
 Observer::Observer(QTcpSocket &socket, QObject *parent) : QObject(parent), m_socket(socket)
 {
     m_retry.setSingleShot(true);
-    m_retry.setInterval(RetryIntervalMs);
     connect(&m_retry, &QTimer::timeout, this, &Observer::attempt);
     connect(&m_socket, &QTcpSocket::connected, this, &Observer::onConnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &Observer::onFailed);
@@ -35,6 +42,7 @@ void Observer::Connect(const QString &host, const QString &port)
     m_host = host.trimmed();
     m_port = static_cast<quint16>(number);
     m_connecting = true;
+    m_retryMs = FirstRetryMs;
     attempt();
 }
 
@@ -59,6 +67,7 @@ bool Observer::SendBytes(const QByteArray &message)
     const QByteArray bytes = withBodyLength(message);
     if (m_socket.bytesToWrite() + bytes.size() <= MostUnsentBytes) {
         m_socket.write(bytes);
+        Q_EMIT messageSent(bytes);
         return true;
     }
     const QString reason =
@@ -91,13 +100,18 @@ void Observer::onConnected()
 
 void Observer::onFailed()
 {
+    // readWaiting's look at the socket that finds nothing more: the connection goes on.
+    if (m_connected && m_socket.error() == QAbstractSocket::SocketTimeoutError)
+        return;
     if (m_connecting)
         m_lastConnectError = m_socket.errorString();
     else
         onLost();
     // A refused attempt is tried again; a connection that was made and dropped is reported.
-    if (m_connecting && !m_retry.isActive())
-        m_retry.start();
+    if (m_connecting && !m_retry.isActive()) {
+        m_retry.start(m_retryMs);
+        m_retryMs = std::min(m_retryMs * 2, LongestRetryMs);
+    }
 }
 
 void Observer::onLost()
@@ -107,8 +121,18 @@ void Observer::onLost()
     Q_EMIT connectionLost(m_socket.errorString());
 }
 
+void Observer::readWaiting()
+{
+    if (m_reading)
+        return;
+    // Each read that finds bytes hands them to onReadyRead before it returns.
+    for (int reads = 0; reads < MostWaitingReads && m_connected && m_socket.waitForReadyRead(0); ++reads) {
+    }
+}
+
 void Observer::onReadyRead()
 {
+    const QScopedValueRollback reading(m_reading, true);
     const quint64 generation = m_generation;
     m_buffer.append(m_socket.readAll());
     // Each message leaves the buffer before it is dispatched and the buffer is read afresh after it,
@@ -137,6 +161,7 @@ void Observer::onReadyRead()
 
 void Observer::dispatch(const QByteArray &message)
 {
+    Q_EMIT messageReceived(message);
     switch (classifyServerMessage(message)) {
     case ServerMessage::Representation:
         if (SendBytes(makeObserveMessage()))
@@ -153,8 +178,14 @@ void Observer::dispatch(const QByteArray &message)
     case ServerMessage::CentreReport:
         Q_EMIT centreReportReceived(message);
         break;
+    case ServerMessage::OrderResult:
+        Q_EMIT orderResultReceived(message);
+        break;
     case ServerMessage::Summary:
         Q_EMIT summaryReceived(message);
+        break;
+    case ServerMessage::ObserverRefused:
+        Q_EMIT observerRefused();
         break;
     case ServerMessage::Other:
         break;

@@ -359,6 +359,11 @@ void frmRokal::showStandings(const Standings &standings)
     m_standings->showStandings(standings);
 }
 
+void frmRokal::showStatistics(const Statistics &statistics)
+{
+    m_standings->showStatistics(statistics);
+}
+
 void frmRokal::showLiveGame(const LiveGame &game)
 {
     m_game->showLiveGame(game);

@@ -46,6 +46,7 @@ public:
     Setup &setup() { return m_setup; }
     RoundsPage *roundsPage() const { return m_rounds; }
     void showStandings(const Standings &standings) override;
+    void showStatistics(const Statistics &statistics) override;
     void showLiveGame(const LiveGame &game) override;
     void showLiveGames(const QStringList &titles, const QList<LiveGame> &games) override;
     void showProgress(const TournamentProgress &progress) override;

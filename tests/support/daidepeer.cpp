@@ -18,6 +18,12 @@ void DaidePeer::send(const QByteArray &bytes)
     }
 }
 
+void DaidePeer::closeConnection()
+{
+    if (m_peer)
+        m_peer->disconnectFromHost();
+}
+
 quint16 DaidePeer::freePort()
 {
     QTcpServer probe;

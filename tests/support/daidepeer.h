@@ -27,6 +27,8 @@ public:
 
     // One write on the current connection.
     void send(const QByteArray &bytes);
+    // Closes the current connection once everything sent has been written, as a server that exits does.
+    void closeConnection();
 
     // A port nothing listens on right now, for a server that starts late.
     static quint16 freePort();

@@ -123,10 +123,16 @@ private:
             send(sco());
         Tokens now{NOW};
         now += group({season, number(year)});
+        quint8 withUnits = 0;
         for (int p = 0; p < kPowers; ++p)
-            for (const int centre : m_board.centresOf(p))
+            for (const int centre : m_board.centresOf(p)) {
                 now += group({power(p), AMY, province(centre)});
+                withUnits |= quint8(1 << p);
+            }
+        const qsizetype at = m_steps.size();
         send(diplomacy(now), true);
+        if (season == SPR || season == FAL)
+            m_steps[at].ordersFrom = withUnits;
         if (m_settings.noise)
             noise();
     }

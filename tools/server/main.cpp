@@ -28,6 +28,7 @@ const Flag kFlags[] = {
     {"never-listen", "Never listen; run until killed.", nullptr},
     {"never-start", "Seat the players but never start the game.", nullptr},
     {"flood-observer", "Once the observer is in, send it RMs without end and read nothing from it.", nullptr},
+    {"refuse-observers", "Answer every OBS with REJ (OBS), as a server that takes no observers.", nullptr},
     {"stall-after", "Fall silent after this many turns (NOW messages).", "turns"},
     {"crash-after", "Exit abruptly (code 3, no summary) after this many turns.", "turns"},
     {"close-before-summary", "After the last turn close every connection without a summary.", nullptr},
@@ -39,6 +40,7 @@ const Flag kFlags[] = {
     {"sco-every-turn", "Send SCO before every NOW instead of after each Fall.", nullptr},
     {"empty-groups", "Send powers without centres as empty SCO groups, not leave them out.", nullptr},
     {"linger", "After the summary keep running with the connections open.", nullptr},
+    {"await-orders", "After each Spring and Fall wait for every seated player's SUB.", nullptr},
     {"exit-delay", "After the summary and the closing, wait this long before exiting.", "ms"},
     {"verbose", "Report what happens on stderr.", nullptr},
 };
@@ -101,6 +103,7 @@ int main(int argc, char *argv[])
     options.neverListen = parser.isSet(QStringLiteral("never-listen"));
     options.neverStart = parser.isSet(QStringLiteral("never-start"));
     options.floodObserver = parser.isSet(QStringLiteral("flood-observer"));
+    options.refuseObservers = parser.isSet(QStringLiteral("refuse-observers"));
     options.closeBeforeSummary = parser.isSet(QStringLiteral("close-before-summary"));
     options.game.garbage = parser.isSet(QStringLiteral("garbage"));
     options.fragment = parser.isSet(QStringLiteral("fragment"));
@@ -109,6 +112,7 @@ int main(int argc, char *argv[])
     options.game.scoEveryTurn = parser.isSet(QStringLiteral("sco-every-turn"));
     options.game.emptyGroups = parser.isSet(QStringLiteral("empty-groups"));
     options.linger = parser.isSet(QStringLiteral("linger"));
+    options.awaitOrders = parser.isSet(QStringLiteral("await-orders"));
     options.verbose = parser.isSet(QStringLiteral("verbose"));
 
     PracticeServer server(options);

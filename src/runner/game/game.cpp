@@ -4,6 +4,7 @@
 #include "daide/records.h"
 #include "daide/reports.h"
 #include "runner/records/tournamentfiles.h"
+#include "runner/relay/seatrelay.h"
 #include "runner/tournament/lineup.h"
 #include "runner/tournament/tournamentview.h"
 
@@ -15,9 +16,9 @@ namespace {
 
 constexpr int kServerSlot = GameProcesses::kServerSlot;
 
-// A server that exits right after sending the summary is not a failure: the summary, already
-// on its way, is given this long to arrive.
-constexpr int kServerGoneGraceMs = 500;
+// A bot may close its connection on the summary before the observer has read it: a close is
+// a bot leaving the game only when the summary has not followed within this long.
+constexpr int kDisconnectGraceMs = 500;
 
 QString gameLine(const char *what, const GameNumber &number)
 {
@@ -49,6 +50,9 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
     });
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
     connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
+    connect(&m_observer, &Observer::messageReceived, &m_serverLoss, &ServerLoss::bytesArrived);
+    connect(&m_observer, &Observer::observerRefused, this, &Game::onObserverRefused);
+    connect(&m_serverLoss, &ServerLoss::settled, this, &Game::judgeServerLoss);
     connect(&m_observer, &Observer::sendingStalled, this, [this](const QString &reason) {
         if (!reportsCount())
             return;
@@ -58,13 +62,11 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
         stop(GameEnd::Failed);
     });
     connect(&m_processes, &GameProcesses::exited, this, &Game::onProcessExited);
+    connect(&m_relays, &SeatRelays::connectionEnded, this, &Game::onConnectionEnded);
     connect(&m_processes, &GameProcesses::outputUnavailable, this, [this](int slot, const QString &error) {
         problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(m_processes.who(slot), error),
                 QStringLiteral("No Output File"));
     });
-    m_serverGone.setSingleShot(true);
-    m_serverGone.setInterval(kServerGoneGraceMs);
-    connect(&m_serverGone, &QTimer::timeout, this, &Game::onServerGone);
 }
 
 void Game::setOutputFolder(const QString &folder)
@@ -102,7 +104,7 @@ void Game::start()
             finishLaunch();
         return;
     }
-    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server")))
+    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server"), m_place))
         return;
     m_processes.watch();
     Q_EMIT serverStarted();
@@ -149,12 +151,26 @@ void Game::seatBots()
         names.append(m_setup.objBots.Item(id)->Name());
     Q_EMIT seated(names);
     for (size_t place = 0; place < lineUp->size(); ++place) {
-        const Bots::Entry bot = m_setup.objBots.Item(lineUp->at(place));
-        if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir(), bot->Name()) ||
+        if (!startBot(static_cast<int>(place) + 1, m_setup.objBots.Item(lineUp->at(place))) ||
             !processPendingEvents(Phase::Seating))
             return;
     }
     finishLaunch();
+}
+
+bool Game::startBot(int seat, const Bots::Entry &bot)
+{
+    QString error;
+    const std::optional<GamePlace> place =
+        m_relays.open(seat, bot->Name(), bot->Comm(), bot->Dir(), m_place, &error);
+    if (place)
+        return startSlot(seat, bot->Comm(), bot->Dir(), bot->Name(), *place);
+    problem(QStringLiteral("the relay of seat %1 (bot \"%2\") could not listen: %3")
+                .arg(seat)
+                .arg(bot->Name(), error),
+            QStringLiteral("Relay Failed"));
+    failLaunch(error);
+    return false;
 }
 
 void Game::finishLaunch()
@@ -176,10 +192,11 @@ void Game::logStart()
     m_files.log(gameLine("Starting", m_number));
 }
 
-bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name)
+bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name,
+                     const GamePlace &place)
 {
     QString error;
-    if (m_processes.start(slot, fillPlaceholders(commandLine, m_place), fillPlaceholders(directory, m_place),
+    if (m_processes.start(slot, fillPlaceholders(commandLine, place), fillPlaceholders(directory, place),
                           name, &error))
         return true;
     problem(m_processes.who(slot) + QStringLiteral(" could not be started: ") + error,
@@ -290,6 +307,8 @@ std::pair<QString, QString> Game::waitingFor() const
     }
     if (m_lastTurn.isEmpty())
         return {QStringLiteral("the first turn"), QStringLiteral("No First Turn")};
+    if (const std::optional<Stall> stall = attributeStall(m_relays.states(m_botExited)))
+        return {m_lastTurn + QStringLiteral(": ") + stall->text, stall->brief};
     return {QStringLiteral("the next turn after ") + m_lastTurn, QStringLiteral("Turn Overdue")};
 }
 
@@ -297,31 +316,71 @@ void Game::onProcessExited(int slot, const QString &description)
 {
     if (!reportsCount())
         return;
-    const bool server = slot == kServerSlot;
-    problem(m_processes.who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
-            server ? QStringLiteral("Server Exited") : QStringLiteral("Bot Exited"));
-    if (server)
-        m_serverGone.start();
-    else if (!m_gameBegun)
+    if (slot == kServerSlot) {
+        m_serverLoss.serverExited(description);
+        // What it sent before it went may still wait in the buffers, its summary among it.
+        m_observer.readWaiting();
+        return;
+    }
+    m_botExited.at(static_cast<size_t>(slot - 1)) = true;
+    problem(who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
+            QStringLiteral("Bot Exited"));
+    if (!m_gameBegun)
         // The game can never get its seven players now.
         stop(GameEnd::Failed);
     // A bot that leaves a running game ends nothing: the server puts its power in civil
     // disorder, and that is the bot's result.
 }
 
-void Game::onServerGone()
+QString Game::who(int slot) const
 {
-    if (reportsCount())
-        stop(GameEnd::Failed);
+    return m_relays.relayed(slot) ? m_relays.nameOf(slot) : m_processes.who(slot);
+}
+
+void Game::onConnectionEnded(int seat, bool byBot)
+{
+    // The server closes every connection at the end; only a bot's own close, before the
+    // summary, leaves a power without its player.
+    if (!byBot || m_phase != Phase::Playing)
+        return;
+    QTimer::singleShot(kDisconnectGraceMs, this, [this, seat] {
+        const SeatRelay *relay = m_relays.relay(seat);
+        // A bot that has connected again is still in the game.
+        if (m_phase == Phase::Playing && relay && relay->facts().openLinks == 0)
+            problem(who(seat) + QStringLiteral(" closed its connection before the game ended"),
+                    QStringLiteral("Bot Disconnected"));
+    });
 }
 
 void Game::onConnectionLost(const QString &reason)
 {
+    if (reportsCount())
+        m_serverLoss.connectionClosed(reason);
+}
+
+void Game::judgeServerLoss()
+{
+    if (!m_serverLoss.close())
+        m_observer.readWaiting();
     if (!reportsCount())
         return;
-    problem(QStringLiteral("the server closed the observer's connection before the summary (") + reason +
-                QLatin1Char(')'),
-            QStringLiteral("Connection Closed"));
+    if (const std::optional<QString> &exit = m_serverLoss.exit())
+        problem(m_processes.who(kServerSlot) + QLatin1Char(' ') + *exit +
+                    QStringLiteral(" before the game ended"),
+                QStringLiteral("Server Exited"));
+    if (const std::optional<QString> &close = m_serverLoss.close())
+        problem(QStringLiteral("the server closed the observer's connection before the summary (") + *close +
+                    QLatin1Char(')'),
+                QStringLiteral("Connection Closed"));
+    stop(GameEnd::Failed);
+}
+
+void Game::onObserverRefused()
+{
+    if (!reportsCount())
+        return;
+    problem(QStringLiteral("the server refused the observer (REJ ( OBS ))"),
+            QStringLiteral("Observer Refused"));
     stop(GameEnd::Failed);
 }
 
@@ -342,7 +401,7 @@ void Game::stop(GameEnd reason)
         return;
     tim.disarm();
     m_processes.stopWatching();
-    m_serverGone.stop();
+    m_serverLoss.clear();
     // Whatever ends the try, its records so far are written, as they would have been at once.
     m_records.release();
     switch (reason) {
@@ -416,6 +475,7 @@ void Game::onWoundDown()
 
 void Game::stopAtOnce()
 {
+    m_relays.close();
     m_observer.Close();
     m_windDown.stopNow();
     m_processes.stopAll();
@@ -424,6 +484,7 @@ void Game::stopAtOnce()
 void Game::finish(GameEnd reason)
 {
     m_phase = Phase::Over;
+    m_relays.close();
     // The observer serves the next try from now on.
     disconnect(&m_observer, nullptr, this, nullptr);
     Q_EMIT finished(reason);

@@ -4,15 +4,16 @@
 #include "model/setup.h"
 #include "runner/game/gameprocesses.h"
 #include "runner/game/gamerecords.h"
+#include "runner/game/serverloss.h"
 #include "runner/game/watchdog.h"
 #include "runner/game/winddown.h"
+#include "runner/relay/seatrelays.h"
 #include "runner/tournament/gameplace.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -85,6 +86,8 @@ public:
     void setOneOfSeveral(bool several);
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
     void setOutputFolder(const QString &folder);
+    // Off: no seat is relayed, every bot reaches the server directly.
+    void setRelayed(bool relayed) { m_relays.setEnabled(relayed); }
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
@@ -95,6 +98,7 @@ public:
     QString year() const { return sYear; }
     const Watchdog &watchdog() const { return tim; }
     const std::array<qint64, 8> &processIds() const { return m_processes.ids(); }
+    const SeatRelays &relays() const { return m_relays; }
 
     // The reports of the server, as the observer hands them on.
     void HandleNOW(const QByteArray &message);
@@ -124,11 +128,17 @@ private:
     void onRepresentation();
     void seatBots();
     void finishLaunch();
-    // name: "server", or the configured bot's name.
-    bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name);
+    // name: "server", or the configured bot's name; place fills the placeholders.
+    bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name,
+                   const GamePlace &place);
+    bool startBot(int seat, const Bots::Entry &bot);
+    void onConnectionEnded(int seat, bool byBot);
+    // The name of a slot's process in a problem: with its power once a relay knows it.
+    QString who(int slot) const;
     void onProcessExited(int slot, const QString &description);
-    void onServerGone();
     void onConnectionLost(const QString &reason);
+    void judgeServerLoss();
+    void onObserverRefused();
     void problem(const QString &what, const QString &brief);
     // What the watchdog waited for, and that in brief.
     std::pair<QString, QString> waitingFor() const;
@@ -166,8 +176,10 @@ private:
     // A turn or centre report has come: the game has begun.
     bool m_gameBegun = false;
     QString m_lastTurn;
-    QTimer m_serverGone;
+    ServerLoss m_serverLoss;
     GameProcesses m_processes;
+    SeatRelays m_relays;
+    std::array<bool, SeatRelays::kSeats> m_botExited{};
     QByteArray m_summaryDuringLaunch;
     QString m_launchError;
     QString sYear;

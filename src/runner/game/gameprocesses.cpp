@@ -1,14 +1,12 @@
 #include "runner/game/gameprocesses.h"
 
+#include "runner/process/exitwatch.h"
 #include "runner/process/outputcapture.h"
 
 #include <QDir>
 #include <QRegularExpression>
 
 namespace {
-
-// How often the processes are looked at for one that has exited.
-constexpr int kWatchMs = 50;
 
 // A configured bot's name as part of a file name: letters, digits, '.', '-' and '_' only.
 QString fileNamePart(const QString &name)
@@ -22,10 +20,7 @@ QString fileNamePart(const QString &name)
 } // namespace
 
 GameProcesses::GameProcesses(QObject *parent) : QObject(parent)
-{
-    m_watch.setInterval(kWatchMs);
-    connect(&m_watch, &QTimer::timeout, this, &GameProcesses::checkExits);
-}
+{}
 
 GameProcesses::~GameProcesses()
 {
@@ -52,6 +47,10 @@ bool GameProcesses::start(int slot, const QString &commandLine, const QString &d
         return false;
     lPID.at(index) = *pid;
     hProc.at(index) = ProcessHandle::OpenProcess(*pid);
+    auto exit = std::make_unique<ExitWatch>(hProc.at(index).exitDescriptor());
+    exit->setEnabled(m_watching);
+    connect(exit.get(), &ExitWatch::mayHaveEnded, this, [this, slot] { checkExit(slot); });
+    m_exits.at(index) = std::move(exit);
     return true;
 }
 
@@ -72,24 +71,41 @@ int GameProcesses::captureOutput(int slot, const QString &name)
     return fd;
 }
 
-void GameProcesses::checkExits()
+void GameProcesses::watch()
 {
+    m_watching = true;
     for (int slot = 0; slot < kSlots; ++slot) {
-        ProcessHandle &process = handle(slot);
-        const auto index = static_cast<size_t>(slot);
-        if (!process.isValid() || m_exitReported.at(index) || process.GetExitCodeProcess() == STILL_ACTIVE)
-            continue;
-        m_exitReported.at(index) = true;
-        Q_EMIT exited(slot, process.exitDescription());
-        // The receiver may have stopped the watch, and with it the game.
-        if (!m_watch.isActive())
-            return;
+        if (const auto &exit = m_exits.at(static_cast<size_t>(slot)))
+            exit->setEnabled(true);
+        // One that ended before the watch began is reported from the event loop, as any other.
+        QMetaObject::invokeMethod(
+            this, [this, slot] { checkExit(slot); }, Qt::QueuedConnection);
     }
+}
+
+void GameProcesses::stopWatching()
+{
+    m_watching = false;
+    for (const std::unique_ptr<ExitWatch> &exit : m_exits)
+        if (exit)
+            exit->setEnabled(false);
+}
+
+void GameProcesses::checkExit(int slot)
+{
+    ProcessHandle &process = handle(slot);
+    const auto index = static_cast<size_t>(slot);
+    if (!m_watching || !process.isValid() || m_exitReported.at(index) ||
+        process.GetExitCodeProcess() == STILL_ACTIVE)
+        return;
+    m_exitReported.at(index) = true;
+    // The receiver may stop the watch, and with it the game.
+    Q_EMIT exited(slot, process.exitDescription());
 }
 
 std::vector<ProcessHandle> GameProcesses::takeHandles()
 {
-    m_watch.stop();
+    stopWatching();
     std::vector<ProcessHandle> handles;
     for (ProcessHandle &process : hProc)
         handles.push_back(std::move(process));
@@ -98,11 +114,10 @@ std::vector<ProcessHandle> GameProcesses::takeHandles()
 
 void GameProcesses::stopAll()
 {
-    m_watch.stop();
-    for (ProcessHandle &process : hProc) {
+    stopWatching();
+    for (ProcessHandle &process : hProc)
         process.TerminateProcess();
-        process.CloseHandle();
-    }
+    ProcessHandle::closeAll(hProc);
     releaseOutput();
 }
 

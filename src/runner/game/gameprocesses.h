@@ -4,18 +4,18 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <array>
 #include <memory>
 #include <vector>
 
+class ExitWatch;
 class OutputCapture;
 
 // The eight processes of one game try: slot 0 the server, 1 to 7 the bots in line-up order.
 // Each has its id, its handle, a name a person recognises ("the server", "seat 3 (bot
 // "Alpha")") and, unless the programs write to Rokal's terminal, a file for its output. While
-// watched, a process that exits is reported once.
+// watched, a process that exits is reported once, as it exits.
 class GameProcesses : public QObject
 {
     Q_OBJECT
@@ -37,8 +37,8 @@ public:
     const std::array<qint64, kSlots> &ids() const { return lPID; }
     ProcessHandle &handle(int slot) { return hProc.at(static_cast<size_t>(slot)); }
 
-    void watch() { m_watch.start(); }
-    void stopWatching() { m_watch.stop(); }
+    void watch();
+    void stopWatching();
 
     // Hands the handles over, for a wind-down; the output files stay open until release().
     std::vector<ProcessHandle> takeHandles();
@@ -55,14 +55,15 @@ Q_SIGNALS:
 
 private:
     int captureOutput(int slot, const QString &name);
-    void checkExits();
+    void checkExit(int slot);
 
     QString m_folder;
     QString m_tryName;
-    QTimer m_watch;
+    bool m_watching = false;
     std::array<QString, kSlots> m_who;
     std::array<bool, kSlots> m_exitReported{};
     std::array<qint64, kSlots> lPID{};
     std::array<ProcessHandle, kSlots> hProc;
     std::array<std::unique_ptr<OutputCapture>, kSlots> m_output;
+    std::array<std::unique_ptr<ExitWatch>, kSlots> m_exits;
 };

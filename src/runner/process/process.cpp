@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -182,20 +183,40 @@ void ProcessHandle::TerminateProcess()
 
 void ProcessHandle::CloseHandle()
 {
-    if (!isValid())
-        return;
+    closeAll({this, 1});
+}
+
+void ProcessHandle::closeAll(std::span<ProcessHandle> handles)
+{
+    std::vector<pid_t> groups;
+    bool released = false;
+    for (ProcessHandle &handle : handles) {
+        if (!handle.isValid())
+            continue;
+        released = true;
+        if (const pid_t group = handle.release())
+            groups.push_back(group);
+    }
+    // What the groups' members left outside them (a helper in a session of its own) goes too.
+    if (released)
+        strays::stopStrays(groups);
+}
+
+pid_t ProcessHandle::release()
+{
     // The leader is not reaped yet, so its pid and group id still belong to this game and the
     // group signal cannot reach an unrelated process.
     signalGroup(SIGKILL);
-    processguard::releaseGroup(static_cast<pid_t>(m_pid));
+    const auto pid = static_cast<pid_t>(m_pid);
+    processguard::releaseGroup(pid);
     int status = 0;
-    while (::waitpid(static_cast<pid_t>(m_pid), &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    // What the group's members left outside it (a helper in a session of its own) goes too.
-    strays::stopStrays();
+    const pid_t group = m_leadsGroup ? pid : 0;
     if (m_pidfd >= 0)
         ::close(m_pidfd);
     reset();
+    return group;
 }
 
 void ProcessHandle::reset()

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <span>
 
 // The exit code a process reports while it is still running.
 constexpr qint32 STILL_ACTIVE = 259;
@@ -73,8 +74,18 @@ public:
     // survives. The handle is unusable afterwards.
     void CloseHandle();
 
+    // Releases every handle as CloseHandle does, and then looks for what their groups left
+    // outside them once for all, not once for each.
+    static void closeAll(std::span<ProcessHandle> handles);
+
+    // Readable once the process has ended (a process file descriptor); -1 where the kernel
+    // gives none. It stays the handle's.
+    int exitDescriptor() const { return m_pidfd; }
+
 private:
     explicit ProcessHandle(qint64 pid, bool leadsGroup, int pidfd);
+    // Kills and reaps the process and releases the handle; returns the group it led, or 0.
+    pid_t release();
     // Looks at the process's state without reaping it; true once it has ended.
     bool peekExit();
     void signalGroup(int signal);

@@ -1,5 +1,6 @@
 #include "runner/process/processguard.h"
 
+#include "runner/process/childsignal.h"
 #include "runner/process/processtable.h"
 
 #include <QCoreApplication>
@@ -241,6 +242,8 @@ Guard &watcher()
         state.tried = true;
         if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
             std::perror("rokal: orphans of started processes go to init: prctl");
+        // Orphans are reaped as they end, not left as zombies until the game's end.
+        ChildSignal::instance();
         startWatcher();
     }
     return state;

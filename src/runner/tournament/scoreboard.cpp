@@ -26,6 +26,7 @@ void Scoreboard::start(const QString &folder, int totalGames)
     setPlaces(1);
     m_progress.start(totalGames);
     m_view.showStandings(m_standings);
+    m_view.showStatistics(m_statistics);
     showLive();
     m_view.showProgress(m_progress);
 }
@@ -41,6 +42,7 @@ void Scoreboard::continueFromResults()
     m_progress.start(m_progress.total(), finishedGames(results));
     writeStandings();
     m_view.showStandings(m_standings);
+    m_view.showStatistics(m_statistics);
     m_view.showProgress(m_progress);
 }
 
@@ -96,6 +98,7 @@ void Scoreboard::onSummary(size_t place, const GameSummary &summary)
     writeStandings();
     showLive();
     m_view.showStandings(m_standings);
+    m_view.showStatistics(m_statistics);
 }
 
 void Scoreboard::showLive()

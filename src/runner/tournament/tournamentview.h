@@ -7,6 +7,7 @@
 
 class LiveGame;
 class Standings;
+class Statistics;
 class TournamentProgress;
 
 // What the tournament reads from and shows on the main window.
@@ -34,8 +35,9 @@ public:
     virtual void showTournamentFolder(const QString &folder) = 0;
     // A line of problems.txt, without its date: why a try failed, or what went wrong in it.
     virtual void reportProblem(const QString &line) { Q_UNUSED(line); }
-    // The standings after every game's summary.
+    // The standings and the statistics after every game's summary.
     virtual void showStandings(const Standings &) {}
+    virtual void showStatistics(const Statistics &) {}
     // The game being played, whenever its line-up, its centres or its players become known.
     virtual void showLiveGame(const LiveGame &) {}
     // With several games at once, every place's game, each with its title ("Round 1 Game 3";
