@@ -153,6 +153,8 @@ private Q_SLOTS:
                                     << "line 2: rounds must be a whole number";
         QTest::newRow("rounds negative") << "[tournament]\nrounds = -1\n"
                                          << "line 2: rounds must be a whole number";
+        QTest::newRow("records empty") << "[tournament]\nrecords =\n"
+                                       << "line 2: records is empty: leave the line out, or give it a value";
         QTest::newRow("logging not yes or no") << "[tournament]\nlogMoves = maybe\n"
                                                << "line 2: logMoves must be yes or no, not \"maybe\"";
         QTest::newRow("no games at once") << "[tournament]\ngamesAtOnce = 0\n"
@@ -208,6 +210,7 @@ private Q_SLOTS:
         plan.rounds = 2;
         plan.logMoves = true;
         plan.gamesAtOnce = 3;
+        plan.records = QStringLiteral("/srv/rokal/spring records");
         plan.roundPlans = {
             PlanRound{4, {{QStringLiteral("A, b"), 0, 7, 0}, {QStringLiteral("C %0%1"), 2, 2, 0}}},
             PlanRound{32767, {}}};
@@ -221,6 +224,7 @@ private Q_SLOTS:
         QCOMPARE(back->roundPlans[1].games, 32767);
         QVERIFY(back->logMoves && !back->logCentres);
         QCOMPARE(back->gamesAtOnce, 3);
+        QCOMPARE(back->records, plan.records);
         // One game at a time writes no line, as plans did before.
         plan.gamesAtOnce = 1;
         QVERIFY(!planText(plan).contains(QStringLiteral("gamesAtOnce")));

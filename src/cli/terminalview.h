@@ -27,6 +27,7 @@ public:
     bool logMovesTicked() const override { return m_general.bLogMoves; }
     QString firstRowBotId() const override;
     int gamesAtOnce() const override { return m_general.iGamesAtOnce; }
+    QString recordsFolder() const override { return m_general.sRecords; }
 
     void setStatus(int panel, const QString &text) override;
     void setRunCaption(const QString &) override {}

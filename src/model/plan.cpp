@@ -10,10 +10,10 @@
 
 namespace {
 
-const QStringList kTournamentKeys = {QStringLiteral("name"),       QStringLiteral("address"),
-                                     QStringLiteral("port"),       QStringLiteral("rounds"),
-                                     QStringLiteral("logCenters"), QStringLiteral("logMoves"),
-                                     QStringLiteral("gamesAtOnce")};
+const QStringList kTournamentKeys = {QStringLiteral("name"),        QStringLiteral("address"),
+                                     QStringLiteral("port"),        QStringLiteral("rounds"),
+                                     QStringLiteral("logCenters"),  QStringLiteral("logMoves"),
+                                     QStringLiteral("gamesAtOnce"), QStringLiteral("records")};
 
 QString quoted(const QString &text)
 {
@@ -187,10 +187,10 @@ bool PlanReader::tournamentKey(int line, const QString &key, const QString &valu
     const auto is = [&key](const char *name) {
         return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    if (is("name") || is("address")) {
+    if (is("name") || is("address") || is("records")) {
         if (value.isEmpty())
             return fail(line, QStringLiteral("%1 is empty: leave the line out, or give it a value").arg(key));
-        (is("name") ? plan.name : plan.address) = value;
+        (is("name") ? plan.name : is("address") ? plan.address : plan.records) = value;
     } else if (is("port")) {
         const std::optional<qint32> port = wholeNumber(value, 1, 65535);
         if (!port)
@@ -317,6 +317,8 @@ QString planText(const Plan &plan)
     // One game at a time needs no line, so such plans read as they always did.
     if (plan.gamesAtOnce > 1)
         lines << QStringLiteral("gamesAtOnce = %1").arg(plan.gamesAtOnce);
+    if (!plan.records.isEmpty())
+        lines << QStringLiteral("records = ") + plan.records;
     for (size_t i = 0; i < plan.roundPlans.size(); ++i) {
         const PlanRound &round = plan.roundPlans[i];
         lines << QString() << QStringLiteral("[round%1]").arg(i + 1)

@@ -15,6 +15,7 @@
 //     logCenters = yes
 //     logMoves = no
 //     gamesAtOnce = 1
+//     records = /srv/rokal/records
 //
 //     [round1]
 //     games = 3
@@ -60,6 +61,8 @@ struct Plan
     // Games played at the same time, each on its own port (the server's command line then
     // needs {port}). Whether this machine has the processors for them is checked at the run.
     qint32 gamesAtOnce = 1;
+    // Where the tournament folders are made; empty when the file does not say.
+    QString records;
 };
 
 // Reads a plan from the text of its file. When lines are at fault *error names every one of

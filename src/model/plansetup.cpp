@@ -104,6 +104,8 @@ void takeGeneral(const Plan &plan, GeneralSetup &general)
     general.bLogCenters = plan.logCentres;
     general.bLogMoves = plan.logMoves;
     general.iGamesAtOnce = plan.gamesAtOnce;
+    if (!plan.records.isEmpty())
+        general.sRecords = plan.records;
 }
 
 std::optional<Plan> planOfSetup(const GeneralSetup &general, const Setup &setup, QString *error)
@@ -124,6 +126,7 @@ std::optional<Plan> planOfSetup(const GeneralSetup &general, const Setup &setup,
     plan.logCentres = general.bLogCenters;
     plan.logMoves = general.bLogMoves;
     plan.gamesAtOnce = std::max(general.iGamesAtOnce, 1);
+    plan.records = general.sRecords.trimmed();
     const qint32 rounds = std::clamp(general.iRounds, 1, Plan::kMostRounds);
     plan.rounds = rounds;
     plan.roundPlans.assign(static_cast<size_t>(rounds), PlanRound());

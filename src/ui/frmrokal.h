@@ -76,6 +76,9 @@ private:
     void cmdRunClick();
     void cmdConfigureClick();
     void cmdResumeClick();
+    void cmdRecordsClick();
+    // Where the folder choosers open: the records folder when it exists, else the program's.
+    QString recordsShown() const;
     void startResumed(const QString &folder, const ResumePoint &point);
     void cmdSavePlanClick();
     void cmdLoadPlanClick();
@@ -87,6 +90,7 @@ private:
     QString serverHost() const override;
     QString serverPort() const override;
     int gamesAtOnce() const override;
+    QString recordsFolder() const override;
     bool logCentresTicked() const override;
     bool logMovesTicked() const override;
     QString firstRowBotId() const override;
@@ -121,6 +125,8 @@ private:
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdConfigure = nullptr;
     QPushButton *cmdResume = nullptr;
+    QLineEdit *txtRecords = nullptr;
+    QPushButton *cmdRecords = nullptr;
     ResumePrompt *m_resumePrompt = nullptr;
     StatusPanels *sb = nullptr;
     QTcpSocket *ws = nullptr;

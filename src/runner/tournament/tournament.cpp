@@ -64,7 +64,11 @@ void Tournament::Run()
     }
     if (!prepareSlots())
         return;
-    const QString base = outputBase(m_programDir);
+    const QString base = recordsBase(m_general.sRecords, m_programDir);
+    if (base.isEmpty()) {
+        refuseRun(QStringLiteral("Folder Not Created"));
+        return;
+    }
     // The second tournament of a name adds a counter to it: refused now, not then.
     if (!fitsAsNumberedFolder(base, sTournament)) {
         refuseRun(QStringLiteral("Folder Name Too Long"));
@@ -84,7 +88,7 @@ void Tournament::Run()
     beginRunning(QStringLiteral("Starting Tournament"));
     // A folder away from the program is named where the operator looks for what went wrong; the
     // status bar's tip names it too.
-    if (base != m_programDir)
+    if (m_general.sRecords.trimmed().isEmpty() && base != m_programDir)
         noteProblem(QStringLiteral(" - The program's folder cannot be written to: the records are in ") +
                     QDir::toNativeSeparators(m_folder));
     if (m_only)
@@ -165,6 +169,7 @@ void Tournament::takeSetUp(std::optional<quint32> seed)
     m_general.bLogCenters = bLogCenters;
     m_general.bLogMoves = bLogMoves;
     m_general.iGamesAtOnce = std::clamp(m_view.gamesAtOnce(), 1, mostGamesAtOnce());
+    m_general.sRecords = m_view.recordsFolder();
 }
 
 void Tournament::beginRunning(const QString &status)

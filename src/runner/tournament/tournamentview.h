@@ -22,6 +22,8 @@ public:
     virtual QString serverPort() const = 0;
     // Games played at the same time, each on its own port.
     virtual int gamesAtOnce() const { return 1; }
+    // Where the tournament folders are made; empty for the program's folder.
+    virtual QString recordsFolder() const { return {}; }
     virtual bool logCentresTicked() const = 0;
     virtual bool logMovesTicked() const = 0;
     // The ID in the first row of the rounds grid: the bot with Ordinal 1; empty without bots.
