@@ -17,6 +17,7 @@ Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObje
     : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
       m_programDir(QCoreApplication::applicationDirPath()), m_scoreboard(view)
 {
+    connect(this, &Tournament::gameLaunched, this, [this] { m_madeFolder.keep(); });
     // The write fails deep inside a game's handlers; the tournament stops as soon as they return.
     m_files.setFailureHandler([this](const WriteFailure &) {
         QMetaObject::invokeMethod(this, &Tournament::stopForFailedWrite, Qt::QueuedConnection);
@@ -75,9 +76,11 @@ void Tournament::Run()
         return;
     }
     m_folder = chooseTournamentFolder(base, sTournament);
+    m_madeFolder.made(m_folder);
     QString error;
     if (!m_files.open(m_folder, bLogCenters, bLogMoves, QStringLiteral(" - Tournament Starting"), &error)) {
         qWarning("Rokal: %s", qPrintable(error));
+        m_madeFolder.removeUnlessKept();
         refuseRun(QStringLiteral("Folder Not Created"));
         return;
     }
@@ -86,6 +89,7 @@ void Tournament::Run()
     m_endedAfter.clear();
     m_resumedTries.clear();
     beginRunning(QStringLiteral("Starting Tournament"));
+    m_madeFolder.noteWritten();
     // A folder away from the program is named where the operator looks for what went wrong; the
     // status bar's tip names it too.
     if (m_general.sRecords.trimmed().isEmpty() && base != m_programDir)
@@ -100,6 +104,8 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point)
 {
     if (bRunning)
         return;
+    // The folder goes on from an earlier run: it stays whatever happens to this one.
+    m_madeFolder.keep();
     takeSetUp(point.ini.seed);
     if (!prepareSlots())
         return;

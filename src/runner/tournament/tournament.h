@@ -4,6 +4,7 @@
 #include "model/setup.h"
 #include "model/setupsection.h"
 #include "runner/game/game.h"
+#include "runner/records/madefolder.h"
 #include "runner/records/tournamentfiles.h"
 #include "runner/tournament/gameslot.h"
 #include "runner/tournament/retrypolicy.h"
@@ -123,6 +124,7 @@ private:
     TournamentView &m_view;
     Observer m_observer;
     TournamentFiles m_files;
+    MadeFolder m_madeFolder;
     QString m_programDir;
     QString m_folder;
     std::function<void()> m_launchSeam;
