@@ -1,9 +1,9 @@
 #include "model/plan.h"
 
-#include <QFile>
+#include "model/wholefile.h"
+
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <map>
@@ -13,7 +13,25 @@ namespace {
 const QStringList kTournamentKeys = {QStringLiteral("name"),        QStringLiteral("address"),
                                      QStringLiteral("port"),        QStringLiteral("rounds"),
                                      QStringLiteral("logCenters"),  QStringLiteral("logMoves"),
-                                     QStringLiteral("gamesAtOnce"), QStringLiteral("records")};
+                                     QStringLiteral("gamesAtOnce"), QStringLiteral("relay"),
+                                     QStringLiteral("checkBots"),   QStringLiteral("sameLineUp"),  QStringLiteral("records")};
+
+// The switches a plan may leave to the settings.
+struct SwitchKey
+{
+    const char *key;
+    std::optional<bool> Plan::*field;
+};
+const SwitchKey kSwitchKeys[] = {
+    {"relay", &Plan::relay}, {"checkBots", &Plan::checkBots}, {"sameLineUp", &Plan::sameLineUp}};
+
+const SwitchKey *switchNamed(const QString &key)
+{
+    for (const SwitchKey &switchKey : kSwitchKeys)
+        if (key.compare(QLatin1String(switchKey.key), Qt::CaseInsensitive) == 0)
+            return &switchKey;
+    return nullptr;
+}
 
 QString quoted(const QString &text)
 {
@@ -208,6 +226,11 @@ bool PlanReader::tournamentKey(int line, const QString &key, const QString &valu
             return fail(line,
                         wholeNumberWanted(QStringLiteral("gamesAtOnce"), 1, Plan::kMostGamesAtOnce, value));
         plan.gamesAtOnce = *count;
+    } else if (const SwitchKey *switchKey = switchNamed(key)) {
+        const std::optional<bool> choice = yesOrNo(value);
+        if (!choice)
+            return fail(line, QStringLiteral("%1 must be yes or no, not %2").arg(key, quoted(value)));
+        plan.*(switchKey->field) = *choice;
     } else if (is("logCenters") || is("logMoves")) {
         const std::optional<bool> choice = yesOrNo(value);
         if (!choice)
@@ -319,6 +342,9 @@ QString planText(const Plan &plan)
         lines << QStringLiteral("gamesAtOnce = %1").arg(plan.gamesAtOnce);
     if (!plan.records.isEmpty())
         lines << QStringLiteral("records = ") + plan.records;
+    for (const SwitchKey &switchKey : kSwitchKeys)
+        if (const std::optional<bool> choice = plan.*(switchKey.field))
+            lines << QLatin1String(switchKey.key) + QStringLiteral(" = ") + yesNo(*choice);
     for (size_t i = 0; i < plan.roundPlans.size(); ++i) {
         const PlanRound &round = plan.roundPlans[i];
         lines << QString() << QStringLiteral("[round%1]").arg(i + 1)
@@ -333,13 +359,12 @@ QString planText(const Plan &plan)
 
 std::optional<Plan> readPlanFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the plan %1: %2").arg(path, file.errorString());
+    const std::optional<QByteArray> text =
+        readSmallFile(path, kLargestSettingsFile, QStringLiteral("plan"), error);
+    if (!text)
         return std::nullopt;
-    }
     QString why;
-    std::optional<Plan> plan = readPlan(QString::fromUtf8(file.readAll()), &why);
+    std::optional<Plan> plan = readPlan(QString::fromUtf8(*text), &why);
     if (!plan)
         *error = path + QStringLiteral(": ") + why;
     return plan;
@@ -347,9 +372,9 @@ std::optional<Plan> readPlanFile(const QString &path, QString *error)
 
 bool writePlanFile(const QString &path, const Plan &plan, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(planText(plan).toUtf8()) >= 0 && file.commit())
+    QString why;
+    if (saveWholeFile(path, planText(plan).toUtf8(), &why))
         return true;
-    *error = QStringLiteral("cannot write the plan %1: %2").arg(path, file.errorString());
+    *error = QStringLiteral("cannot write the plan %1: %2").arg(path, why);
     return false;
 }

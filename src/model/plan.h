@@ -16,6 +16,9 @@
 //     logMoves = no
 //     gamesAtOnce = 1
 //     records = /srv/rokal/records
+//     relay = yes
+//     checkBots = yes
+//     sameLineUp = no
 //
 //     [round1]
 //     games = 3
@@ -63,6 +66,11 @@ struct Plan
     qint32 gamesAtOnce = 1;
     // Where the tournament folders are made; empty when the file does not say.
     QString records;
+    // The handling of the bots, each left as the settings have it unless the file says:
+    // relay = no, checkBots = no, sameLineUp = yes.
+    std::optional<bool> relay;
+    std::optional<bool> checkBots;
+    std::optional<bool> sameLineUp;
 };
 
 // Reads a plan from the text of its file. When lines are at fault *error names every one of
