@@ -18,13 +18,16 @@ QString practiceServer(const QString &options = {})
 
 QString practiceBot(const QString &options)
 {
-    return quotedPath(practiceBotPath()) + QStringLiteral(" --host {host} --port {port} --give-up ") + options;
+    return quotedPath(practiceBotPath()) + QStringLiteral(" --host {host} --port {port} --give-up ") +
+           options;
 }
 
 BotCheckPlan plan(const QString &bot, const QString &server)
 {
-    return BotCheckPlan{server, QString(), QStringLiteral("Checked"), bot, QString(),
-                        GamePlace{QStringLiteral("127.0.0.1"), QString::number(freeLoopbackPort())}, kTimeoutMs};
+    return BotCheckPlan{
+        server,    QString(), QStringLiteral("Checked"),
+        bot,       QString(), GamePlace{QStringLiteral("127.0.0.1"), QString::number(freeLoopbackPort())},
+        kTimeoutMs};
 }
 
 } // namespace
@@ -49,18 +52,19 @@ void TestBotCheck::a_bot_is_checked_for_its_name_data()
     QTest::addColumn<QString>("reason"); // a pattern
     QTest::addColumn<QString>("firstLine");
 
-    QTest::newRow("says its name") << practiceBot(QStringLiteral("--name Alpha --version 2")) << practiceServer()
-                                   << BotCheckVerdict::Passed << QString() << QString();
-    QTest::newRow("cannot be started") << QStringLiteral("/nonexistent/checkbot {port}") << practiceServer()
-                                       << BotCheckVerdict::CannotStart << QStringLiteral("^could not be started: ")
-                                       << QString();
+    QTest::newRow("says its name") << practiceBot(QStringLiteral("--name Alpha --version 2"))
+                                   << practiceServer() << BotCheckVerdict::Passed << QString() << QString();
+    QTest::newRow("cannot be started")
+        << QStringLiteral("/nonexistent/checkbot {port}") << practiceServer() << BotCheckVerdict::CannotStart
+        << QStringLiteral("^could not be started: ") << QString();
     QTest::newRow("exits at once") << QStringLiteral("sh -c 'echo usage: checkbot PORT; exit 3' {port}")
                                    << practiceServer() << BotCheckVerdict::Exited
                                    << QStringLiteral("^exited with code 3 without connecting$")
                                    << QStringLiteral("usage: checkbot PORT");
     QTest::newRow("never connects") << practiceBot(QStringLiteral("--never-connect")) << practiceServer()
                                     << BotCheckVerdict::NeverConnected
-                                    << QStringLiteral("^never connected within the Game Start Time Out of 2 s$")
+                                    << QStringLiteral(
+                                           "^never connected within the Game Start Time Out of 2 s$")
                                     << QString();
     QTest::newRow("connects but sends no name")
         << practiceBot(QStringLiteral("--nameless")) << practiceServer() << BotCheckVerdict::NoName
@@ -69,8 +73,8 @@ void TestBotCheck::a_bot_is_checked_for_its_name_data()
         << quotedPath(practiceBotPath()) + QStringLiteral(" --port 1") << practiceServer()
         << BotCheckVerdict::NotChecked << QStringLiteral("hold no \\{port\\}$") << QString();
     QTest::newRow("the server never listens")
-        << practiceBot(QStringLiteral("--name Alpha")) << practiceServer(QStringLiteral("--never-listen --verbose"))
-        << BotCheckVerdict::ServerFailed
+        << practiceBot(QStringLiteral("--name Alpha"))
+        << practiceServer(QStringLiteral("--never-listen --verbose")) << BotCheckVerdict::ServerFailed
         << QStringLiteral("^the server did not listen on port \\d+ within the Game Start Time Out of 2 s$")
         << QStringLiteral("rokal-practice-server: never listening");
 }

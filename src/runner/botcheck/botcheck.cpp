@@ -82,14 +82,14 @@ void BotCheck::start()
 }
 
 bool BotCheck::startProgram(const QString &commandLine, const QString &directory, const GamePlace &place,
-                            ProcessHandle &handle, std::unique_ptr<OutputCapture> &output, const QString &file,
-                            QString *error)
+                            ProcessHandle &handle, std::unique_ptr<OutputCapture> &output,
+                            const QString &file, QString *error)
 {
     output = std::make_unique<OutputCapture>();
     if (!output->open(m_outputDir.filePath(file), error, kOutputCap))
         return false;
-    const std::optional<qint64> pid = startProcess(fillPlaceholders(commandLine, place),
-                                                   fillPlaceholders(directory, place), error, output->writeEnd());
+    const std::optional<qint64> pid = startProcess(
+        fillPlaceholders(commandLine, place), fillPlaceholders(directory, place), error, output->writeEnd());
     output->closeWriteEnd();
     if (!pid)
         return false;
@@ -115,7 +115,8 @@ void BotCheck::startBot()
     }
     const GamePlace relayed{QStringLiteral("127.0.0.1"), QString::number(m_relay.port())};
     m_sinceBotStart.start();
-    if (!startProgram(m_plan.botCommand, m_plan.botDirectory, relayed, m_bot, m_botOutput, kBotFile, &error)) {
+    if (!startProgram(m_plan.botCommand, m_plan.botDirectory, relayed, m_bot, m_botOutput, kBotFile,
+                      &error)) {
         finish(BotCheckVerdict::CannotStart, QStringLiteral("could not be started: ") + error);
         return;
     }
@@ -155,7 +156,8 @@ void BotCheck::onBotMayHaveEnded()
 
 void BotCheck::onDeadline()
 {
-    const QString within = QStringLiteral(" within the Game Start Time Out of %1 s").arg(seconds(m_plan.timeoutMs));
+    const QString within =
+        QStringLiteral(" within the Game Start Time Out of %1 s").arg(seconds(m_plan.timeoutMs));
     if (m_phase == Phase::StartingServer) {
         finish(BotCheckVerdict::ServerFailed,
                QStringLiteral("the server did not listen on port %1").arg(m_plan.place.port) + within);

@@ -44,3 +44,8 @@ bool failed(const BotCheckResult &result);
 // One line for the operator: `bot "Alpha": exited with code 1 before it sent its name; its output
 // began: "usage: alpha PORT" | "..."`, or `bot "Alpha": said "Alpha" "1.0" after 0.4 s`.
 QString describe(const BotCheckResult &result);
+
+// The table of checks, as the window and rokal-cli show it: the bot, whether it was started and
+// connected, the name and version it sent, and the seconds from its start to its name.
+QStringList botCheckHeader();
+QStringList botCheckCells(const BotCheckResult &result);

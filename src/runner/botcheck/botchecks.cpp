@@ -27,8 +27,8 @@ BotChecks::BotChecks(QList<BotCheckPlan> plans, QObject *parent) : QObject(paren
         result.bot = plan.bot;
         m_results << result;
     }
-    m_ownPorts = !m_plans.isEmpty() &&
-                 (namesThePort(m_plans.first().serverCommand) || namesThePort(m_plans.first().serverDirectory));
+    m_ownPorts = !m_plans.isEmpty() && (namesThePort(m_plans.first().serverCommand) ||
+                                        namesThePort(m_plans.first().serverDirectory));
     m_atOnce = m_ownPorts ? std::clamp(QThread::idealThreadCount(), 1, kMostAtOnce) : 1;
     m_checks.resize(static_cast<size_t>(m_plans.size()));
 }
@@ -47,7 +47,8 @@ void BotChecks::start()
 
 bool BotChecks::allPassed() const
 {
-    return std::none_of(m_results.begin(), m_results.end(), [](const BotCheckResult &r) { return failed(r); });
+    return std::none_of(m_results.begin(), m_results.end(),
+                        [](const BotCheckResult &r) { return failed(r); });
 }
 
 void BotChecks::startNext()

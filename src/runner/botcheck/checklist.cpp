@@ -39,7 +39,7 @@ QList<BotCheckPlan> checkPlans(const Setup &setup, const QList<Bots::Entry> &bot
     const auto timeoutMs = static_cast<int>(
         std::clamp<qint64>(qint64(setup.lGSTO) * 1000, 1000, std::numeric_limits<int>::max()));
     for (const auto &bot : bots)
-        plans << BotCheckPlan{setup.sServerComm, setup.sServerDir, bot->Name(), bot->Comm(), bot->Dir(), place,
-                              timeoutMs};
+        plans << BotCheckPlan{
+            setup.sServerComm, setup.sServerDir, bot->Name(), bot->Comm(), bot->Dir(), place, timeoutMs};
     return plans;
 }
