@@ -28,9 +28,11 @@ void GameRecords::writeDebug(const QByteArray &line)
 
 void GameRecords::writeCentreLines(const QByteArray &lines)
 {
-    if (m_held)
+    if (m_held) {
         m_centres += lines;
-    else
+        if (m_keepCentres)
+            m_keepCentres(lines);
+    } else
         m_files.writeCentreLines(lines);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 class TournamentFiles;
 
 // Where one game's results, debug, centre and move lines go: straight into the tournament's files,
@@ -13,6 +15,11 @@ public:
     explicit GameRecords(TournamentFiles &files) : m_files(files) {}
 
     void setHeld(bool held) { m_held = held; }
+    // Where held centre lines are kept on disk as they come, until the game's end writes them.
+    void setCentresKeeper(std::function<void(const QByteArray &)> keeper)
+    {
+        m_keepCentres = std::move(keeper);
+    }
 
     // One line each, without its line ending.
     void writeResult(const QByteArray &line);
@@ -27,6 +34,7 @@ public:
 private:
     TournamentFiles &m_files;
     bool m_held = false;
+    std::function<void(const QByteArray &)> m_keepCentres;
     QByteArray m_results;
     QByteArray m_debug;
     QByteArray m_centres;
