@@ -43,7 +43,8 @@ int checkBots(const Setup &setup, const GeneralSetup &general)
     for (const auto &bot : setup.objBots)
         bots << bot;
     // Without an address the checks' servers are reached on this machine.
-    const QString host = general.sIP.trimmed().isEmpty() ? QStringLiteral("127.0.0.1") : general.sIP.trimmed();
+    const QString host =
+        general.sIP.trimmed().isEmpty() ? QStringLiteral("127.0.0.1") : general.sIP.trimmed();
     BotChecks checks(checkPlans(setup, bots, GamePlace{host, general.sPort}));
     QEventLoop loop;
     QObject::connect(&checks, &BotChecks::finished, &loop, &QEventLoop::quit);
