@@ -22,6 +22,9 @@ struct CliOptions
     QString records;
     ClusterOptions cluster;
     bool quiet = false;
+    // --check-bots: check every configured bot and exit; --no-bot-check: run without the check.
+    bool checkBots = false;
+    bool noBotCheck = false;
     bool help = false;
     bool version = false;
 };
