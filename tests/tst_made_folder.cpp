@@ -31,13 +31,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("removed");
         const QStringList opened = {"log.txt", "results.txt", "debug.txt", "problems.txt", "tournament.ini"};
         QTest::newRow("the files Run opened") << opened << QStringList{} << false << true;
-        QTest::newRow("what else Run wrote") << opened + QStringList{"stats.csv", "standings.txt"}
-                                             << QStringList{} << false << true;
-        QTest::newRow("the programs' output") << opened << QStringList{"output/round1-game1-try1-seat0-server.txt"}
-                                              << false << true;
+        QTest::newRow("what else Run wrote")
+            << opened + QStringList{"stats.csv", "standings.txt"} << QStringList{} << false << true;
+        QTest::newRow("the programs' output")
+            << opened << QStringList{"output/round1-game1-try1-seat0-server.txt"} << false << true;
         QTest::newRow("a game started") << opened << QStringList{} << true << false;
         QTest::newRow("a file of someone else's") << opened << QStringList{"notes.txt"} << false << false;
-        QTest::newRow("a folder in the output") << opened << QStringList{"output/kept/file.txt"} << false << false;
+        QTest::newRow("a folder in the output")
+            << opened << QStringList{"output/kept/file.txt"} << false << false;
         QTest::newRow("an unknown folder") << opened << QStringList{"mine/file.txt"} << false << false;
     }
     void a_folder_is_removed_only_with_nothing_but_rokals_files()

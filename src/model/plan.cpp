@@ -10,11 +10,11 @@
 
 namespace {
 
-const QStringList kTournamentKeys = {QStringLiteral("name"),        QStringLiteral("address"),
-                                     QStringLiteral("port"),        QStringLiteral("rounds"),
-                                     QStringLiteral("logCenters"),  QStringLiteral("logMoves"),
-                                     QStringLiteral("gamesAtOnce"), QStringLiteral("relay"),
-                                     QStringLiteral("checkBots"),   QStringLiteral("sameLineUp"),  QStringLiteral("records")};
+const QStringList kTournamentKeys = {
+    QStringLiteral("name"),        QStringLiteral("address"),    QStringLiteral("port"),
+    QStringLiteral("rounds"),      QStringLiteral("logCenters"), QStringLiteral("logMoves"),
+    QStringLiteral("gamesAtOnce"), QStringLiteral("relay"),      QStringLiteral("checkBots"),
+    QStringLiteral("sameLineUp"),  QStringLiteral("records")};
 
 // The switches a plan may leave to the settings.
 struct SwitchKey

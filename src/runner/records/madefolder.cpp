@@ -6,9 +6,9 @@ namespace {
 
 // The files every tournament folder is opened with, and the folders of what the programs print
 // and of the games' own logs, which hold files only.
-const QSet<QString> kRecordFiles = {QStringLiteral("log.txt"),      QStringLiteral("results.txt"),
-                                    QStringLiteral("debug.txt"),    QStringLiteral("centers.txt"),
-                                    QStringLiteral("moves.txt"),    QStringLiteral("problems.txt"),
+const QSet<QString> kRecordFiles = {QStringLiteral("log.txt"),       QStringLiteral("results.txt"),
+                                    QStringLiteral("debug.txt"),     QStringLiteral("centers.txt"),
+                                    QStringLiteral("moves.txt"),     QStringLiteral("problems.txt"),
                                     QStringLiteral("tournament.ini")};
 const QSet<QString> kFileFolders = {QStringLiteral("output"), QStringLiteral("games")};
 
@@ -39,12 +39,14 @@ bool MadeFolder::removeUnlessKept()
     if (folder.isEmpty())
         return false;
     QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString &entry : entries) {
         const QFileInfo info(dir.filePath(entry));
         const bool ours = info.isSymLink() ? false
-                          : info.isDir()   ? kFileFolders.contains(entry) && holdsFilesOnly(QDir(info.filePath()))
-                                           : kRecordFiles.contains(entry) || m_written.contains(entry);
+                          : info.isDir()
+                              ? kFileFolders.contains(entry) && holdsFilesOnly(QDir(info.filePath()))
+                              : kRecordFiles.contains(entry) || m_written.contains(entry);
         if (!ours)
             return false;
     }
