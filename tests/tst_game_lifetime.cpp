@@ -31,7 +31,8 @@ private Q_SLOTS:
         // A plain event loop, as rokal-cli's: the test's own waits would deliver deferred deletes
         // that the program's loop may not.
         QEventLoop loop;
-        QObject::connect(&core.tournament, &Tournament::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QObject::connect(&core.tournament, &Tournament::finished, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         core.click();
         loop.exec();

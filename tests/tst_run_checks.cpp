@@ -34,8 +34,8 @@ private Q_SLOTS:
         const QString server = QStringLiteral("server --port {port}");
         const BotRow fixed{QStringLiteral("Alpha"), QStringLiteral("bot --port 16713"), QString(), 7};
         const BotRow placed{QStringLiteral("Beta"), QStringLiteral("bot --port {port}"), QString(), 7};
-        QTest::newRow("one at a time needs no {port}") << 1 << QStringLiteral("server") << QList<BotRow>{fixed}
-                                                       << QString() << QString();
+        QTest::newRow("one at a time needs no {port}")
+            << 1 << QStringLiteral("server") << QList<BotRow>{fixed} << QString() << QString();
         QTest::newRow("a server without {port}")
             << 2 << QStringLiteral("server --port 16713") << QList<BotRow>{placed}
             << QStringLiteral("No {port} For Server") << QString();
@@ -43,15 +43,17 @@ private Q_SLOTS:
             << 2 << server << QList<BotRow>{placed, fixed} << QStringLiteral("No {port} For Bot")
             << QStringLiteral("Alpha");
         QTest::newRow("{port} in the bot's directory")
-            << 3 << server << QList<BotRow>{{fixed.name, fixed.commandLine, QStringLiteral("/bots/{port}"), 7}}
-            << QString() << QString();
-        QTest::newRow("a bot the plan never seats")
-            << 2 << server << QList<BotRow>{placed, {fixed.name, fixed.commandLine, QString(), 0}} << QString()
+            << 3 << server
+            << QList<BotRow>{{fixed.name, fixed.commandLine, QStringLiteral("/bots/{port}"), 7}} << QString()
             << QString();
+        QTest::newRow("a bot the plan never seats")
+            << 2 << server << QList<BotRow>{placed, {fixed.name, fixed.commandLine, QString(), 0}}
+            << QString() << QString();
         // The first bot fills the places the others' most leave.
         QTest::newRow("the first bot fills the places left")
             << 2 << server
-            << QList<BotRow>{{fixed.name, fixed.commandLine, QString(), 0}, {placed.name, placed.commandLine, QString(), 3}}
+            << QList<BotRow>{{fixed.name, fixed.commandLine, QString(), 0},
+                             {placed.name, placed.commandLine, QString(), 3}}
             << QStringLiteral("No {port} For Bot") << QStringLiteral("Alpha");
     }
     void several_games_at_once_need_the_port_everywhere()

@@ -9,7 +9,11 @@ namespace {
 
 QString text(const GameId &game)
 {
-    return QStringLiteral("%1:%2 try %3 at %4").arg(game.round).arg(game.game).arg(game.attempt).arg(game.place);
+    return QStringLiteral("%1:%2 try %3 at %4")
+        .arg(game.round)
+        .arg(game.game)
+        .arg(game.attempt)
+        .arg(game.place);
 }
 
 } // namespace
@@ -83,7 +87,8 @@ private Q_SLOTS:
         QSignalSpy ended(m_schedule.get(), &GameSchedule::ended);
         m_schedule->begin(plan({2}, 1, Setup().iMaxTries));
         for (int guard = 0; ended.isEmpty() && guard < 100; ++guard)
-            endNext(m_waiting.constFirst().game == 1 ? GameSchedule::TryEnd::TimedOut : GameSchedule::TryEnd::Played);
+            endNext(m_waiting.constFirst().game == 1 ? GameSchedule::TryEnd::TimedOut
+                                                     : GameSchedule::TryEnd::Played);
         QCOMPARE(m_started.filter(QStringLiteral("1:1 try ")).size(), 10);
         QCOMPARE(givenUp.size(), 1);
         QCOMPARE(text(m_schedule->givenUp().constFirst()), QStringLiteral("1:1 try 10 at 0"));
