@@ -18,6 +18,7 @@ public:
     bool logCentres = false;
     bool logMoves = false;
     QString firstBot = QStringLiteral("1");
+    int atOnce = 1;
 
     QMap<int, QString> status;
     // Every status change in order, as "panel: text".
@@ -35,6 +36,7 @@ public:
     bool logCentresTicked() const override { return logCentres; }
     bool logMovesTicked() const override { return logMoves; }
     QString firstRowBotId() const override { return firstBot; }
+    int gamesAtOnce() const override { return atOnce; }
 
     void setStatus(int panel, const QString &text) override
     {
