@@ -93,6 +93,7 @@ private Q_SLOTS:
         setup().lNumGames[1] = 6;
         m_fixture->window().roundsPage()->FillRoundsGrid();
         m_fixture->controls().child<QCheckBox>("chkCenters")->setChecked(true);
+        m_fixture->controls().child<QCheckBox>("chkMoves")->setChecked(true);
         setGamesAtOnce(4);
         m_fixture->run(QStringLiteral("Four"), 2);
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 120000);
@@ -107,11 +108,15 @@ private Q_SLOTS:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const std::map<QString, int> centres = wholeBlocks(m_fixture->records("centers.txt"), &fault);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const std::map<QString, int> moves = wholeBlocks(m_fixture->records("moves.txt"), &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(m_fixture->records("debug.txt").size(), 12);
         std::set<QString> games;
         for (const auto &[key, lines] : results) {
             QCOMPARE(lines, 7);
             QVERIFY2(centres.count(key) == 1, qPrintable(key));
+            // Every army holds in Spring and in Fall.
+            QCOMPARE(moves.at(key), 44);
             games.insert(key.section(QLatin1Char(','), 0, 1));
         }
         QCOMPARE(games.size(), size_t(12));

@@ -1,6 +1,7 @@
 #include "runner/game/game.h"
 
 #include "daide/observer.h"
+#include "daide/orderresults.h"
 #include "daide/records.h"
 #include "daide/reports.h"
 #include "runner/records/debugline.h"
@@ -45,6 +46,10 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
     connect(&m_observer, &Observer::centreReportReceived, this, [this](const QByteArray &message) {
         if (reportsCount())
             HandleSCO(message);
+    });
+    connect(&m_observer, &Observer::orderResultReceived, this, [this](const QByteArray &message) {
+        if (reportsCount())
+            HandleORD(message);
     });
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
     connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
@@ -144,6 +149,7 @@ void Game::seatBots()
         failLaunch(QStringLiteral("there is no bot to seat"));
         return;
     }
+    m_relays.setEnabled(m_setup.bRelay);
     QStringList names;
     for (const QString &id : *lineUp)
         names.append(m_setup.objBots.Item(id)->Name());
@@ -253,6 +259,13 @@ void Game::HandleSCO(const QByteArray &message)
         return;
     m_records.writeCentreLines(
         centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
+}
+
+void Game::HandleORD(const QByteArray &message)
+{
+    const std::optional<OrderResult> result = readOrderResult(message);
+    if (bLogMoves && result)
+        m_records.writeMove(moveRecordLine(m_number.round, m_number.game, m_number.attempt, *result));
 }
 
 void Game::HandleSMR(const QByteArray &message)

@@ -77,6 +77,7 @@ public:
     // Where the line-up's draws come from: values u with 0 <= u < 1.
     void setRandom(std::function<float()> uniform) { m_uniform = std::move(uniform); }
     void setLogCentres(bool logCentres) { bLogCenters = logCentres; }
+    void setLogMoves(bool logMoves) { bLogMoves = logMoves; }
     // Where the server listens, filled into "{port}" and "{host}" of the command lines and
     // directories; the Server IP Address and Server Port unless set.
     void setPlace(const GamePlace &place) { m_place = place; }
@@ -86,8 +87,6 @@ public:
     void setOneOfSeveral(bool several);
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
     void setOutputFolder(const QString &folder);
-    // Off: no seat is relayed, every bot reaches the server directly.
-    void setRelayed(bool relayed) { m_relays.setEnabled(relayed); }
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
@@ -103,6 +102,7 @@ public:
     // The reports of the server, as the observer hands them on.
     void HandleNOW(const QByteArray &message);
     void HandleSCO(const QByteArray &message);
+    void HandleORD(const QByteArray &message);
     void HandleSMR(const QByteArray &message);
     void onSummary(const QByteArray &message);
 
@@ -172,6 +172,7 @@ private:
     Watchdog tim;
     WindDown m_windDown;
     bool bLogCenters = false;
+    bool bLogMoves = false;
     bool m_startLogged = false;
     // A turn or centre report has come: the game has begun.
     bool m_gameBegun = false;

@@ -12,6 +12,11 @@ void GameRecords::writeCentreLines(const QByteArray &lines)
     write(GameBlock{lines, {}, {}, {}});
 }
 
+void GameRecords::writeMove(const QByteArray &line)
+{
+    write(GameBlock{{}, line + "\r\n", {}, {}});
+}
+
 void GameRecords::release()
 {
     m_files.writeGameBlock(std::exchange(m_block, GameBlock()));

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-// Where one game's results, debug and centre lines go: straight into the tournament's files,
+// Where one game's results, debug, centre and move lines go: straight into the tournament's files,
 // or, while several games run at once, held until the game ends and then written as one block,
 // so that no two games' lines are ever mixed. Either way a summary's debug line and result
 // lines go in together: a game is in every record file or in none.
@@ -19,6 +19,8 @@ public:
     void writeSummary(const QByteArray &debugLine, const QByteArray &resultLines);
     // Lines that already end with CR LF.
     void writeCentreLines(const QByteArray &lines);
+    // One line of moves.txt, without its line ending.
+    void writeMove(const QByteArray &line);
     // Writes whatever is held as one block.
     void release();
 

@@ -86,6 +86,7 @@ void Tournament::StartGame(GameSlot &slot)
     game->setLaunchSeam(m_launchSeam);
     game->setRandom([this] { return uniform(); });
     game->setLogCentres(bLogCenters);
+    game->setLogMoves(bLogMoves);
     game->setPlace(slot.place);
     game->setOneOfSeveral(m_slots.size() > 1);
     if (!m_setup.bOutputToTerminal)
