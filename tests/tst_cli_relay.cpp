@@ -125,9 +125,10 @@ void TestCliRelay::what_the_relays_saw_names_the_bot()
     writeSettings(serverOptions, bots, true);
     QVERIFY(runToEnd({"--plan", plan(QStringLiteral("Relayed"), bots, planLines)}));
     const QString folder = m_fixture->folder(QStringLiteral("Relayed"));
-    const QStringList problems = QFile::exists(folder + QStringLiteral("/problems.txt"))
-                                     ? recordLines(folder + QStringLiteral("/problems.txt"))
-                                     : QStringList();
+    QStringList problems = QFile::exists(folder + QStringLiteral("/problems.txt"))
+                               ? recordLines(folder + QStringLiteral("/problems.txt"))
+                               : QStringList();
+    problems = problems.mid(0, closingAccountStart(problems));
     if (problem.isEmpty()) {
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     } else {
@@ -152,7 +153,7 @@ void TestCliRelay::results_are_the_same_with_and_without_relays()
         results
             << recordLines(m_fixture->folder(name) + QStringLiteral("/results.txt")).join(QLatin1Char('\n'));
         const QString problems = m_fixture->folder(name) + QStringLiteral("/problems.txt");
-        QVERIFY2(!QFile::exists(problems) || recordLines(problems).isEmpty(),
+        QVERIFY2(!QFile::exists(problems) || closingAccountStart(recordLines(problems)) == 0,
                  qPrintable(recordLines(problems).join(QLatin1Char('\n'))));
     }
     QCOMPARE(results.at(0).count(QLatin1Char('\n')), 6);

@@ -31,7 +31,7 @@ private Q_SLOTS:
         m_core->startNothing();
         m_core->setup.lGSTO = 1;
         m_core->setup.lTurnTO = 1;
-        tournament().cmdRunClick();
+        m_core->click();
         QVERIFY(tournament().currentGame());
         // Turns every tenth of a second for two and a half turn time-outs, and no ownership report
         // in between: only the turns can keep the watchdog from running out.
@@ -53,7 +53,7 @@ private Q_SLOTS:
         m_core->setup.sServerComm = m_core->serverCommand();
         m_core->useBot(QStringLiteral("Practice"), m_core->botCommand());
         m_core->view.logMoves = true;
-        tournament().cmdRunClick();
+        m_core->click();
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
         QCOMPARE(recordLines(m_core->folder() + QStringLiteral("/results.txt")).size(), 7);
 

@@ -57,7 +57,7 @@ class TestWholeGames : public QObject
         core->useBot(QStringLiteral("Seamed"), QStringLiteral("bot {port}"));
         core->setup.lNumGames[0] = kGames;
         core->view.logCentres = true;
-        core->view.atOnce = atOnce;
+        core->view.gamesAtOnce = atOnce;
         return core;
     }
     // Ends every game that runs until the tournament stops.
@@ -93,11 +93,11 @@ private Q_SLOTS:
         QFETCH(int, atOnce);
         QFETCH(int, limit);
         const std::unique_ptr<CoreTournament> uninterrupted = tournament(atOnce);
-        uninterrupted->tournament.cmdRunClick();
+        uninterrupted->click();
         playAll(*uninterrupted);
 
         const std::unique_ptr<CoreTournament> core = tournament(atOnce);
-        core->tournament.cmdRunClick();
+        core->click();
         QVERIFY(core->tournament.running());
         {
             const FileSizeLimit full(static_cast<rlim_t>(limit));
@@ -125,7 +125,7 @@ private Q_SLOTS:
 
         // The resumed tournament ends with the records of one that was never interrupted.
         const std::unique_ptr<CoreTournament> resumed = tournament(atOnce);
-        resumed->tournament.Resume(folder, *check.point);
+        resumed->tournament.Resume(folder, *check.point, resumed->view.tournamentSetup());
         playAll(*resumed);
         QCOMPARE(resumed->view.status.value(2), QStringLiteral("Tournament Completed"));
         QCOMPARE(resultsWithoutTries(folder), resultsWithoutTries(uninterrupted->folder()));

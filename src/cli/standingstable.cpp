@@ -70,14 +70,6 @@ QString alignedTable(const QList<QStringList> &rows)
     return table;
 }
 
-QString standingsTable(const QString &folder)
-{
-    QFile file(QDir(folder).filePath(QStringLiteral("standings.txt")));
-    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return QString();
-    return alignedTable(csvRows(QString::fromLocal8Bit(file.readAll())));
-}
-
 QString intervalsTable(const QString &folder)
 {
     QFile file(QDir(folder).filePath(QStringLiteral("stats.csv")));

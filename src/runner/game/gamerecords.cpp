@@ -9,6 +9,8 @@ void GameRecords::writeSummary(const QByteArray &debugLine, const QByteArray &re
 
 void GameRecords::writeCentreLines(const QByteArray &lines)
 {
+    if (m_held && m_keepCentres)
+        m_keepCentres(lines);
     write(GameBlock{lines, {}, {}, {}});
 }
 

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 // Where one game's results, debug, centre and move lines go: straight into the tournament's files,
 // or, while several games run at once, held until the game ends and then written as one block,
 // so that no two games' lines are ever mixed. Either way a summary's debug line and result
@@ -14,6 +16,11 @@ public:
     explicit GameRecords(TournamentFiles &files) : m_files(files) {}
 
     void setHeld(bool held) { m_held = held; }
+    // Where held centre lines are kept on disk as they come, until the game's end writes them.
+    void setCentresKeeper(std::function<void(const QByteArray &)> keeper)
+    {
+        m_keepCentres = std::move(keeper);
+    }
 
     // The summary's debug line, without its line ending, and its result lines, each with CR LF.
     void writeSummary(const QByteArray &debugLine, const QByteArray &resultLines);
@@ -29,5 +36,6 @@ private:
 
     TournamentFiles &m_files;
     bool m_held = false;
+    std::function<void(const QByteArray &)> m_keepCentres;
     GameBlock m_block;
 };
