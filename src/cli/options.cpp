@@ -25,6 +25,10 @@ constexpr OptionRow kOptions[] = {
      "Play N games at the same time, each on its own port (overrides the plan's; the server's "
      "command line needs {port})."},
     {"quiet", nullptr, "Print only the problems and the standings."},
+    {"check-bots", nullptr,
+     "Check every configured bot whose command line holds {port}: start it alone against a server of its "
+     "own and wait for its name. Prints a table; exit status 0 when all pass, 1 otherwise."},
+    {"no-bot-check", nullptr, "Run without checking the bots the plan can seat before round 1."},
     {"help", nullptr, "Print this help and exit."},
     {"version", nullptr, "Print the version and exit."},
 };
@@ -131,6 +135,8 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
         return std::nullopt;
     }
     options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.checkBots = parser.isSet(QStringLiteral("check-bots"));
+    options.noBotCheck = parser.isSet(QStringLiteral("no-bot-check"));
     options.help = parser.isSet(QStringLiteral("help"));
     options.version = parser.isSet(QStringLiteral("version"));
     return options;

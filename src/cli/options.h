@@ -20,6 +20,9 @@ struct CliOptions
     std::optional<qint32> gamesAtOnce;
     ClusterOptions cluster;
     bool quiet = false;
+    // --check-bots: check every configured bot and exit; --no-bot-check: run without the check.
+    bool checkBots = false;
+    bool noBotCheck = false;
     bool help = false;
     bool version = false;
 };

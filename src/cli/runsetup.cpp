@@ -33,6 +33,9 @@ std::optional<GeneralSetup> prepareRun(const CliOptions &options, const Settings
     if (options.gamesAtOnce)
         general.iGamesAtOnce = *options.gamesAtOnce;
     general.sName = general.sName.trimmed();
+    // Checking the bots makes no tournament folder, so it needs no name.
+    if (options.checkBots && general.sName.isEmpty())
+        return general;
     if (general.sName.isEmpty()) {
         *error = QStringLiteral("the tournament has no name: give --name NAME, or name = NAME in the plan");
         return std::nullopt;
