@@ -61,6 +61,20 @@ QString outputBase(const QString &programDir)
     return base;
 }
 
+QString chosenRecordsFolder(const QString &chosen, const QString &programDir)
+{
+    const QString trimmed = chosen.trimmed();
+    return trimmed.isEmpty() ? QString() : QDir::cleanPath(QDir(programDir).absoluteFilePath(trimmed));
+}
+
+QString recordsBase(const QString &chosen, const QString &programDir)
+{
+    const QString base = chosenRecordsFolder(chosen, programDir);
+    if (base.isEmpty())
+        return outputBase(programDir);
+    return QDir().mkpath(base) ? base : QString();
+}
+
 bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
                            QString *error)
 {

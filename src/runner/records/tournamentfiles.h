@@ -29,6 +29,14 @@ QString chooseTournamentFolder(const QString &base, const QString &name);
 // the user's documents, or home when there are none, made when missing.
 QString outputBase(const QString &programDir);
 
+// The records folder the operator chose, as an absolute path: a relative one is taken from the
+// program's directory. Empty when none is chosen.
+QString chosenRecordsFolder(const QString &chosen, const QString &programDir);
+
+// Where tournament folders go: the chosen records folder, made when missing, or with none
+// chosen the outputBase. Empty when the chosen folder cannot be made.
+QString recordsBase(const QString &chosen, const QString &programDir);
+
 // A record that could not be written: the file ("results.txt") and the system's reason.
 struct WriteFailure
 {
