@@ -645,6 +645,10 @@ private Q_SLOTS:
         QCOMPARE(runToEnd({"--help"}), 0);
         QVERIFY(m_output.startsWith("Usage: rokal-cli [options]\n"));
         QVERIFY(m_output.contains("--seed <N>"));
+        // Every exit status is told.
+        for (const char *status : {"0 every planned game", "3 ran to its end but gave games up", "1 stopped",
+                                   "2 bad command line", "130 interrupted"})
+            QVERIFY2(m_output.contains(status), status);
         QCOMPARE(runToEnd({"--version"}), 0);
         QVERIFY(m_output.startsWith("rokal-cli "));
     }

@@ -20,7 +20,9 @@ constexpr OptionRow kOptions[] = {
     {"name", "NAME", "The tournament name (overrides the plan's)."},
     {"address", "ADDRESS", "The server's address (overrides the plan's)."},
     {"port", "PORT", "The server's port (overrides the plan's)."},
-    {"seed", "N", "Draw every game's line-up from one generator seeded with N (0 to 4294967295)."},
+    {"seed", "N",
+     "Draw each try's line-up from a generator seeded with N (0 to 4294967295), the round, the game and the "
+     "try: the same whatever --games-at-once is."},
     {"games-at-once", "N",
      "Play N games at the same time, each on its own port (overrides the plan's; the server's "
      "command line needs {port})."},
@@ -39,9 +41,10 @@ void addOptions(QCommandLineParser &parser)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
         "Runs a Rokal tournament without a window, from the stored settings and a plan file.\n"
-        "Exit status: 0 completed, 1 stopped on an error, 2 bad command line or plan, "
-        "130 interrupted.\n"
-        "Ctrl+C once: the running game is finished and the tournament ends; twice: abandoned."));
+        "Exit status: 0 every planned game played to its summary; 3 ran to its end but gave games up; "
+        "1 stopped on an error or refused; 2 bad command line or plan; 130 interrupted.\n"
+        "Ctrl+C once: the running games are finished and the tournament stops (--resume goes on); "
+        "twice: abandoned."));
     for (const OptionRow &row : kOptions) {
         QCommandLineOption option(QLatin1String(row.name), QString::fromLatin1(row.description));
         if (row.valueName)

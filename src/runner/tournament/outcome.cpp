@@ -1,6 +1,6 @@
 #include "runner/tournament/outcome.h"
 
-#include <QStringList>
+#include <QDir>
 
 QString TournamentOutcome::summaryLine() const
 {
@@ -17,4 +17,16 @@ QString TournamentOutcome::summaryLine() const
 QString TournamentOutcome::statusWithReason() const
 {
     return reason.isEmpty() ? status : status + QStringLiteral(": ") + reason;
+}
+
+QStringList TournamentOutcome::closingLines() const
+{
+    QStringList lines{QStringLiteral(" - ") + summaryLine()};
+    if (resumable())
+        lines << QStringLiteral(
+                     " - The tournament stopped before its end: Resume (rokal-cli --resume %1) goes on "
+                     "with the %2 games not played")
+                     .arg(QDir::toNativeSeparators(folder))
+                     .arg(planned - played);
+    return lines;
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // How a tournament ended, told once by Tournament::finished: both front ends turn it into
 // words and (rokal-cli) an exit status, and neither reads it back from the records.
@@ -41,6 +42,9 @@ struct TournamentOutcome
     // "40 of 40 games played, 0 given up", or "38 of 40 games played, 2 given up: Round 1 Game 7,
     // Round 2 Game 3".
     QString summaryLine() const;
+    // What a tournament's end adds to problems.txt: the summary line, and for one that can go on,
+    // how.
+    QStringList closingLines() const;
     // "status: reason", or the status alone: how the window's status bar and problems name a stop.
     QString statusWithReason() const;
 };

@@ -4,6 +4,8 @@
 #include "runner/records/tournamentfiles.h"
 #include "runner/tournament/lineup.h"
 
+#include <QDir>
+
 namespace {
 
 // Whether the plan's rounds can give the bot a place: some round lets it play, or it is the bot
@@ -32,6 +34,22 @@ std::optional<TournamentRefusal> checkTournamentName(const QString &name)
         QStringLiteral("Invalid Folder Name"),
         QStringLiteral("The tournament's name becomes its folder's name: it cannot be empty, "
                        "\".\" or \"..\", nor hold \"/\" or a control character.")};
+}
+
+std::optional<TournamentRefusal> checkRecordsBase(const QString &base, const GeneralSetup &general)
+{
+    if (base.isEmpty())
+        return TournamentRefusal{
+            QStringLiteral("Folder Not Created"),
+            QStringLiteral(
+                "The Records Folder %1 cannot be made. Choose a folder you may write to on the General "
+                "page, or leave it empty for the program's folder.")
+                .arg(QDir::toNativeSeparators(general.sRecords))};
+    if (!fitsAsNumberedFolder(base, general.sName.trimmed()))
+        return TournamentRefusal{
+            QStringLiteral("Folder Name Too Long"),
+            QStringLiteral("The tournament's name is too long for a folder once a counter is added to it.")};
+    return std::nullopt;
 }
 
 std::optional<TournamentRefusal> checkPlaces(const TournamentSetup &setUp, const Setup &setup,

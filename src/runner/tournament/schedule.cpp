@@ -1,5 +1,7 @@
 #include "runner/tournament/schedule.h"
 
+#include "runner/records/resumecheck.h"
+
 #include <algorithm>
 
 // One of the places where a game is played at the same time as others.
@@ -20,6 +22,20 @@ struct GameSchedule::Place
     RetryPolicy retries;
     QTimer relaunch;
 };
+
+GameSchedule::ResumeAt GameSchedule::ResumeAt::of(const ResumePoint &point)
+{
+    ResumeAt at;
+    at.round = point.iRound;
+    at.roundStarted = point.roundStarted;
+    at.game = point.iGame;
+    at.attempt = point.iTry;
+    at.endedAfter = point.ini.endedAfter;
+    at.lastTries = point.lastTries;
+    at.finishedRound = point.ini.iRound;
+    at.finishedGame = point.ini.iGame;
+    return at;
+}
 
 GameSchedule::GameSchedule(Starter starter, QObject *parent) : QObject(parent), m_starter(std::move(starter))
 {}

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+struct ResumePoint;
+
 // The stepping of a tournament through its plan: which game each place plays next, the tries of
 // a game that failed, the rounds, and the pause. It starts no process: it hands each try to its
 // starter, and is told when a game was played and when a try is over. Tests drive it directly.
@@ -74,6 +76,9 @@ public:
         // The last game up to which every game had finished.
         qint16 finishedRound = 0;
         qint16 finishedGame = 0;
+
+        // Where the folder's check found that the tournament goes on.
+        static ResumeAt of(const ResumePoint &point);
     };
 
     // Plays a try: the game, its try number and its place are in the identity.

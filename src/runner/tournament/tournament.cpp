@@ -23,9 +23,12 @@ Tournament::Tournament(Setup &setup, QTcpSocket &ws, QObject *parent)
     });
     connect(&m_schedule, &GameSchedule::stateChanged, this, &Tournament::stateChanged);
     connect(&m_schedule, &GameSchedule::roundStarting, this, &Tournament::onRoundStarting);
-    connect(&m_schedule, &GameSchedule::roundEnded, this, &Tournament::onRoundEnded);
+    connect(&m_schedule, &GameSchedule::roundEnded, this,
+            [this](qint16 round) { m_journal.roundEnded(round, m_setUp.general.iRounds); });
     connect(&m_schedule, &GameSchedule::lastGameStarting, this, &Tournament::lastGameStarting);
-    connect(&m_schedule, &GameSchedule::gameGivenUp, this, &Tournament::onGivenUp);
+    connect(&m_schedule, &GameSchedule::gameGivenUp, &m_journal, &TournamentJournal::givenUp);
+    connect(&m_journal, &TournamentJournal::logged, this, &Tournament::gameLogged);
+    connect(&m_journal, &TournamentJournal::problemNoted, this, &Tournament::problemLogged);
     connect(&m_schedule, &GameSchedule::ended, this, &Tournament::onScheduleEnded);
     connect(&m_schedule, &GameSchedule::placesChanged, this, [this] {
         if (m_slots.size() > 1)
@@ -74,23 +77,12 @@ void Tournament::Run(const TournamentSetup &setUp)
         refuse(*refusal);
         return;
     }
-    const QString name = m_setUp.general.sName.trimmed();
     const QString base = recordsBase(m_setUp.general.sRecords, m_programDir);
-    if (base.isEmpty()) {
-        refuse({QStringLiteral("Folder Not Created"),
-                QStringLiteral("The Records Folder %1 cannot be made. Choose a folder you may write to on "
-                               "the General page, or leave it empty for the program's folder.")
-                    .arg(QDir::toNativeSeparators(m_setUp.general.sRecords))});
+    if (const auto refusal = checkRecordsBase(base, m_setUp.general)) {
+        refuse(*refusal);
         return;
     }
-    // The second tournament of a name adds a counter to it: refused now, not then.
-    if (!fitsAsNumberedFolder(base, name)) {
-        refuse({QStringLiteral("Folder Name Too Long"),
-                QStringLiteral(
-                    "The tournament's name is too long for a folder once a counter is added to it.")});
-        return;
-    }
-    m_folder = chooseTournamentFolder(base, name);
+    m_folder = chooseTournamentFolder(base, m_setUp.general.sName.trimmed());
     m_madeFolder.made(m_folder);
     QString error;
     if (!m_files.open(m_folder, m_setUp.general.bLogCenters, m_setUp.general.bLogMoves,
@@ -108,8 +100,9 @@ void Tournament::Run(const TournamentSetup &setUp)
     // A folder away from the program is named where the operator looks for what went wrong; the
     // status bar's tip names it too.
     if (m_setUp.general.sRecords.trimmed().isEmpty() && base != m_programDir)
-        noteProblem(QStringLiteral(" - The program's folder cannot be written to: the records are in ") +
-                    QDir::toNativeSeparators(m_folder));
+        m_journal.problem(
+            QStringLiteral(" - The program's folder cannot be written to: the records are in ") +
+            QDir::toNativeSeparators(m_folder));
     m_schedule.begin(plan());
 }
 
@@ -134,27 +127,17 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     m_draws.setSeed(point.ini.seed);
     m_draws.setCount(point.ini.draws);
     m_playedBefore = point.ini.gamesFinished();
-    log(QStringLiteral(" - Tournament Resuming"));
-    logEmptyLines(1);
+    m_journal.log(QStringLiteral(" - Tournament Resuming"));
+    m_journal.logEmptyLines(1);
     beginRunning(true);
     m_scoreboard.continueFromResults();
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {
-        log(QStringLiteral(" - Ending Round %1 of %2").arg(point.iRound - 1).arg(roundsText()));
-        logEmptyLines(1);
+        m_journal.roundEnded(static_cast<qint16>(point.iRound - 1), m_setUp.general.iRounds);
     }
-    GameSchedule::ResumeAt at;
-    at.round = point.iRound;
-    at.roundStarted = point.roundStarted;
-    at.game = point.iGame;
-    at.attempt = point.iTry;
-    at.endedAfter = point.ini.endedAfter;
-    at.lastTries = point.lastTries;
-    at.finishedRound = point.ini.iRound;
-    at.finishedGame = point.ini.iGame;
     if (point.roundStarted)
         Q_EMIT roundChanged(point.iRound, m_setUp.general.iRounds);
-    m_schedule.resume(plan(), at);
+    m_schedule.resume(plan(), GameSchedule::ResumeAt::of(point));
 }
 
 void Tournament::pause()
@@ -217,9 +200,10 @@ void Tournament::writeIni()
     // The records go on without it: only a later resume needs the file. The operator is told,
     // so an interrupted tournament is not expected to resume from where it stopped.
     if (!ini.write(m_folder, &error))
-        noteProblem(QStringLiteral(" - tournament.ini could not be written, so this folder cannot be resumed "
-                                   "from here: ") +
-                    error);
+        m_journal.problem(
+            QStringLiteral(" - tournament.ini could not be written, so this folder cannot be resumed "
+                           "from here: ") +
+            error);
 }
 
 void Tournament::refuse(const TournamentRefusal &refusal)
@@ -230,24 +214,7 @@ void Tournament::refuse(const TournamentRefusal &refusal)
 void Tournament::onRoundStarting(qint16 round)
 {
     Q_EMIT roundChanged(round, m_setUp.general.iRounds);
-    log(QStringLiteral(" - Starting Round %1 of %2").arg(round).arg(roundsText()));
-    logEmptyLines(1);
-}
-
-void Tournament::onRoundEnded(qint16 round)
-{
-    log(QStringLiteral(" - Ending Round %1 of %2").arg(round).arg(roundsText()));
-    logEmptyLines(1);
-}
-
-void Tournament::onGivenUp(const GameId &game)
-{
-    log(QStringLiteral(" - Game Abandoned Round %1 Game %2 of %3 Try %4")
-            .arg(game.round)
-            .arg(game.game)
-            .arg(game.games)
-            .arg(game.attempt));
-    logEmptyLines(1);
+    m_journal.roundStarting(round, m_setUp.general.iRounds);
 }
 
 void Tournament::onScheduleEnded(bool complete)
@@ -367,18 +334,13 @@ void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Endin
     outcome.planned = m_only ? 1 : plannedGames(m_setup.lNumGames, m_setUp.general.iRounds);
     outcome.played = m_playedBefore + m_schedule.played();
     outcome.givenUp = m_schedule.givenUp();
-    log(lastLine);
+    m_journal.log(lastLine);
     if (outcome.ending == TournamentOutcome::Ending::Stopped)
-        noteProblem(QStringLiteral(" - ") + outcome.statusWithReason());
+        m_journal.problem(QStringLiteral(" - ") + outcome.statusWithReason());
     // One game played alone is a fragment of a tournament, whose merge writes the summary.
     if (!m_only)
-        noteProblem(QStringLiteral(" - ") + outcome.summaryLine(), true);
-    if (outcome.resumable() && !m_only)
-        noteProblem(
-            QStringLiteral(" - The tournament stopped before its end: Resume (rokal-cli --resume %1) goes on "
-                           "with the %2 games not played")
-                .arg(QDir::toNativeSeparators(m_folder))
-                .arg(outcome.notPlayed() + static_cast<int>(outcome.givenUp.size())));
+        for (const QString &line : outcome.closingLines())
+            m_journal.problem(line, true);
     m_files.close();
     m_scoreboard.stop();
     Q_EMIT finished(outcome);
@@ -391,22 +353,6 @@ void Tournament::stopForFailedWrite()
     stopAllGames();
     endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Stopped,
                   QStringLiteral("Write Failed"));
-}
-
-void Tournament::log(const QString &text)
-{
-    Q_EMIT gameLogged(GameId{}, QString::fromLocal8Bit(m_files.log(text)));
-}
-
-void Tournament::logEmptyLines(int count)
-{
-    m_files.logEmptyLines(count);
-}
-
-void Tournament::noteProblem(const QString &line, bool closing)
-{
-    const QByteArray written = m_files.problem(line);
-    Q_EMIT problemLogged(GameId{}, ProblemNote{line, QString::fromLocal8Bit(written), QString(), closing});
 }
 
 void Tournament::abandon()
@@ -437,11 +383,6 @@ void Tournament::stopAllGames()
         if (slot->game)
             slot->game->stop(GameEnd::Abandoned);
     }
-}
-
-QString Tournament::roundsText() const
-{
-    return QString::number(m_setUp.general.iRounds);
 }
 
 Game *Tournament::currentGame() const

@@ -7,6 +7,7 @@
 #include "runner/records/madefolder.h"
 #include "runner/records/tournamentfiles.h"
 #include "runner/tournament/gameslot.h"
+#include "runner/tournament/journal.h"
 #include "runner/tournament/lineup.h"
 #include "runner/tournament/outcome.h"
 #include "runner/tournament/retiredgames.h"
@@ -123,8 +124,6 @@ private:
     void onGameEnding(const GameId &game);
     void onGameFinished(Game *game, GameEnd end);
     void onRoundStarting(qint16 round);
-    void onRoundEnded(qint16 round);
-    void onGivenUp(const GameId &game);
     void onScheduleEnded(bool complete);
     void stopAllGames();
     // Rewrites the folder's tournament.ini with the set-up and the last finished game.
@@ -134,15 +133,11 @@ private:
                        const QString &reason = {});
     // A record could not be written: every game stops and the tournament ends, never as completed.
     void stopForFailedWrite();
-    void log(const QString &text);
-    void logEmptyLines(int count);
-    // A line of problems.txt that belongs to no game; closing for the tournament's closing account.
-    void noteProblem(const QString &line, bool closing = false);
-    QString roundsText() const;
 
     Setup &m_setup;
     Observer m_observer;
     TournamentFiles m_files;
+    TournamentJournal m_journal{m_files};
     MadeFolder m_madeFolder;
     GameSchedule m_schedule;
     Scoreboard m_scoreboard;
