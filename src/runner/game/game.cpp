@@ -289,11 +289,9 @@ void Game::HandleORD(const QByteArray &message)
 void Game::HandleSMR(const QByteArray &message)
 {
     RestartTurnTimer();
-    m_records.writeDebug(format(DebugLine{message}));
     const GameSummary summary = readSummary(message);
-    for (const PowerResult &result : summary.powers)
-        m_records.writeResult(
-            format(ResultLine{m_number.round, m_number.game, m_number.attempt, summary.year, result}));
+    m_records.writeSummary(format(DebugLine{message}),
+                           resultLines(m_number.round, m_number.game, m_number.attempt, summary));
     Q_EMIT summarised(summary);
 }
 
