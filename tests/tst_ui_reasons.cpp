@@ -49,24 +49,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sentence");
         const QString server = QStringLiteral("server --port {port}");
         QTest::newRow("a name that is no folder name")
-            << "a/b" << 1 << server << "16713" << "" << "Invalid Folder Name"
-            << "The tournament's name becomes its folder's name: it cannot be empty, \".\" or \"..\", nor hold "
+            << "a/b" << 1 << server << "16713"
+            << ""
+            << "Invalid Folder Name"
+            << "The tournament's name becomes its folder's name: it cannot be empty, \".\" or \"..\", nor "
+               "hold "
                "\"/\" or a control character. Change the Tournament Name on the General page.";
         QTest::newRow("no {port} for the server")
-            << "Cup" << 2 << "server" << "16713" << "" << "No {port} For Server"
+            << "Cup" << 2 << "server"
+            << "16713"
+            << ""
+            << "No {port} For Server"
             << "The server's command line has no {port}: with several games at once each game needs its own "
                "port. Add --port {port} (or your server's port option) on the Server tab.";
-        QTest::newRow("ports past 65535") << "Cup" << 2 << server << "65535" << "" << "Invalid Server Port"
+        QTest::newRow("ports past 65535") << "Cup" << 2 << server << "65535"
+                                          << ""
+                                          << "Invalid Server Port"
                                           << "2 games at once need the ports from the Server Port up, each 1 "
                                              "to 65535. Set the Server Port on the General page";
-        QTest::newRow("no {port} for a bot") << "Cup" << 2 << server << "16713" << "" << "No {port} For Bot"
+        QTest::newRow("no {port} for a bot") << "Cup" << 2 << server << "16713"
+                                             << ""
+                                             << "No {port} For Bot"
                                              << "With 2 games at once every bot the plan seats must be told";
-        QTest::newRow("a name too long") << QString(300, QLatin1Char('n')) << 1 << server << "16713" << ""
-                                         << "Folder Name Too Long"
-                                         << "The tournament's name is too long for a folder once a counter is "
-                                            "added to it. Choose a shorter Tournament Name on the General page.";
+        QTest::newRow("a name too long")
+            << QString(300, QLatin1Char('n')) << 1 << server << "16713"
+            << ""
+            << "Folder Name Too Long"
+            << "The tournament's name is too long for a folder once a counter is "
+               "added to it. Choose a shorter Tournament Name on the General page.";
         QTest::newRow("a records folder that cannot be made")
-            << "Cup" << 1 << server << "16713" << "{file}/records" << "Folder Not Created"
+            << "Cup" << 1 << server << "16713"
+            << "{file}/records"
+            << "Folder Not Created"
             << "The Records Folder {file}/records cannot be made. Choose a folder you may write to on the "
                "General page, or leave it empty for the program's folder.";
     }
