@@ -1,5 +1,6 @@
 #include "runner/tournament/tournament.h"
 
+#include "runner/botcheck/checklist.h"
 #include "runner/records/resumecheck.h"
 #include "runner/records/tournamentini.h"
 #include "runner/tournament/runchecks.h"
@@ -63,7 +64,7 @@ void Tournament::cmdRunClick(const TournamentSetup &setUp)
 
 void Tournament::Run(const TournamentSetup &setUp)
 {
-    if (running())
+    if (running() || m_botChecks)
         return;
     if (const auto refusal = checkTournamentName(setUp.general.sName.trimmed())) {
         refuse(*refusal);
@@ -73,6 +74,38 @@ void Tournament::Run(const TournamentSetup &setUp)
         refuse(*refusal);
         return;
     }
+    if (!checkBotsFirst())
+        openAndBegin();
+}
+
+bool Tournament::checkBotsFirst()
+{
+    const QList<BotCheckPlan> plans =
+        checksBeforeRound1(m_setup, m_setUp.general.iRounds, m_setUp.firstBotId, m_slots.front()->place);
+    if (plans.isEmpty())
+        return false;
+    m_botChecks = std::make_unique<BotChecks>(plans);
+    connect(m_botChecks.get(), &BotChecks::checked, this,
+            [this](int, const BotCheckResult &result) { Q_EMIT botChecked(result); });
+    connect(m_botChecks.get(), &BotChecks::finished, this, &Tournament::onBotsChecked);
+    Q_EMIT botsChecking(static_cast<int>(plans.size()));
+    m_botChecks->start();
+    return true;
+}
+
+void Tournament::onBotsChecked()
+{
+    const QList<BotCheckResult> results = m_botChecks->results();
+    const bool passed = m_botChecks->allPassed();
+    m_botChecks.release()->deleteLater();
+    if (passed)
+        openAndBegin();
+    else
+        refuse({QStringLiteral("Bot Check Failed"), failureSentence(results)});
+}
+
+void Tournament::openAndBegin()
+{
     const QString name = m_setUp.general.sName.trimmed();
     const QString base = outputBase(m_programDir);
     // The second tournament of a name adds a counter to it: refused now, not then.
@@ -398,6 +431,8 @@ void Tournament::noteProblem(const QString &line, bool closing)
 
 void Tournament::abandon()
 {
+    // A check before round 1 stops with its processes; nothing else has begun.
+    m_botChecks.reset();
     if (!running())
         return;
     // Nothing runs while paused or between tries: nothing is cut off, and the tournament stops
