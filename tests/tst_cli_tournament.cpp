@@ -310,6 +310,38 @@ private Q_SLOTS:
                 log.indexOf(QStringLiteral(" - [1:1] Ending Round 1 Game 1 of 2 Try 1")));
     }
 
+    void records_go_where_the_command_line_or_the_plan_says_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("planRecords");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("--records, from the folder rokal-cli runs in")
+            << QStringList{"--records", "out/cups"} << ""
+            << "out/cups";
+        QTest::newRow("the plan's records") << QStringList{} << "{work}/planned"
+                                            << "planned";
+        QTest::newRow("--records over the plan's")
+            << QStringList{"--records", "{work}/given"} << "{work}/planned"
+            << "given";
+    }
+    void records_go_where_the_command_line_or_the_plan_says()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, planRecords);
+        QFETCH(QString, made);
+        const QString work = m_fixture->path(QString());
+        m_fixture->writeSettings(m_fixture->serverCommand(), {"Alpha"});
+        const QString records =
+            planRecords.isEmpty() ? QString()
+                                  : QStringLiteral("records = ") + planRecords.replace("{work}", work) + '\n';
+        const QString plan = m_fixture->writePlan(QStringLiteral("Kept"), 1, records);
+        arguments.replaceInStrings(QStringLiteral("{work}"), work);
+        QCOMPARE(runToEnd(QStringList{"--plan", plan} + arguments), 0);
+        QCOMPARE(logTexts(m_fixture->path(made + QStringLiteral("/Kept"))).constLast(),
+                 QStringLiteral(" - Ending Tournament"));
+        QVERIFY(!QFileInfo::exists(m_fixture->folder(QStringLiteral("Kept"))));
+    }
+
     void the_same_seed_seats_the_same_line_ups()
     {
         m_fixture->writeSettings(m_fixture->serverCommand(), {"Alpha", "Beta", "Gamma"});

@@ -224,6 +224,7 @@ private Q_SLOTS:
         QString fault;
         const std::map<QString, int> centres = wholeBlocks(m_fixture->records("centers.txt"), &fault);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
         // 22 home centres and 12 neutral ones, in 1900.
         QCOMPARE(centres, (std::map<QString, int>{{"1,1,1", 34}, {"1,2,1", 34}}));
     }

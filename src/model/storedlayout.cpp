@@ -162,6 +162,7 @@ const StoredSection<GeneralSetup> &generalSection()
             flagKey("bLogCenters", &GeneralSetup::bLogCenters),
             flagKey("bLogMoves", &GeneralSetup::bLogMoves),
             wholeKey("iGamesAtOnce", "1", &GeneralSetup::iGamesAtOnce, 1, mostGamesAtOnce()),
+            textKey("sRecords", "", &GeneralSetup::sRecords, anyText),
         }};
     return section;
 }

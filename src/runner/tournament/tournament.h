@@ -5,6 +5,7 @@
 #include "model/setup.h"
 #include "runner/botcheck/botchecks.h"
 #include "runner/game/game.h"
+#include "runner/records/madefolder.h"
 #include "runner/records/tournamentfiles.h"
 #include "runner/tournament/gameslot.h"
 #include "runner/tournament/lineup.h"
@@ -152,6 +153,7 @@ private:
     Setup &m_setup;
     Observer m_observer;
     TournamentFiles m_files;
+    MadeFolder m_madeFolder;
     GameSchedule m_schedule;
     Scoreboard m_scoreboard;
     LineUpDraws m_draws;
