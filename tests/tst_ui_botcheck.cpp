@@ -22,17 +22,19 @@ private Q_SLOTS:
 
 void TestUiBotCheck::check_bots_shows_each_bot_as_its_check_ends()
 {
-    const QString bot = quotedPath(practiceBotPath()) + QStringLiteral(" --host {host} --port {port} --give-up");
+    const QString bot =
+        quotedPath(practiceBotPath()) + QStringLiteral(" --host {host} --port {port} --give-up");
     ConfigurationEdits edits;
     edits.serverComm = quotedPath(practiceServerPath()) +
                        QStringLiteral(" --address 127.0.0.1 --port {port} --listen-delay 0");
     edits.gsto = QStringLiteral("2");
     edits.turnTo = QStringLiteral("10");
     edits.eogto = QStringLiteral("5");
-    edits.rows = {{QStringLiteral("1"), QStringLiteral("Alpha"), bot + QStringLiteral(" --name Alpha --version 8~3"),
-                   QString()},
-                  {QStringLiteral("2"), QStringLiteral("Mute"), bot + QStringLiteral(" --nameless"), QString()},
-                  {QStringLiteral("3"), QStringLiteral("Fixed"), quotedPath(practiceBotPath()), QString()}};
+    edits.rows = {
+        {QStringLiteral("1"), QStringLiteral("Alpha"), bot + QStringLiteral(" --name Alpha --version 8~3"),
+         QString()},
+        {QStringLiteral("2"), QStringLiteral("Mute"), bot + QStringLiteral(" --nameless"), QString()},
+        {QStringLiteral("3"), QStringLiteral("Fixed"), quotedPath(practiceBotPath()), QString()}};
     dlgConfig dialog;
     dialog.fill(edits);
     dialog.setServerPlace(GamePlace{QStringLiteral("127.0.0.1"), QStringLiteral("1")});
@@ -54,7 +56,8 @@ void TestUiBotCheck::check_bots_shows_each_bot_as_its_check_ends()
     QVERIFY(!row(0).at(4).isEmpty());
     QCOMPARE(row(1), QStringList({"Mute", "yes", "yes", "", ""}));
     QCOMPARE(row(2), QStringList({"Fixed", "not checked", "", "", ""}));
-    const QString failures = check->findChild<QPlainTextEdit *>(QStringLiteral("txtBotCheckFailures"))->toPlainText();
+    const QString failures =
+        check->findChild<QPlainTextEdit *>(QStringLiteral("txtBotCheckFailures"))->toPlainText();
     QVERIFY2(failures.contains(QStringLiteral(
                  "bot \"Mute\": connected but sent no name within the Game Start Time Out of 2 s")),
              qPrintable(failures));

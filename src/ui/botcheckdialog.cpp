@@ -23,7 +23,8 @@ BotCheckDialog::BotCheckDialog(QList<BotCheckPlan> plans, QWidget *parent)
 
     lblBotCheck = new QLabel(this);
     lblBotCheck->setObjectName(QStringLiteral("lblBotCheck"));
-    fgdBotCheck = new QTableWidget(static_cast<int>(plans.size()), static_cast<int>(botCheckHeader().size()), this);
+    fgdBotCheck =
+        new QTableWidget(static_cast<int>(plans.size()), static_cast<int>(botCheckHeader().size()), this);
     fgdBotCheck->setObjectName(QStringLiteral("fgdBotCheck"));
     fgdBotCheck->setHorizontalHeaderLabels(botCheckHeader());
     fgdBotCheck->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -69,8 +70,7 @@ void BotCheckDialog::showSummary()
 {
     const QList<BotCheckResult> &results = m_checks->results();
     const auto failures = std::count_if(results.begin(), results.end(), failed);
-    lblBotCheck->setText(failures == 0 ? QStringLiteral("Every checked bot said its name.")
-                                       : QStringLiteral("Bot Check Failed: %1 of %2 bots")
-                                             .arg(failures)
-                                             .arg(results.size()));
+    lblBotCheck->setText(
+        failures == 0 ? QStringLiteral("Every checked bot said its name.")
+                      : QStringLiteral("Bot Check Failed: %1 of %2 bots").arg(failures).arg(results.size()));
 }
