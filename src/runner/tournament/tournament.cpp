@@ -81,6 +81,9 @@ void Tournament::Run(const TournamentSetup &setUp)
 
 bool Tournament::checkBotsFirst()
 {
+    // The seam starts no process, so there is nothing to check either.
+    if (m_launchSeam)
+        return false;
     const QList<BotCheckPlan> plans =
         checksBeforeRound1(m_setup, m_setUp.general.iRounds, m_setUp.firstBotId, m_slots.front()->place);
     if (plans.isEmpty())
