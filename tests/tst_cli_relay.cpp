@@ -79,6 +79,8 @@ private Q_SLOTS:
     void results_are_the_same_with_and_without_relays();
     void a_failed_bot_check_refuses_the_run_data();
     void a_failed_bot_check_refuses_the_run();
+    void a_failed_try_is_tried_again_with_its_seats_when_asked_data();
+    void a_failed_try_is_tried_again_with_its_seats_when_asked();
     void check_bots_prints_every_bot_and_each_failure_data();
     void check_bots_prints_every_bot_and_each_failure();
 };
@@ -211,6 +213,43 @@ void TestCliRelay::a_failed_bot_check_refuses_the_run()
         QCOMPARE(QString::fromLocal8Bit(cli->errorOutput()), refusal);
         QVERIFY2(!made, "a refused run makes no folder");
     }
+}
+
+void TestCliRelay::a_failed_try_is_tried_again_with_its_seats_when_asked_data()
+{
+    QTest::addColumn<QString>("planLine");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("the same line-up") << QStringLiteral("sameLineUp = yes\n") << true;
+    QTest::newRow("a fresh draw, as by default") << QString() << false;
+}
+
+void TestCliRelay::a_failed_try_is_tried_again_with_its_seats_when_asked()
+{
+    QFETCH(QString, planLine);
+    QFETCH(bool, same);
+    const QList<BotLine> bots{{QStringLiteral("Alpha"), QString()},
+                              {QStringLiteral("Beta"), QString()},
+                              {QStringLiteral("Gamma"), QString()}};
+    // Every try stalls after its first turn and times out.
+    writeSettings(QStringLiteral("--stall-after 1"), bots, true);
+    QSettings(m_fixture->settingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("games/iMaxTries"), QStringLiteral("2"));
+    const QString planFile = m_fixture->writePlan(
+        QStringLiteral("Again"), 1,
+        planLine +
+            QStringLiteral("[round1]\ngames = 1\nbot = Alpha, 0, 7\nbot = Beta, 0, 7\nbot = Gamma, 0, 7\n"));
+    // The seed fixes the draws: this one gives the two tries different line-ups.
+    QVERIFY(runToEnd({"--plan", planFile, "--seed", "1", "--no-bot-check"}));
+    const QDir output(m_fixture->folder(QStringLiteral("Again")) + QStringLiteral("/output"));
+    const auto seats = [&output](int attempt) {
+        QStringList names = output.entryList({QStringLiteral("round1-game1-try%1-seat[1-7]-*").arg(attempt)},
+                                             QDir::Files, QDir::Name);
+        names.replaceInStrings(QRegularExpression(QStringLiteral("^round1-game1-try\\d-")), QString());
+        return names;
+    };
+    QCOMPARE(seats(1).size(), 7);
+    QCOMPARE(seats(2).size(), 7);
+    QCOMPARE(seats(2) == seats(1), same);
 }
 
 void TestCliRelay::check_bots_prints_every_bot_and_each_failure_data()

@@ -233,6 +233,7 @@ GameSchedule::Plan Tournament::plan() const
 
 void Tournament::beginRunning(bool resumed)
 {
+    m_failedLineUps.clear();
     Q_EMIT folderOpened(m_folder, resumed);
     m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_setUp.general.iRounds));
     m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
@@ -307,6 +308,10 @@ void Tournament::StartGame(const GameId &id)
     slot.lastProblem.clear();
     game->setLaunchSeam(m_launchSeam);
     game->setRandom(m_draws.forTry(id));
+    // An error-prone bot is not drawn away by the tries after its failure.
+    if (const auto failed = m_failedLineUps.find({id.round, id.game});
+        m_setup.bSameLineUp && failed != m_failedLineUps.end())
+        game->setLineUp(failed->second);
     game->setLogCentres(m_setUp.general.bLogCenters);
     game->setLogMoves(m_setUp.general.bLogMoves);
     game->setPlace(slot.place);
@@ -368,6 +373,8 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
         case GameEnd::TimedOut:
         case GameEnd::Failed:
         case GameEnd::PortInUse:
+            if (game->lineUp())
+                m_failedLineUps[{id.round, id.game}] = *game->lineUp();
             if (m_schedule.state() != State::Finishing)
                 Q_EMIT tryFailed(id, m_slots.at(static_cast<size_t>(id.place))->lastProblem);
             m_schedule.tryEnded(id, end == GameEnd::TimedOut ? GameSchedule::TryEnd::TimedOut

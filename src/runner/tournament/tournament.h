@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -168,4 +169,6 @@ private:
     int m_playedBefore = 0;
     RetiredGames m_retired;
     std::unique_ptr<BotChecks> m_botChecks;
+    // With Relaunch With the Same Line-Up, the seats of each game's last failed try, by round and game.
+    std::map<std::pair<qint16, qint16>, LineUp> m_failedLineUps;
 };
