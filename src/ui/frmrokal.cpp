@@ -289,7 +289,8 @@ void frmRokal::txtRoundsChanged()
 
 void frmRokal::cmdConfigureClick()
 {
-    if (runConfigurationRoundTrip(this, m_setup, m_store, m_configPlace)) {
+    if (runConfigurationRoundTrip(this, m_setup, m_store, m_configPlace,
+                                  GamePlace{txtIP->text().trimmed(), txtPort->text().trimmed()})) {
         // The bots' sections may have been renumbered: their limits follow them at once. The
         // bots are the stored ones again, even after a resumed folder's.
         m_setupFromFolder = false;

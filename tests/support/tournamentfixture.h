@@ -81,6 +81,9 @@ inline TournamentFixture::TournamentFixture() : m_port(freeLoopbackPort())
     m_window->child<QLineEdit>("txtIP")->setText(QStringLiteral("127.0.0.1"));
     m_window->child<QLineEdit>("txtPort")->setText(QString::number(m_port));
     setup().sServerComm = serverCommand();
+    // These tournaments are about their games: Run begins them at once, as it did before bots
+    // were checked first. The check before round 1 has tests of its own.
+    setup().bCheckBots = false;
     QObject::connect(&tournament(), &Tournament::gameLaunched, [this] { rememberGroups(); });
 }
 
