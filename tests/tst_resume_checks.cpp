@@ -65,7 +65,8 @@ private Q_SLOTS:
             QTRY_VERIFY(core.tournament.currentGame() &&
                         core.tournament.currentGame()->phase() == Game::Phase::Playing);
             core.tournament.currentGame()->onSummary(summary);
-            QTRY_VERIFY(!core.tournament.currentGame() || core.tournament.currentGame()->number().game > game + 1);
+            QTRY_VERIFY(!core.tournament.currentGame() ||
+                        core.tournament.currentGame()->number().game > game + 1);
         }
         m_played = files(core.folder());
         QVERIFY(m_played.contains(QStringLiteral("tournament.ini")));
@@ -90,43 +91,47 @@ private Q_SLOTS:
         };
         const auto lineups = [](const char *draws) {
             return Tamper([=](QMap<QString, QByteArray> &files) {
-                files[QStringLiteral("tournament.ini")] += QByteArray("[lineups]\r\nlSeed=7\r\nlDraws=") + draws + "\r\n";
+                files[QStringLiteral("tournament.ini")] +=
+                    QByteArray("[lineups]\r\nlSeed=7\r\nlDraws=") + draws + "\r\n";
             });
         };
         QTest::newRow("draws past any count") << lineups("18446744073709551615") << "line-up draws";
         QTest::newRow("more draws than the tries take") << lineups("100000000000") << "line-up draws";
         QTest::newRow("draws that are no whole number") << lineups("1e11") << "a seed that is not a number";
-        QTest::newRow("no rounds") << ini("iRounds=1\r\n", "iRounds=0\r\n") << "rounds or games that no plan gives";
-        QTest::newRow("a round of no games") << ini("lNumGames=5\r\n", "lNumGames=5 0\r\n")
-                                             << "rounds or games that no plan gives";
-        QTest::newRow("bots it does not have") << ini("iNumBots=1\r\n", "iNumBots=32767\r\n")
-                                               << "its bots are not those it counts";
+        QTest::newRow("no rounds") << ini("iRounds=1\r\n", "iRounds=0\r\n")
+                                   << "rounds or games that no plan gives";
+        QTest::newRow("a round of no games")
+            << ini("lNumGames=5\r\n", "lNumGames=5 0\r\n") << "rounds or games that no plan gives";
+        QTest::newRow("bots it does not have")
+            << ini("iNumBots=1\r\n", "iNumBots=32767\r\n") << "its bots are not those it counts";
         QTest::newRow("a game deleted") << lines("results.txt", [](QList<QByteArray> &l) { l.remove(7, 7); })
                                         << "lacks the results of the summary on line 3";
-        QTest::newRow("a game's summary deleted") << lines("debug.txt", [](QList<QByteArray> &l) { l.removeAt(1); })
-                                                  << "belongs to no summary";
+        QTest::newRow("a game's summary deleted")
+            << lines("debug.txt", [](QList<QByteArray> &l) { l.removeAt(1); }) << "belongs to no summary";
         QTest::newRow("a game twice") << Tamper([](QMap<QString, QByteArray> &files) {
             const QList<QByteArray> results = linesOf(files.value(QStringLiteral("results.txt")));
             const QList<QByteArray> debug = linesOf(files.value(QStringLiteral("debug.txt")));
             files[QStringLiteral("results.txt")] = (results.mid(0, 14) + results.mid(7, 7)).join();
             files[QStringLiteral("debug.txt")] = (debug.mid(0, 2) + debug.mid(1, 1)).join();
         }) << "holds Round 1 Game 2 twice";
-        QTest::newRow("a line twice") << lines("results.txt", [](QList<QByteArray> &l) { l.insert(3, l.at(3)); })
-                                      << "line 5 of results.txt is not what the summary";
-        QTest::newRow("a forged entrant") << lines("results.txt", [](QList<QByteArray> &l) {
-            l[2].replace("Gamma", "Ev?il");
-        }) << "line 3 of results.txt is not what the summary on line 1";
+        QTest::newRow("a line twice")
+            << lines("results.txt", [](QList<QByteArray> &l) { l.insert(3, l.at(3)); })
+            << "line 5 of results.txt is not what the summary";
+        QTest::newRow("a forged entrant")
+            << lines("results.txt", [](QList<QByteArray> &l) { l[2].replace("Gamma", "Ev?il"); })
+            << "line 3 of results.txt is not what the summary on line 1";
         QTest::newRow("a control character inside a line")
             << lines("results.txt", [](QList<QByteArray> &l) { l[9].replace("Gamma", "Char\x01lie"); })
             << "line 10 of results.txt is not a result as Rokal writes it";
         QTest::newRow("a carriage return inside a line")
             << lines("results.txt", [](QList<QByteArray> &l) { l[0].insert(2, '\r'); })
             << "line 1 of results.txt is not a result";
-        QTest::newRow("centres changed") << lines("results.txt", [](QList<QByteArray> &l) {
-            l[0].replace(",5,\r", ",6,\r");
-        }) << "line 1 of results.txt is not what the summary";
-        QTest::newRow("a summary changed") << lines("debug.txt", [](QList<QByteArray> &l) { l[1].replace("075 108 ", "075 109 "); })
-                                           << "is not what the summary on line 2";
+        QTest::newRow("centres changed")
+            << lines("results.txt", [](QList<QByteArray> &l) { l[0].replace(",5,\r", ",6,\r"); })
+            << "line 1 of results.txt is not what the summary";
+        QTest::newRow("a summary changed")
+            << lines("debug.txt", [](QList<QByteArray> &l) { l[1].replace("075 108 ", "075 109 "); })
+            << "is not what the summary on line 2";
         QTest::newRow("a summary that is no summary")
             << lines("debug.txt", [](QList<QByteArray> &l) { l[0].replace(0, 3, "2x0"); })
             << "line 1 of debug.txt is not a summary as Rokal records it";
@@ -190,14 +195,16 @@ private Q_SLOTS:
         core.setup.lNumGames[0] = 1;
         core.setup.iMaxTries = 1;
         core.click();
-        QTRY_VERIFY(core.tournament.currentGame() && core.tournament.currentGame()->phase() == Game::Phase::Playing);
+        QTRY_VERIFY(core.tournament.currentGame() &&
+                    core.tournament.currentGame()->phase() == Game::Phase::Playing);
         const QByteArray summary = daidetest::smr(2, 1902, entries);
         core.tournament.currentGame()->onSummary(summary);
         QTRY_VERIFY_WITH_TIMEOUT(!core.tournament.running(), 10000);
         // Kept as the server sent it, with no results, and the try failed with the reason.
         QCOMPARE(recordLines(core.folder() + QStringLiteral("/debug.txt")).size(), 1);
         QCOMPARE(recordLines(core.folder() + QStringLiteral("/results.txt")), QStringList());
-        const QStringList problems = core.problems().filter(QStringLiteral("the server's summary cannot end a game"));
+        const QStringList problems =
+            core.problems().filter(QStringLiteral("the server's summary cannot end a game"));
         QCOMPARE(problems.size(), 1);
         QVERIFY2(problems.first().contains(reason), qPrintable(problems.first()));
         QVERIFY(core.log().contains(QStringLiteral(" - Game Abandoned Round 1 Game 1 of 1 Try 1")));

@@ -28,8 +28,8 @@ QList<QByteArray> wholeLines(const QByteArray &bytes)
     return lines;
 }
 
-std::optional<QList<RecordedGame>> readRecordedGames(const QByteArray &resultsText, const QByteArray &debugText,
-                                                     QString *problem)
+std::optional<QList<RecordedGame>> readRecordedGames(const QByteArray &resultsText,
+                                                     const QByteArray &debugText, QString *problem)
 {
     const QList<QByteArray> results = wholeLines(resultsText);
     std::vector<ResultLine> parsed;
@@ -56,8 +56,9 @@ std::optional<QList<RecordedGame>> readRecordedGames(const QByteArray &resultsTe
             continue;
         if (!game.summary.powers.isEmpty()) {
             if (next >= results.size()) {
-                *problem = QStringLiteral("results.txt lacks the results of the summary on line %1 of debug.txt")
-                               .arg(i + 1);
+                *problem =
+                    QStringLiteral("results.txt lacks the results of the summary on line %1 of debug.txt")
+                        .arg(i + 1);
                 return std::nullopt;
             }
             const ResultLine &first = parsed.at(static_cast<size_t>(next));
