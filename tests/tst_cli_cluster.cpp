@@ -266,6 +266,9 @@ private Q_SLOTS:
                  ending.isEmpty() ? QStringList() : QStringList{"r002-g001"});
         if (ending.isEmpty())
             return;
+        // The job's output follows the game as it is played.
+        QVERIFY2(text(m_output).contains(QStringLiteral(" - Starting Round 2 Game 1 of 2 Try 1\n")),
+                 m_output.constData());
         QSettings ini(played + QStringLiteral("/fragment.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("fragment/ending")).toString(), ending);
         QCOMPARE(ini.value(QStringLiteral("fragment/tries")).toString(), tries);
