@@ -204,6 +204,13 @@ private Q_SLOTS:
             QCOMPARE(logTexts(merged, record), logTexts(one, record));
         QCOMPARE(QDir(merged + QStringLiteral("/output")).entryList(QDir::Files),
                  QDir(one + QStringLiteral("/output")).entryList(QDir::Files));
+        // Each try's own log.
+        const QStringList tries = QDir(one + QStringLiteral("/games")).entryList(QDir::Files);
+        QVERIFY(!tries.isEmpty());
+        QCOMPARE(QDir(merged + QStringLiteral("/games")).entryList(QDir::Files), tries);
+        for (const QString &file : tries)
+            QCOMPARE(logTexts(merged + QStringLiteral("/games"), file),
+                     logTexts(one + QStringLiteral("/games"), file));
         QCOMPARE(recordLines(merged + QStringLiteral("/tournament.ini")),
                  recordLines(one + QStringLiteral("/tournament.ini")));
     }
