@@ -204,10 +204,12 @@ private Q_SLOTS:
             QCOMPARE(logTexts(merged, record), logTexts(one, record));
         QCOMPARE(QDir(merged + QStringLiteral("/output")).entryList(QDir::Files),
                  QDir(one + QStringLiteral("/output")).entryList(QDir::Files));
-        // Each try's own log.
-        const QStringList tries = QDir(one + QStringLiteral("/games")).entryList(QDir::Files);
+        // Each try's own files, and its own log line for line.
+        const QDir games(one + QStringLiteral("/games"));
+        QCOMPARE(QDir(merged + QStringLiteral("/games")).entryList(QDir::Files),
+                 games.entryList(QDir::Files));
+        const QStringList tries = games.entryList({QStringLiteral("*-try?.txt")}, QDir::Files);
         QVERIFY(!tries.isEmpty());
-        QCOMPARE(QDir(merged + QStringLiteral("/games")).entryList(QDir::Files), tries);
         for (const QString &file : tries)
             QCOMPARE(logTexts(merged + QStringLiteral("/games"), file),
                      logTexts(one + QStringLiteral("/games"), file));
