@@ -172,7 +172,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     m_journal.log(QStringLiteral(" - Tournament Resuming"));
     m_journal.logEmptyLines(1);
     beginRunning(true);
-    m_scoreboard.continueFromResults();
+    m_scoreboard.continueFrom(point.summaries);
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {
         m_journal.roundEnded(static_cast<qint16>(point.iRound - 1), m_setUp.general.iRounds);
