@@ -36,17 +36,26 @@ PowerResult powerOf(const QList<QByteArray> &fields)
 
 } // namespace
 
-QList<GameSummary> summariesFromResults(const QByteArray &text)
+QList<RecordedGame> recordedGames(const QByteArray &text)
 {
-    QList<GameSummary> summaries;
+    QList<RecordedGame> games;
     QList<QByteArray> current;
     for (const QList<QByteArray> &fields : resultFields(text)) {
         const QList<QByteArray> game = fields.mid(0, 3);
-        if (summaries.isEmpty() || game != current)
-            summaries.append(GameSummary{fields.at(3).toInt(), {}});
+        if (games.isEmpty() || game != current)
+            games.append(RecordedGame{fields.at(0).toInt(), fields.at(1).toInt(), fields.at(2).toInt(),
+                                      GameSummary{fields.at(3).toInt(), {}}});
         current = game;
-        summaries.last().powers.append(powerOf(fields));
+        games.last().summary.powers.append(powerOf(fields));
     }
+    return games;
+}
+
+QList<GameSummary> summariesFromResults(const QByteArray &text)
+{
+    QList<GameSummary> summaries;
+    for (const RecordedGame &game : recordedGames(text))
+        summaries.append(game.summary);
     return summaries;
 }
 

@@ -1,6 +1,7 @@
 #include "runner/tournament/scoreboard.h"
 
 #include "runner/game/game.h"
+#include "runner/records/reporthtml.h"
 #include "runner/records/resultsreader.h"
 #include "runner/records/standingsfile.h"
 #include "runner/records/statsfile.h"
@@ -23,6 +24,7 @@ void Scoreboard::start(const QString &folder, int totalGames)
     m_folder = folder;
     m_standings.clear();
     m_statistics.clear();
+    m_reportGames.clear();
     setPlaces(1);
     m_progress.start(totalGames);
     m_view.showStandings(m_standings);
@@ -37,10 +39,12 @@ void Scoreboard::continueFromResults()
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray results = file.readAll();
-    for (const GameSummary &summary : summariesFromResults(results))
-        addGame(summary);
+    // The games before the resume have their centres by year only where centers.txt kept them.
+    m_reportGames = gamesFromFolder(m_folder);
+    for (const ReportGame &game : std::as_const(m_reportGames))
+        addGame(game.summary);
     m_progress.start(m_progress.total(), finishedGames(results));
-    writeStandings();
+    writeTables();
     m_view.showStandings(m_standings);
     m_view.showStatistics(m_statistics);
     m_view.showProgress(m_progress);
@@ -62,8 +66,9 @@ void Scoreboard::follow(const Game &game, int place)
     connect(
         &game, &Game::centresReported, this,
         [this, index](int year, const QList<CentreOwnership> &centres) { onCentres(index, year, centres); });
-    connect(&game, &Game::summarised, this,
-            [this, index](const GameSummary &summary) { onSummary(index, summary); });
+    connect(&game, &Game::summarised, this, [this, index, number = game.number()](const GameSummary &summary) {
+        onSummary(index, number, summary);
+    });
 }
 
 void Scoreboard::gameFinished()
@@ -91,11 +96,13 @@ void Scoreboard::onCentres(size_t place, int year, const QList<CentreOwnership> 
     showLive();
 }
 
-void Scoreboard::onSummary(size_t place, const GameSummary &summary)
+void Scoreboard::onSummary(size_t place, const GameNumber &number, const GameSummary &summary)
 {
-    m_lives[static_cast<qsizetype>(place)].addSummary(summary);
+    LiveGame &live = m_lives[static_cast<qsizetype>(place)];
+    live.addSummary(summary);
     addGame(summary);
-    writeStandings();
+    m_reportGames.append(ReportGame{number.round, number.game, number.attempt, summary, live.history()});
+    writeTables();
     showLive();
     m_view.showStandings(m_standings);
     m_view.showStatistics(m_statistics);
@@ -121,7 +128,7 @@ void Scoreboard::addGame(const GameSummary &summary)
     m_statistics.addGame(summary);
 }
 
-void Scoreboard::writeStandings() const
+void Scoreboard::writeTables() const
 {
     // The tables can be made again from results.txt, so a failure costs no record.
     const auto write = [this](const char *name, const QByteArray &text) {
@@ -131,5 +138,7 @@ void Scoreboard::writeStandings() const
             qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
     };
     write("standings.txt", standingsText(m_standings.rows()));
-    write("stats.csv", statisticsText(m_statistics.table(kRecordedScoring)));
+    const StatisticsTable table = m_statistics.table(kRecordedScoring);
+    write("stats.csv", statisticsText(table));
+    write("report.html", reportHtml(ReportContents{QDir(m_folder).dirName(), table, m_reportGames, problemLines(m_folder)}));
 }
