@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -17,6 +18,9 @@ int main(int argc, char *argv[])
         return answer->exitCode;
     }
 
+    // A record file past the system's size limit is a failed write, like a full disk, rather than
+    // the end of the program with half a line on the disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     IniSettingsStore store;
     frmRokal window(store);

@@ -12,8 +12,8 @@
 
 namespace {
 
-const QStringList kRecords = {"log.txt",   "results.txt",  "debug.txt",    "centers.txt",
-                              "moves.txt", "problems.txt", "standings.txt"};
+const QStringList kRecords = {"log.txt",   "results.txt",  "debug.txt",     "centers.txt",
+                              "moves.txt", "problems.txt", "standings.txt", "stats.csv"};
 
 bool replaceInFile(const QString &path, const QByteArray &before, const QByteArray &after)
 {
@@ -219,7 +219,10 @@ private Q_SLOTS:
                                  << "1";
         QTest::newRow("given up after its tries") << "--crash-after 1" << QString() << 1 << "given up"
                                                   << "2";
-        QTest::newRow("cannot start") << QString() << "/nonexistent/server" << 2 << QString() << QString();
+        QTest::newRow("cannot start")
+            << QString() << "/nonexistent/server --port {port}" << 2 << QString() << QString();
+        QTest::newRow("no port for the server")
+            << QString() << quotedPath(practiceServerPath()) << 2 << QString() << QString();
     }
 
     void play_game_says_how_the_game_ended()

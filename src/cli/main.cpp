@@ -7,10 +7,12 @@
 #include "cli/signalwatch.h"
 #include "model/settingsstore.h"
 #include "model/setup.h"
+#include "model/wholefile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -32,6 +34,13 @@ std::unique_ptr<IniSettingsStore> openStore(const QString &path, QString *error)
         *error = QStringLiteral("cannot read the settings file %1").arg(path);
         return nullptr;
     }
+    // Read whole into memory, a file far larger than any settings file would cost its size.
+    if (QFileInfo(path).size() > kLargestSettingsFile) {
+        *error = QStringLiteral("the settings file %1 is larger than %2 bytes, which no settings file is")
+                     .arg(path)
+                     .arg(kLargestSettingsFile);
+        return nullptr;
+    }
     auto store = std::make_unique<IniSettingsStore>(path);
     if (!store->readable()) {
         *error = QStringLiteral("the settings file %1 is not an INI file Rokal can read").arg(path);
@@ -44,6 +53,9 @@ std::unique_ptr<IniSettingsStore> openStore(const QString &path, QString *error)
 
 int main(int argc, char *argv[])
 {
+    // A record file past the system's size limit is a failed write, like a full disk, rather than
+    // the end of the program with half a line on the disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication application(argc, argv);
     QString error;
     const std::optional<CliOptions> options = parseOptions(application.arguments(), &error);

@@ -1,9 +1,9 @@
 #include "model/plan.h"
 
-#include <QFile>
+#include "model/wholefile.h"
+
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <map>
@@ -314,13 +314,12 @@ QString planText(const Plan &plan)
 
 std::optional<Plan> readPlanFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the plan %1: %2").arg(path, file.errorString());
+    const std::optional<QByteArray> text =
+        readSmallFile(path, kLargestSettingsFile, QStringLiteral("plan"), error);
+    if (!text)
         return std::nullopt;
-    }
     QString why;
-    std::optional<Plan> plan = readPlan(QString::fromUtf8(file.readAll()), &why);
+    std::optional<Plan> plan = readPlan(QString::fromUtf8(*text), &why);
     if (!plan)
         *error = path + QStringLiteral(": ") + why;
     return plan;
@@ -328,9 +327,9 @@ std::optional<Plan> readPlanFile(const QString &path, QString *error)
 
 bool writePlanFile(const QString &path, const Plan &plan, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(planText(plan).toUtf8()) >= 0 && file.commit())
+    QString why;
+    if (saveWholeFile(path, planText(plan).toUtf8(), &why))
         return true;
-    *error = QStringLiteral("cannot write the plan %1: %2").arg(path, file.errorString());
+    *error = QStringLiteral("cannot write the plan %1: %2").arg(path, why);
     return false;
 }

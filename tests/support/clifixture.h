@@ -83,7 +83,12 @@ public:
             arguments.contains(QStringLiteral("--settings")) || arguments.contains(QStringLiteral("--resume"))
                 ? QStringList()
                 : QStringList{QStringLiteral("--settings"), settingsPath()};
-        auto cli = std::make_unique<ChildProcess>(program(), settings + arguments);
+        auto cli = m_fileSizeLimit
+                       ? std::make_unique<ChildProcess>(
+                             QStringLiteral("prlimit"),
+                             QStringList{QStringLiteral("--fsize=%1").arg(m_fileSizeLimit), program()} +
+                                 settings + arguments)
+                       : std::make_unique<ChildProcess>(program(), settings + arguments);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QLatin1String(name));
@@ -96,7 +101,12 @@ public:
         return cli;
     }
 
+    // From now on rokal-cli runs with no file of its growing past bytes, the limit the shell's
+    // `ulimit -f` sets; its processes inherit the limit and how they take the system's signal.
+    void limitFileSize(qint64 bytes) { m_fileSizeLimit = bytes; }
+
 private:
     QTemporaryDir m_work;
+    qint64 m_fileSizeLimit = 0;
     quint16 m_port = 0;
 };

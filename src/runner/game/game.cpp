@@ -3,6 +3,9 @@
 #include "daide/observer.h"
 #include "daide/records.h"
 #include "daide/reports.h"
+#include "runner/records/debugline.h"
+#include "runner/records/loglines.h"
+#include "runner/records/resultline.h"
 #include "runner/records/tournamentfiles.h"
 #include "runner/relay/seatrelay.h"
 #include "runner/tournament/lineup.h"
@@ -20,14 +23,9 @@ constexpr int kServerSlot = GameProcesses::kServerSlot;
 // a bot leaving the game only when the summary has not followed within this long.
 constexpr int kDisconnectGraceMs = 500;
 
-QString gameLine(const char *what, const GameNumber &number)
+QString gameLine(GameLogLine::Event event, const GameNumber &number)
 {
-    return QStringLiteral(" - %1 Round %2 Game %3 of %4 Try %5")
-        .arg(QLatin1String(what))
-        .arg(number.round)
-        .arg(number.game)
-        .arg(number.games)
-        .arg(number.attempt);
+    return format(GameLogLine{event, number.round, number.game, number.games, number.attempt});
 }
 
 } // namespace
@@ -189,7 +187,7 @@ void Game::logStart()
 {
     if (std::exchange(m_startLogged, true))
         return;
-    m_files.log(gameLine("Starting", m_number));
+    m_files.log(gameLine(GameLogLine::Event::Starting, m_number));
 }
 
 bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name,
@@ -260,11 +258,11 @@ void Game::HandleSCO(const QByteArray &message)
 void Game::HandleSMR(const QByteArray &message)
 {
     RestartTurnTimer();
-    m_records.writeDebug(debugRecordLine(message));
+    m_records.writeDebug(format(DebugLine{message}));
     const GameSummary summary = readSummary(message);
     for (const PowerResult &result : summary.powers)
         m_records.writeResult(
-            resultRecordLine(m_number.round, m_number.game, m_number.attempt, summary.year, result));
+            format(ResultLine{m_number.round, m_number.game, m_number.attempt, summary.year, result}));
     Q_EMIT summarised(summary);
 }
 
@@ -430,7 +428,7 @@ void Game::EndGame()
 {
     m_view.setStatus(1, QStringLiteral("Disconnecting"));
     m_view.setStatus(4, QStringLiteral("Game Over"));
-    m_files.log(gameLine("Ending", m_number));
+    m_files.log(gameLine(GameLogLine::Event::Ending, m_number));
     m_files.logEmptyLines(2);
     Q_EMIT ending();
     // The observer stays connected until every process has gone: a server may still be

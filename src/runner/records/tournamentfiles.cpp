@@ -1,6 +1,8 @@
 #include "runner/records/tournamentfiles.h"
 
 #include "model/printable.h"
+#include "model/wholefile.h"
+#include "runner/records/loglines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,12 +123,12 @@ void TournamentFiles::close()
 
 void TournamentFiles::log(const QString &text)
 {
-    writeLine(m_log.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
+    writeLine(m_log.get(), format(LogLine{m_clock.prefixNow(), printableText(text).toLocal8Bit()}));
 }
 
 void TournamentFiles::problem(const QString &text)
 {
-    writeLine(m_problems.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
+    writeLine(m_problems.get(), format(LogLine{m_clock.prefixNow(), printableText(text).toLocal8Bit()}));
 }
 
 void TournamentFiles::logEmptyLines(int count)
@@ -158,19 +160,9 @@ void TournamentFiles::writeWhole(QFile *file, const QByteArray &bytes)
     if (!file)
         return;
     const qint64 before = file->pos();
-    const qint64 written = file->write(bytes);
-    if (written == bytes.size())
+    QString reason;
+    if (writeAll(*file, bytes, &reason))
         return;
-    // A write cut short carries no reason; trying the rest once more gives the system's own.
-    QString reason = file->errorString();
-    if (written >= 0) {
-        const qint64 rest = bytes.size() - written;
-        if (::write(file->handle(), bytes.constData() + written, static_cast<size_t>(rest)) == rest) {
-            file->seek(before + bytes.size());
-            return;
-        }
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    }
     // A line cut short by a full disk would run into the next one; the file ends at the last
     // whole write instead.
     file->resize(before);
