@@ -19,6 +19,7 @@ struct CliOptions
     std::optional<quint32> seed;
     std::optional<qint32> gamesAtOnce;
     ClusterOptions cluster;
+    QString reportFolder; // --report: write the folder's report again, and play nothing
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -56,24 +56,36 @@ QString standings(const StatisticsTable &table)
     for (const EntrantStatistics &entrant : table.entrants)
         intervals.append(entrant.interval);
     const BarAxis axis = barAxis(intervals);
-    QStringList titles = {"Entrant", "Rank", "Games", "Solo %", "Leader %", "Survivor %", "Centres"};
-    for (int s = 0; s < kScoringSystems; ++s)
-        titles << QString::fromLatin1(scoringName(static_cast<ScoringSystem>(s)));
-    titles << QStringLiteral("95 % interval") << QStringLiteral("Mean and interval");
-    QString html = QStringLiteral("<section id=\"standings\"><h2>Standings</h2><div class=\"scroll\"><table>") +
+    const QString system = QString::fromLatin1(scoringName(table.system));
+    QStringList titles = {QStringLiteral("Entrant"), QStringLiteral("Rank"), QStringLiteral("Games"), system,
+                          QStringLiteral("95 % interval"), QStringLiteral("Mean and interval"),
+                          QStringLiteral("Solo %"), QStringLiteral("Leader %"), QStringLiteral("Survivor %"),
+                          QStringLiteral("Centres")};
+    for (int s = 0; s < kScoringSystems; ++s) {
+        if (static_cast<ScoringSystem>(s) != table.system)
+            titles << QString::fromLatin1(scoringName(static_cast<ScoringSystem>(s)));
+    }
+    QString html = QStringLiteral("<section id=\"standings\"><h2>Standings</h2><p class=\"note\">Means per game; "
+                                  "the bar spans the 95 % interval of the %1 mean, the dot marks the mean.</p>"
+                                  "<div class=\"scroll\"><table>")
+                       .arg(system) +
                    header(titles, 1);
     for (const EntrantStatistics &entrant : table.entrants) {
+        const MeanInterval &interval = entrant.interval;
         html += QStringLiteral("<tr class=\"entrant\">") + cell(entrantLabel(entrant), QStringLiteral("class=\"name\"")) +
                 numberCell(QByteArray::number(entrant.rank)) + numberCell(QByteArray::number(entrant.games)) +
-                numberCell(percentText(entrant.soloShare)) + numberCell(percentText(entrant.leaderShare)) +
-                numberCell(percentText(entrant.survivorShare)) + numberCell(scoreText(entrant.meanCentres));
-        for (double mean : entrant.meanScore)
-            html += numberCell(scoreText(mean));
-        const MeanInterval &interval = entrant.interval;
+                numberCell(scoreText(interval.mean));
         html += interval.method == IntervalMethod::None
                     ? cell(QStringLiteral("too few games"), QStringLiteral("class=\"none\""))
                     : cell(QString::fromLatin1(scoreText(interval.low) + " to " + scoreText(interval.high)));
-        html += cell(intervalBar(interval, axis)) + QStringLiteral("</tr>");
+        html += cell(intervalBar(interval, axis)) + numberCell(percentText(entrant.soloShare)) +
+                numberCell(percentText(entrant.leaderShare)) + numberCell(percentText(entrant.survivorShare)) +
+                numberCell(scoreText(entrant.meanCentres));
+        for (int s = 0; s < kScoringSystems; ++s) {
+            if (static_cast<ScoringSystem>(s) != table.system)
+                html += numberCell(scoreText(entrant.meanScore.at(static_cast<size_t>(s))));
+        }
+        html += QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table></div></section>");
 }

@@ -10,9 +10,9 @@ h2 { font-size: 1.2rem; margin: 1.8rem 0 .5rem; border-bottom: 1px solid #ccc; }
 p.note { color: #555; font-size: .9rem; margin: .25rem 0; }
 .scroll { overflow-x: auto; }
 table { border-collapse: collapse; font-size: .85rem; }
-th, td { padding: .2rem .45rem; border: 1px solid #ddd; text-align: right; white-space: nowrap; }
-th { background: #f2f2f2; }
-td.name, th.name { text-align: left; white-space: normal; max-width: 16rem; word-break: break-word; }
+th, td { padding: .2rem .4rem; border: 1px solid #ddd; text-align: right; white-space: nowrap; }
+th { background: #f2f2f2; white-space: normal; vertical-align: bottom; }
+td.name, th.name { text-align: left; }
 td.none { color: #999; }
 svg.bar { width: 200px; height: 16px; display: block; }
 svg.bar .axis { stroke: #bbb; stroke-width: 1; }
@@ -37,7 +37,7 @@ footer { margin-top: 2rem; font-size: .8rem; color: #666; }
 @media print {
   body { max-width: none; padding: 0; font-size: 10pt; }
   .scroll { overflow: visible; }
-  th, td { white-space: normal; }
+  td.name { white-space: normal; overflow-wrap: break-word; max-width: 14rem; }
   h2 { break-after: avoid; }
   table, figure { break-inside: avoid; }
   .games { grid-template-columns: repeat(3, 1fr); }
