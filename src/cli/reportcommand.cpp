@@ -24,8 +24,10 @@ int writeReportAgain(const QString &folder)
         std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\n").arg(error)), stderr);
         return hasResults ? kCannotWrite : kNoTournament;
     }
-    std::fputs(qPrintable(QStringLiteral("Wrote %1\n\n").arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("report.html"))))),
-               stdout);
+    std::fputs(
+        qPrintable(QStringLiteral("Wrote %1\n\n")
+                       .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("report.html"))))),
+        stdout);
     std::fputs(qPrintable(standingsTable(folder) + QLatin1Char('\n') + intervalsTable(folder)), stdout);
     return kWritten;
 }

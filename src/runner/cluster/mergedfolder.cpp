@@ -1,8 +1,8 @@
 #include "runner/cluster/mergedfolder.h"
 
 #include "model/printable.h"
-#include "runner/records/logclock.h"
 #include "runner/records/foldertables.h"
+#include "runner/records/logclock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -22,6 +22,7 @@ bool writeFolderTables(const QString &folder, QString *error)
         standings.addGame(game.summary);
     return writeStandingsFile(dir.filePath(QStringLiteral("standings.txt")), standingsText(standings.rows()),
                               error) &&
-           writeStandingsFile(dir.filePath(QStringLiteral("stats.csv")), statisticsText(contents.table), error) &&
+           writeStandingsFile(dir.filePath(QStringLiteral("stats.csv")), statisticsText(contents.table),
+                              error) &&
            writeReport(folder, contents, error);
 }

@@ -46,8 +46,10 @@ BarAxis barAxis(const QList<MeanInterval> &intervals)
     double low = intervals.first().mean;
     double high = low;
     for (const MeanInterval &interval : intervals) {
-        low = std::min({low, interval.mean, interval.method == IntervalMethod::None ? interval.mean : interval.low});
-        high = std::max({high, interval.mean, interval.method == IntervalMethod::None ? interval.mean : interval.high});
+        low = std::min(
+            {low, interval.mean, interval.method == IntervalMethod::None ? interval.mean : interval.low});
+        high = std::max(
+            {high, interval.mean, interval.method == IntervalMethod::None ? interval.mean : interval.high});
     }
     const double pad = high > low ? (high - low) * 0.05 : 0.5;
     return {low - pad, high + pad};
@@ -55,21 +57,28 @@ BarAxis barAxis(const QList<MeanInterval> &intervals)
 
 QString intervalBar(const MeanInterval &interval, const BarAxis &axis)
 {
-    const auto x = [&axis](double value) { return number((value - axis.low) / (axis.high - axis.low) * kBarWidth); };
+    const auto x = [&axis](double value) {
+        return number((value - axis.low) / (axis.high - axis.low) * kBarWidth);
+    };
     const bool known = interval.method != IntervalMethod::None;
     QString label = QStringLiteral("mean ") + score(interval.mean);
     if (known)
-        label += QStringLiteral(", 95 % from ") + score(interval.low) + QStringLiteral(" to ") + score(interval.high);
+        label += QStringLiteral(", 95 % from ") + score(interval.low) + QStringLiteral(" to ") +
+                 score(interval.high);
     QString svg = QStringLiteral("<svg class=\"bar\" viewBox=\"0 0 %1 %2\" role=\"img\" aria-label=\"%3\">")
                       .arg(kBarWidth)
                       .arg(kBarHeight)
                       .arg(label);
-    svg += QStringLiteral("<line class=\"axis\" x1=\"0\" y1=\"%1\" x2=\"%2\" y2=\"%1\"/>").arg(kBarHeight / 2).arg(kBarWidth);
+    svg += QStringLiteral("<line class=\"axis\" x1=\"0\" y1=\"%1\" x2=\"%2\" y2=\"%1\"/>")
+               .arg(kBarHeight / 2)
+               .arg(kBarWidth);
     if (known)
         svg += QStringLiteral("<rect class=\"span\" x=\"%1\" y=\"4\" width=\"%2\" height=\"8\" rx=\"2\"/>")
                    .arg(x(interval.low),
                         number((interval.high - interval.low) / (axis.high - axis.low) * kBarWidth));
-    svg += QStringLiteral("<circle class=\"mean\" cx=\"%1\" cy=\"%2\" r=\"4\"/></svg>").arg(x(interval.mean)).arg(kBarHeight / 2);
+    svg += QStringLiteral("<circle class=\"mean\" cx=\"%1\" cy=\"%2\" r=\"4\"/></svg>")
+               .arg(x(interval.mean))
+               .arg(kBarHeight / 2);
     return svg;
 }
 
@@ -92,7 +101,7 @@ QString heatColour(double value, double low, double high)
 QString powerHtmlColour(int power)
 {
     static const std::array<const char *, kPowers> colours = {"#c81e1e", "#141e8c", "#46a0e6", "#464646",
-                                                               "#1e9628", "#8c3caa", "#d7aa00"};
+                                                              "#1e9628", "#8c3caa", "#d7aa00"};
     return power >= 1 && power <= kPowers ? QString::fromLatin1(colours.at(static_cast<size_t>(power - 1)))
                                           : QStringLiteral("#000000");
 }
@@ -108,7 +117,9 @@ QString centresChart(const QList<YearCentres> &history)
         return history.size() > 1 ? kChartMargin + double(index) * plotWidth / double(history.size() - 1)
                                   : kChartMargin + plotWidth / 2.0;
     };
-    const auto y = [&](int centres) { return kChartMargin + plotHeight - double(centres) * plotHeight / most; };
+    const auto y = [&](int centres) {
+        return kChartMargin + plotHeight - double(centres) * plotHeight / most;
+    };
     QString svg = QStringLiteral("<svg class=\"centres\" viewBox=\"0 0 %1 %2\" role=\"img\" "
                                  "aria-label=\"centres by year\">")
                       .arg(kChartWidth)
@@ -121,7 +132,8 @@ QString centresChart(const QList<YearCentres> &history)
                .arg(kChartMargin)
                .arg(number(y(kSoloCentres)))
                .arg(kChartMargin + plotWidth);
-    svg += QStringLiteral("<text x=\"2\" y=\"%1\">%2</text>").arg(number(y(kSoloCentres) + 4)).arg(kSoloCentres);
+    svg +=
+        QStringLiteral("<text x=\"2\" y=\"%1\">%2</text>").arg(number(y(kSoloCentres) + 4)).arg(kSoloCentres);
     if (!history.isEmpty()) {
         svg += QStringLiteral("<text x=\"%1\" y=\"%2\">%3</text>")
                    .arg(kChartMargin)
@@ -137,7 +149,8 @@ QString centresChart(const QList<YearCentres> &history)
         for (qsizetype i = 0; i < history.size(); ++i)
             points << number(x(i)) + QLatin1Char(',') +
                           number(y(history.at(i).centres.at(static_cast<size_t>(power - 1))));
-        svg += QStringLiteral("<polyline points=\"%1\" stroke=\"%2\"/>").arg(points.join(QLatin1Char(' ')), powerHtmlColour(power));
+        svg += QStringLiteral("<polyline points=\"%1\" stroke=\"%2\"/>")
+                   .arg(points.join(QLatin1Char(' ')), powerHtmlColour(power));
     }
     return svg + QStringLiteral("</svg>");
 }

@@ -59,7 +59,8 @@ QList<ReportGame> gamesFromFolder(const QString &folder)
     const std::map<TryKey, QList<YearCentres>> centres =
         centresFromRecord(contentsOf(dir.filePath(QStringLiteral("centers.txt"))));
     QList<ReportGame> games;
-    for (const RecordedGame &recorded : recordedGames(contentsOf(dir.filePath(QStringLiteral("results.txt"))))) {
+    for (const RecordedGame &recorded :
+         recordedGames(contentsOf(dir.filePath(QStringLiteral("results.txt"))))) {
         ReportGame game{recorded.round, recorded.game, recorded.attempt, recorded.summary, {}};
         const auto found = centres.find({recorded.round, recorded.game, recorded.attempt});
         if (found != centres.end())

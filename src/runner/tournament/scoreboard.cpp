@@ -66,9 +66,10 @@ void Scoreboard::follow(const Game &game, int place)
     connect(
         &game, &Game::centresReported, this,
         [this, index](int year, const QList<CentreOwnership> &centres) { onCentres(index, year, centres); });
-    connect(&game, &Game::summarised, this, [this, index, number = game.number()](const GameSummary &summary) {
-        onSummary(index, number, summary);
-    });
+    connect(&game, &Game::summarised, this,
+            [this, index, number = game.number()](const GameSummary &summary) {
+                onSummary(index, number, summary);
+            });
 }
 
 void Scoreboard::gameFinished()
@@ -140,5 +141,6 @@ void Scoreboard::writeTables() const
     write("standings.txt", standingsText(m_standings.rows()));
     const StatisticsTable table = m_statistics.table(kRecordedScoring);
     write("stats.csv", statisticsText(table));
-    write("report.html", reportHtml(ReportContents{QDir(m_folder).dirName(), table, m_reportGames, problemLines(m_folder)}));
+    write("report.html",
+          reportHtml(ReportContents{QDir(m_folder).dirName(), table, m_reportGames, problemLines(m_folder)}));
 }

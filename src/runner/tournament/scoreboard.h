@@ -15,8 +15,8 @@ class Game;
 class TournamentView;
 
 // What a running tournament shows and keeps beyond its records: the standings and the statistics,
-// rewritten into standings.txt, stats.csv and report.html after every game's summary, the game being played, and the
-// progress through the plan. Whichever front end drives the tournament gets them through its view.
+// rewritten into standings.txt, stats.csv and report.html after every game's summary, the game being played,
+// and the progress through the plan. Whichever front end drives the tournament gets them through its view.
 class Scoreboard : public QObject
 {
     Q_OBJECT
