@@ -52,14 +52,14 @@ class TestCliRelay : public QObject
     }
 
     // A plan of one game seating the bots: the first once, the second (if any) in every other seat.
-    QString plan(const QString &name, const QList<BotLine> &bots) const
+    QString plan(const QString &name, const QList<BotLine> &bots, const QString &tournamentLines = {}) const
     {
         QString round = QStringLiteral("[round1]\ngames = 1\n");
         if (bots.size() == 1)
             round += QStringLiteral("bot = %1, 7, 7\n").arg(bots.at(0).name);
         else
             round += QStringLiteral("bot = %1, 1, 1\nbot = %2, 6, 6\n").arg(bots.at(0).name, bots.at(1).name);
-        return m_fixture->writePlan(name, 1, round);
+        return m_fixture->writePlan(name, 1, tournamentLines + round);
     }
 
     // Runs rokal-cli to its end; false when it could not be started or did not end in time.
@@ -81,6 +81,7 @@ private Q_SLOTS:
 void TestCliRelay::what_the_relays_saw_names_the_bot_data()
 {
     QTest::addColumn<QString>("serverOptions");
+    QTest::addColumn<QString>("planLines");
     QTest::addColumn<QList<BotLine>>("bots");
     QTest::addColumn<QString>("problem"); // a pattern one problem must match; empty: none at all
     QTest::addColumn<int>("resultLines");
@@ -88,40 +89,46 @@ void TestCliRelay::what_the_relays_saw_names_the_bot_data()
     const BotLine alpha{QStringLiteral("Alpha"), QString()};
     const QString seat = QStringLiteral("[A-Z]{3} \\(seat [1-7], bot \"%1\"\\)");
     QTest::newRow("a bot that stops ordering")
-        << QStringLiteral("--await-orders")
+        << QStringLiteral("--await-orders") << QString()
         << QList<BotLine>{{QStringLiteral("Stopper"), "--order-turns 1"}, alpha}
         << QStringLiteral(": the watchdog ran out waiting for Fall 1901: no orders from ") +
                seat.arg(QStringLiteral("Stopper")) + QLatin1Char('$')
         << 0;
     QTest::newRow("a server that stalls with every order in")
-        << QStringLiteral("--stall-after 2") << QList<BotLine>{alpha}
+        << QStringLiteral("--stall-after 2") << QString() << QList<BotLine>{alpha}
         << QStringLiteral(": the watchdog ran out waiting for Fall 1901: nobody was missing orders: the "
                           "server stalled$")
         << 0;
     QTest::newRow("a bot that exits mid-game")
-        << QStringLiteral("--await-orders --pace 100")
+        << QStringLiteral("--await-orders --pace 100") << QString()
         << QList<BotLine>{{QStringLiteral("Quitter"), "--exit-on-turn 2"}, alpha}
         << QStringLiteral(": ") + seat.arg(QStringLiteral("Quitter")) +
                QStringLiteral(" exited with code 1 before the game ended$")
         << 7;
     QTest::newRow("a bot that connects twice")
-        << QStringLiteral("--await-orders")
+        << QStringLiteral("--await-orders") << QString()
         << QList<BotLine>{{QStringLiteral("Twice"), "--connect-twice"}, alpha} << QString() << 7;
+    QTest::newRow("no relay when the plan says so")
+        << QStringLiteral("--await-orders") << QStringLiteral("relay = no\n")
+        << QList<BotLine>{{QStringLiteral("Stopper"), "--order-turns 1"}, alpha}
+        << QStringLiteral(": the watchdog ran out waiting for the next turn after Fall 1901$") << 0;
 }
 
 void TestCliRelay::what_the_relays_saw_names_the_bot()
 {
     QFETCH(QString, serverOptions);
+    QFETCH(QString, planLines);
     QFETCH(QList<BotLine>, bots);
     QFETCH(QString, problem);
     QFETCH(int, resultLines);
 
     writeSettings(serverOptions, bots, true);
-    QVERIFY(runToEnd({"--plan", plan(QStringLiteral("Relayed"), bots)}));
+    QVERIFY(runToEnd({"--plan", plan(QStringLiteral("Relayed"), bots, planLines)}));
     const QString folder = m_fixture->folder(QStringLiteral("Relayed"));
-    const QStringList problems = QFile::exists(folder + QStringLiteral("/problems.txt"))
-                                     ? recordLines(folder + QStringLiteral("/problems.txt"))
-                                     : QStringList();
+    QStringList problems = QFile::exists(folder + QStringLiteral("/problems.txt"))
+                               ? recordLines(folder + QStringLiteral("/problems.txt"))
+                               : QStringList();
+    problems = problems.mid(0, closingAccountStart(problems));
     if (problem.isEmpty()) {
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     } else {
@@ -146,7 +153,7 @@ void TestCliRelay::results_are_the_same_with_and_without_relays()
         results
             << recordLines(m_fixture->folder(name) + QStringLiteral("/results.txt")).join(QLatin1Char('\n'));
         const QString problems = m_fixture->folder(name) + QStringLiteral("/problems.txt");
-        QVERIFY2(!QFile::exists(problems) || recordLines(problems).isEmpty(),
+        QVERIFY2(!QFile::exists(problems) || closingAccountStart(recordLines(problems)) == 0,
                  qPrintable(recordLines(problems).join(QLatin1Char('\n'))));
     }
     QCOMPARE(results.at(0).count(QLatin1Char('\n')), 6);

@@ -155,6 +155,8 @@ private Q_SLOTS:
                                          << "line 2: rounds must be a whole number";
         QTest::newRow("logging not yes or no") << "[tournament]\nlogMoves = maybe\n"
                                                << "line 2: logMoves must be yes or no, not \"maybe\"";
+        QTest::newRow("a switch not yes or no") << "[tournament]\nrelay = maybe\n"
+                                                << "line 2: relay must be yes or no, not \"maybe\"";
         QTest::newRow("no games at once") << "[tournament]\ngamesAtOnce = 0\n"
                                           << "line 2: gamesAtOnce must be a whole number from 1 to 1024";
         QTest::newRow("games 0") << "[round1]\ngames = 0\n"
@@ -292,6 +294,55 @@ private Q_SLOTS:
         QVERIFY2(applyPlan(*read, other, &error), qPrintable(error));
         QCOMPARE(describeRound(other, 0), describeRound(setup, 0));
         QCOMPARE(describeRound(other, 1), QStringLiteral("40|Alpha 0 0|Bravo, 2 1 7"));
+    }
+
+    void switches_a_plan_gives_replace_the_settings_data()
+    {
+        // Each switch as relay, checkBots, sameLineUp: "110" is the start values.
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none given") << QString() << "110"
+                                    << "110";
+        QTest::newRow("none given keeps what differs") << QString() << "001"
+                                                       << "001";
+        QTest::newRow("relay off") << "relay = no\n"
+                                   << "110"
+                                   << "010";
+        QTest::newRow("relay back on") << "Relay = yes\n"
+                                       << "001"
+                                       << "101";
+        QTest::newRow("all three") << "relay = no\ncheckBots = no\nsameLineUp = yes\n"
+                                   << "110"
+                                   << "001";
+    }
+
+    void switches_a_plan_gives_replace_the_settings()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, settings);
+        QFETCH(QString, expected);
+        const auto switches = [](const Setup &setup) {
+            return QString::number(int(setup.bRelay)) + QString::number(int(setup.bCheckBots)) +
+                   QString::number(int(setup.bSameLineUp));
+        };
+        Setup setup = setupWithBots({QStringLiteral("Alpha")});
+        setup.bRelay = settings.at(0) == QLatin1Char('1');
+        setup.bCheckBots = settings.at(1) == QLatin1Char('1');
+        setup.bSameLineUp = settings.at(2) == QLatin1Char('1');
+        QString error;
+        const std::optional<Plan> plan = readPlan(kTournament + lines, &error);
+        QVERIFY2(plan, qPrintable(error));
+        QVERIFY2(applyPlan(*plan, setup, &error), qPrintable(error));
+        QCOMPARE(switches(setup), expected);
+        // The set-up's plan gives the same switches back, and names none that is at its start value.
+        const std::optional<Plan> written = planOfSetup(generalOf(2), setup, &error);
+        QVERIFY2(written, qPrintable(error));
+        Setup other = setupWithBots({QStringLiteral("Alpha")});
+        QVERIFY(applyPlan(*readPlan(planText(*written), &error), other, &error));
+        QCOMPARE(switches(other), expected);
+        if (expected == QLatin1String("110"))
+            QVERIFY(!planText(*written).contains(QStringLiteral("relay")));
     }
 
     void a_set_up_that_a_plan_cannot_hold_is_refused_data()

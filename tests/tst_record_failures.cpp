@@ -28,7 +28,7 @@ class TestRecordFailures : public QObject
     void run(int games)
     {
         m_core->setup.lNumGames[0] = games;
-        tournament().cmdRunClick();
+        m_core->click();
         QVERIFY(tournament().running());
     }
     // Ends games as the server's summary does until the tournament stops; how many it took.
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         view().name = QString(length, QLatin1Char('n'));
         m_core->setup.lNumGames[0] = 1;
-        tournament().cmdRunClick();
+        m_core->click();
         QCOMPARE(view().statusChanges.filter(QStringLiteral("1: ")).size() > 0, true);
         QVERIFY(view().statusChanges.contains(QStringLiteral("1: ") + status) ||
                 view().statusChanges.contains(QStringLiteral("2: ") + status));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         }
         playUntilStopped();
         // The second of the name is made as well as the first.
-        tournament().cmdRunClick();
+        m_core->click();
         QVERIFY(tournament().running());
         QCOMPARE(QFileInfo(m_core->folder()).fileName(), view().name + QStringLiteral("000"));
         playUntilStopped();

@@ -40,7 +40,8 @@ ReportContents hostileContents()
     end.at(1) = 17;
     contents.games = {ReportGame{1, 1, 1, game, {{1900, start}, {1901, start}, {1903, end}}},
                       ReportGame{1, 2, 2, game, {}}};
-    contents.problems = {QStringLiteral("25 Dec 2026 - Round 1 Game 2 Try 1: seat 1 (bot \"<script>x</script>\") exited")};
+    contents.problems = {
+        QStringLiteral("25 Dec 2026 - Round 1 Game 2 Try 1: seat 1 (bot \"<script>x</script>\") exited")};
     return contents;
 }
 
@@ -83,7 +84,8 @@ void TestReport::outside_text_is_escaped_everywhere()
     QVERIFY(html.contains(QStringLiteral("bot &quot;&lt;script&gt;x&lt;/script&gt;&quot;")));
     // A % in a name takes no argument meant for the text after it.
     QVERIFY(html.contains(QStringLiteral("Plain 2%2")));
-    QVERIFY(html.contains(QStringLiteral("AUS &lt;img src=x onerror=alert(1)&gt;&quot;&#39;&amp;amp;%1 1.0: 17</li>")));
+    QVERIFY(html.contains(
+        QStringLiteral("AUS &lt;img src=x onerror=alert(1)&gt;&quot;&#39;&amp;amp;%1 1.0: 17</li>")));
     QVERIFY(html.contains(QStringLiteral("2 games with a summary")));
 
     QCOMPARE(htmlText(QByteArray("a\nb\x1b")), QStringLiteral("a?b?"));
@@ -93,9 +95,10 @@ void TestReport::report_needs_nothing_from_outside()
 {
     const QString html = QString::fromUtf8(reportHtml(hostileContents()));
     QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
-    QVERIFY(html.contains(QStringLiteral(
-        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">")));
-    for (const char *outside : {"<script", "<link", "<iframe", "src=\"", "href=", "url(", "@import", "http:", "https:"})
+    QVERIFY(html.contains(QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                                         "'none'; style-src 'unsafe-inline'\">")));
+    for (const char *outside :
+         {"<script", "<link", "<iframe", "src=\"", "href=", "url(", "@import", "http:", "https:"})
         QVERIFY2(!html.contains(QLatin1String(outside), Qt::CaseInsensitive), outside);
     QVERIFY(html.contains(QStringLiteral("@media print")));
     QVERIFY(html.contains(QStringLiteral("name=\"viewport\"")));
@@ -123,11 +126,13 @@ void TestReport::report_draws_what_the_tables_hold()
 void TestReport::centres_by_year_from_the_record_data()
 {
     QTest::addColumn<QByteArray>("record");
-    QTest::addColumn<QList<int>>("expected"); // per try in key order: year, Austria's and England's centres...
+    QTest::addColumn<QList<int>>(
+        "expected"); // per try in key order: year, Austria's and England's centres...
 
-    QTest::newRow("one report a year") << QByteArray("1,1,1,1900,1,10\r\n1,1,1,1900,2,11\r\n1,1,1,1901,1,10\r\n"
-                                                     "1,1,1,1901,1,11\r\n")
-                                       << QList<int>{1900, 1, 1, 1901, 2, 0};
+    QTest::newRow("one report a year")
+        << QByteArray("1,1,1,1900,1,10\r\n1,1,1,1900,2,11\r\n1,1,1,1901,1,10\r\n"
+                      "1,1,1,1901,1,11\r\n")
+        << QList<int>{1900, 1, 1, 1901, 2, 0};
     QTest::newRow("a later report of a year replaces the earlier")
         << QByteArray("1,1,1,1901,1,10\r\n1,1,1,1901,2,11\r\n1,1,1,1901,2,10\r\n1,1,1,1901,2,11\r\n")
         << QList<int>{1901, 0, 2};
@@ -158,8 +163,10 @@ void TestReport::folder_tables_are_written_from_the_records()
     writeFile(dir.filePath(QStringLiteral("problems.txt")), "one line\r\n");
     QString error;
     QVERIFY2(writeFolderTables(dir.path(), &error), qPrintable(error));
-    QVERIFY(readFile(dir.filePath(QStringLiteral("standings.txt"))).contains("1,Alpha,1.0,2,1,1,2,0,35,1.500\r\n"));
-    QVERIFY(readFile(dir.filePath(QStringLiteral("stats.csv"))).contains("\r\n1,Alpha,1.0,2,50.0,100.0,100.0,17.500,0.750,"));
+    QVERIFY(readFile(dir.filePath(QStringLiteral("standings.txt")))
+                .contains("1,Alpha,1.0,2,1,1,2,0,35,1.500\r\n"));
+    QVERIFY(readFile(dir.filePath(QStringLiteral("stats.csv")))
+                .contains("\r\n1,Alpha,1.0,2,50.0,100.0,100.0,17.500,0.750,"));
     const QByteArray html = readFile(dir.filePath(QStringLiteral("report.html")));
     QVERIFY(html.contains("<h1>" + QDir(dir.path()).dirName().toUtf8() + "</h1>"));
     // Only the second game's centres were kept.

@@ -2,9 +2,9 @@
 
 #include "cli/standingstable.h"
 #include "runner/records/foldertables.h"
+#include "runner/records/standingsfile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
 
@@ -19,15 +19,16 @@ constexpr int kNoTournament = 2;
 int writeReportAgain(const QString &folder)
 {
     QString error;
-    const bool hasResults = QFile::exists(QDir(folder).filePath(QStringLiteral("results.txt")));
-    if (!writeFolderTables(folder, &error)) {
+    const std::optional<FolderTables> tables = folderTables(folder, &error);
+    if (!tables || !writeFolderTables(folder, *tables, &error)) {
         std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\n").arg(error)), stderr);
-        return hasResults ? kCannotWrite : kNoTournament;
+        return tables ? kCannotWrite : kNoTournament;
     }
-    std::fputs(
-        qPrintable(QStringLiteral("Wrote %1\n\n")
-                       .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("report.html"))))),
-        stdout);
-    std::fputs(qPrintable(standingsTable(folder) + QLatin1Char('\n') + intervalsTable(folder)), stdout);
+    const QString report = QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("report.html")));
+    const QString standings =
+        alignedTable(csvRows(QString::fromUtf8(standingsText(tables->standings.rows()))));
+    std::fputs(qPrintable(QStringLiteral("Wrote %1\n\n").arg(report) + standings + QLatin1Char('\n') +
+                          intervalsTable(tables->report.table)),
+               stdout);
     return kWritten;
 }

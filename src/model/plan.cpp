@@ -10,10 +10,28 @@
 
 namespace {
 
-const QStringList kTournamentKeys = {QStringLiteral("name"),       QStringLiteral("address"),
-                                     QStringLiteral("port"),       QStringLiteral("rounds"),
-                                     QStringLiteral("logCenters"), QStringLiteral("logMoves"),
-                                     QStringLiteral("gamesAtOnce")};
+const QStringList kTournamentKeys = {QStringLiteral("name"),        QStringLiteral("address"),
+                                     QStringLiteral("port"),        QStringLiteral("rounds"),
+                                     QStringLiteral("logCenters"),  QStringLiteral("logMoves"),
+                                     QStringLiteral("gamesAtOnce"), QStringLiteral("relay"),
+                                     QStringLiteral("checkBots"),   QStringLiteral("sameLineUp")};
+
+// The switches a plan may leave to the settings.
+struct SwitchKey
+{
+    const char *key;
+    std::optional<bool> Plan::*field;
+};
+const SwitchKey kSwitchKeys[] = {
+    {"relay", &Plan::relay}, {"checkBots", &Plan::checkBots}, {"sameLineUp", &Plan::sameLineUp}};
+
+const SwitchKey *switchNamed(const QString &key)
+{
+    for (const SwitchKey &switchKey : kSwitchKeys)
+        if (key.compare(QLatin1String(switchKey.key), Qt::CaseInsensitive) == 0)
+            return &switchKey;
+    return nullptr;
+}
 
 QString quoted(const QString &text)
 {
@@ -187,6 +205,11 @@ bool PlanReader::tournamentKey(int line, const QString &key, const QString &valu
             return fail(line,
                         wholeNumberWanted(QStringLiteral("gamesAtOnce"), 1, Plan::kMostGamesAtOnce, value));
         plan.gamesAtOnce = *count;
+    } else if (const SwitchKey *switchKey = switchNamed(key)) {
+        const std::optional<bool> choice = yesOrNo(value);
+        if (!choice)
+            return fail(line, QStringLiteral("%1 must be yes or no, not %2").arg(key, quoted(value)));
+        plan.*(switchKey->field) = *choice;
     } else if (is("logCenters") || is("logMoves")) {
         const std::optional<bool> choice = yesOrNo(value);
         if (!choice)
@@ -300,6 +323,9 @@ QString planText(const Plan &plan)
     // One game at a time needs no line, so such plans read as they always did.
     if (plan.gamesAtOnce > 1)
         lines << QStringLiteral("gamesAtOnce = %1").arg(plan.gamesAtOnce);
+    for (const SwitchKey &switchKey : kSwitchKeys)
+        if (const std::optional<bool> choice = plan.*(switchKey.field))
+            lines << QLatin1String(switchKey.key) + QStringLiteral(" = ") + yesNo(*choice);
     for (size_t i = 0; i < plan.roundPlans.size(); ++i) {
         const PlanRound &round = plan.roundPlans[i];
         lines << QString() << QStringLiteral("[round%1]").arg(i + 1)

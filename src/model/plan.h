@@ -15,6 +15,9 @@
 //     logCenters = yes
 //     logMoves = no
 //     gamesAtOnce = 1
+//     relay = yes
+//     checkBots = yes
+//     sameLineUp = no
 //
 //     [round1]
 //     games = 3
@@ -60,6 +63,11 @@ struct Plan
     // Games played at the same time, each on its own port (the server's command line then
     // needs {port}). Whether this machine has the processors for them is checked at the run.
     qint32 gamesAtOnce = 1;
+    // The handling of the bots, each left as the settings have it unless the file says:
+    // relay = no, checkBots = no, sameLineUp = yes.
+    std::optional<bool> relay;
+    std::optional<bool> checkBots;
+    std::optional<bool> sameLineUp;
 };
 
 // Reads a plan from the text of its file. On a bad line *error says which line and why, and

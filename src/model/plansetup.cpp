@@ -70,6 +70,9 @@ bool applyPlan(const Plan &plan, Setup &setup, QString *error)
 {
     if (!checkNames(plan, setup.objBots, error))
         return false;
+    setup.bRelay = plan.relay.value_or(setup.bRelay);
+    setup.bCheckBots = plan.checkBots.value_or(setup.bCheckBots);
+    setup.bSameLineUp = plan.sameLineUp.value_or(setup.bSameLineUp);
     setup.lNumGames = Setup::filledGames();
     for (const auto &bot : setup.objBots) {
         for (qint16 round = 0; round < Bot::kRounds; ++round) {
@@ -121,6 +124,13 @@ std::optional<Plan> planOfSetup(const GeneralSetup &general, const Setup &setup,
     plan.logCentres = general.bLogCenters;
     plan.logMoves = general.bLogMoves;
     plan.gamesAtOnce = std::max(general.iGamesAtOnce, 1);
+    // Only what differs from the start values, so a plan of a plain set-up reads as before.
+    if (!setup.bRelay)
+        plan.relay = false;
+    if (!setup.bCheckBots)
+        plan.checkBots = false;
+    if (setup.bSameLineUp)
+        plan.sameLineUp = true;
     const qint32 rounds = std::clamp(general.iRounds, 1, Plan::kMostRounds);
     plan.rounds = rounds;
     plan.roundPlans.assign(static_cast<size_t>(rounds), PlanRound());

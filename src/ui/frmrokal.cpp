@@ -4,6 +4,7 @@
 #include "model/plansetup.h"
 #include "model/settingsstore.h"
 #include "runner/records/resumecheck.h"
+#include "runner/tournament/statusboard.h"
 #include "runner/tournament/tournament.h"
 #include "ui/configurationroundtrip.h"
 #include "ui/formkit.h"
@@ -66,7 +67,8 @@ frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_s
     buildControls();
     ws = new QTcpSocket(this);
     TournamentView &view = *this;
-    m_tournament = std::make_unique<Tournament>(m_setup, view, *ws);
+    m_tournament = std::make_unique<Tournament>(m_setup, *ws);
+    m_statusBoard = new StatusBoard(*m_tournament, view, this);
     connect(cmdRun, &QPushButton::clicked, this, &frmRokal::cmdRunClick);
     load();
 }
@@ -196,7 +198,7 @@ void frmRokal::cmdRunClick()
     // The set-up is kept as it is run; Pause and Continue change nothing of it.
     if (!m_tournament->running())
         saveSetup();
-    m_tournament->cmdRunClick();
+    m_tournament->cmdRunClick(tournamentSetup());
 }
 
 void frmRokal::EnableControls(bool bEnabled)
@@ -292,29 +294,9 @@ void frmRokal::cmdLoadPlanClick()
     txtRoundsChanged();
 }
 
-QString frmRokal::tournamentName() const
-{
-    return txtName->text();
-}
-
-QString frmRokal::roundsText() const
-{
-    return txtRounds->text();
-}
-
-QString frmRokal::serverHost() const
-{
-    return txtIP->text();
-}
-
 int frmRokal::gamesAtOnce() const
 {
     return static_cast<int>(txtGamesAtOnce->number());
-}
-
-QString frmRokal::serverPort() const
-{
-    return txtPort->text();
 }
 
 bool frmRokal::logCentresTicked() const
@@ -325,11 +307,6 @@ bool frmRokal::logCentresTicked() const
 bool frmRokal::logMovesTicked() const
 {
     return chkMoves->checkState() == Qt::Checked;
-}
-
-QString frmRokal::firstRowBotId() const
-{
-    return m_rounds->firstRowBotId();
 }
 
 void frmRokal::setRunCaption(const QString &caption)

@@ -2,6 +2,7 @@
 
 #include "model/setup.h"
 #include "model/setupsection.h"
+#include "runner/tournament/tournamentsetup.h"
 #include "runner/tournament/tournamentview.h"
 
 #include <QWidget>
@@ -21,6 +22,7 @@ class RoundsPage;
 class SettingsStore;
 class Standings;
 class StandingsPage;
+class StatusBoard;
 class StatusPanels;
 class TabControl;
 class Tournament;
@@ -72,6 +74,8 @@ private:
     void restoreSetup();
     void applyGeneralSetup(const GeneralSetup &general);
     GeneralSetup generalSetup() const;
+    // What Run takes: the General page and the first row's bot.
+    TournamentSetup tournamentSetup() const;
     void saveSetup();
     void cmdRunClick();
     void cmdConfigureClick();
@@ -82,14 +86,9 @@ private:
     void txtNameChanged();
     void txtRoundsChanged();
 
-    QString tournamentName() const override;
-    QString roundsText() const override;
-    QString serverHost() const override;
-    QString serverPort() const override;
-    int gamesAtOnce() const override;
-    bool logCentresTicked() const override;
-    bool logMovesTicked() const override;
-    QString firstRowBotId() const override;
+    int gamesAtOnce() const;
+    bool logCentresTicked() const;
+    bool logMovesTicked() const;
     void setRunCaption(const QString &caption) override;
     void setRunEnabled(bool enabled) override;
     void showTournamentFolder(const QString &folder) override;
@@ -125,4 +124,5 @@ private:
     StatusPanels *sb = nullptr;
     QTcpSocket *ws = nullptr;
     std::unique_ptr<Tournament> m_tournament;
+    StatusBoard *m_statusBoard = nullptr;
 };

@@ -49,6 +49,11 @@ GeneralSetup frmRokal::generalSetup() const
     return general;
 }
 
+TournamentSetup frmRokal::tournamentSetup() const
+{
+    return TournamentSetup{generalSetup(), m_rounds->firstRowBotId()};
+}
+
 void frmRokal::restorePlaces()
 {
     restoreGeometry(
@@ -92,5 +97,5 @@ void frmRokal::startResumed(const QString &folder, const ResumePoint &point)
     applyGeneralSetup(point.ini.general);
     m_rounds->FillRoundsGrid();
     txtRoundsChanged();
-    m_tournament->Resume(folder, point);
+    m_tournament->Resume(folder, point, tournamentSetup());
 }

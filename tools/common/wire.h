@@ -30,6 +30,7 @@ constexpr Token PowerBase = 0x4100; // AUS .. TUR are PowerBase + 0 .. 6
 constexpr Token AMY = 0x4200;
 constexpr Token HLD = 0x4322;
 constexpr Token SUC = 0x4500;
+constexpr Token RET = 0x4506;
 constexpr Token SPR = 0x4700;
 constexpr Token SUM = 0x4701;
 constexpr Token FAL = 0x4702;

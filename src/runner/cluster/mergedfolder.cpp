@@ -3,6 +3,7 @@
 #include "model/printable.h"
 #include "runner/records/foldertables.h"
 #include "runner/records/logclock.h"
+#include "runner/tournament/outcome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,6 +107,23 @@ std::set<QString> recordNames(const FragmentSet &set)
     return names;
 }
 
+// The merged tournament's summary line, as a tournament writes it into problems.txt at its end:
+// a fragment, one game alone, writes none of its own.
+QByteArray summaryLine(const FragmentSet &set)
+{
+    TournamentOutcome outcome;
+    outcome.planned = static_cast<int>(set.fragments.size() + set.missing.size());
+    for (const Fragment &fragment : set.fragments) {
+        if (fragment.ini.ending == FragmentIni::Ending::Summary)
+            ++outcome.played;
+        else
+            outcome.givenUp << GameId{fragment.ini.round, fragment.ini.game, 0, fragment.ini.tries, 0};
+    }
+    LogText line;
+    line.line(set.fragments.constLast().ini.ended, QStringLiteral(" - ") + outcome.summaryLine());
+    return line.bytes();
+}
+
 bool joinRecords(const FragmentSet &set, const QString &folder, QString *error)
 {
     for (const QString &name : recordNames(set)) {
@@ -119,6 +137,8 @@ bool joinRecords(const FragmentSet &set, const QString &folder, QString *error)
                 return false;
             joined += *lines;
         }
+        if (name == QLatin1String("problems.txt"))
+            joined += summaryLine(set);
         if (!writeAll(QDir(folder).filePath(name), joined, error))
             return false;
     }

@@ -1,6 +1,7 @@
 #include "runner/game/game.h"
 
 #include "daide/observer.h"
+#include "daide/orderresults.h"
 #include "daide/records.h"
 #include "daide/reports.h"
 #include "runner/records/debugline.h"
@@ -9,7 +10,6 @@
 #include "runner/records/tournamentfiles.h"
 #include "runner/relay/seatrelay.h"
 #include "runner/tournament/lineup.h"
-#include "runner/tournament/tournamentview.h"
 
 #include <QCoreApplication>
 
@@ -23,18 +23,20 @@ constexpr int kServerSlot = GameProcesses::kServerSlot;
 // a bot leaving the game only when the summary has not followed within this long.
 constexpr int kDisconnectGraceMs = 500;
 
-QString gameLine(GameLogLine::Event event, const GameNumber &number)
+QString gameLine(GameLogLine::Event event, const GameId &number)
 {
     return format(GameLogLine{event, number.round, number.game, number.games, number.attempt});
 }
 
 } // namespace
 
-Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
-           Observer &observer, QObject *parent)
-    : QObject(parent), m_number(number), m_setup(setup), m_view(view), m_files(files),
-      m_observer(observer), m_place{view.serverHost(), view.serverPort()}, m_records(files)
+Game::Game(const GameId &number, Setup &setup, TournamentFiles &files, Observer &observer, QObject *parent)
+    : QObject(parent), m_number(number), m_setup(setup), m_files(files), m_log(files, number),
+      m_observer(observer), m_records(files)
 {
+    m_log.setTroubleHandler([this](const QString &what) {
+        problem(QStringLiteral("the game's own log goes unwritten: ") + what, QStringLiteral("No Game Log"));
+    });
     connect(&tim, &Watchdog::expired, this, &Game::onExpired);
     connect(&m_windDown, &WindDown::finished, this, &Game::onWoundDown);
     connect(&m_observer, &Observer::representationReceived, this, &Game::onRepresentation);
@@ -45,6 +47,10 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
     connect(&m_observer, &Observer::centreReportReceived, this, [this](const QByteArray &message) {
         if (reportsCount())
             HandleSCO(message);
+    });
+    connect(&m_observer, &Observer::orderResultReceived, this, [this](const QByteArray &message) {
+        if (reportsCount())
+            HandleORD(message);
     });
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
     connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
@@ -69,9 +75,7 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
 
 void Game::setOutputFolder(const QString &folder)
 {
-    m_processes.setOutput(
-        folder,
-        QStringLiteral("round%1-game%2-try%3").arg(m_number.round).arg(m_number.game).arg(m_number.attempt));
+    m_processes.setOutput(folder, m_number.fileStem());
 }
 
 Game::~Game()
@@ -85,6 +89,16 @@ void Game::setOneOfSeveral(bool several)
 {
     m_oneOfSeveral = several;
     m_records.setHeld(several);
+    m_log.setTagged(several);
+    // Held centre lines reach centers.txt only when the game ends: the game's own file keeps
+    // them meanwhile.
+    if (several)
+        m_records.setCentresKeeper([this](const QByteArray &lines) { m_log.keepCentres(lines); });
+}
+
+void Game::log(const QString &text)
+{
+    Q_EMIT logged(m_log.log(text));
 }
 
 void Game::start()
@@ -120,15 +134,7 @@ void Game::onRepresentation()
 {
     if (!reportsCount())
         return;
-    m_view.setStatus(1, QStringLiteral("Connected"));
-    // From the second try on the status says which try it is; with several games at once the
-    // panel lists them all instead.
-    QString game = gameStatusText(m_number.game, m_number.games);
-    if (m_number.attempt >= 2)
-        game += QStringLiteral(" Try ") + QString::number(m_number.attempt);
-    if (!m_oneOfSeveral)
-        m_view.setStatus(3, game);
-    m_view.setStatus(4, QStringLiteral("Game Starting"));
+    Q_EMIT observerIn();
     // The observer has answered with OBS: it is in, and the bots may come.
     if (m_phase == Phase::WaitingForObserver)
         seatBots();
@@ -138,12 +144,13 @@ void Game::seatBots()
 {
     m_phase = Phase::Seating;
     tim.disarm();
-    const auto lineUp = chooseLineUp(m_setup.objBots, static_cast<qint16>(m_number.round - 1),
-                                     m_view.firstRowBotId(), m_uniform);
+    const auto lineUp =
+        chooseLineUp(m_setup.objBots, static_cast<qint16>(m_number.round - 1), m_firstBotId, m_uniform);
     if (!lineUp) {
         failLaunch(QStringLiteral("there is no bot to seat"));
         return;
     }
+    m_relays.setEnabled(m_setup.bRelay);
     QStringList names;
     for (const QString &id : *lineUp)
         names.append(m_setup.objBots.Item(id)->Name());
@@ -187,7 +194,7 @@ void Game::logStart()
 {
     if (std::exchange(m_startLogged, true))
         return;
-    m_files.log(gameLine(GameLogLine::Event::Starting, m_number));
+    log(gameLine(GameLogLine::Event::Starting, m_number));
 }
 
 bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name,
@@ -221,7 +228,9 @@ bool Game::launchInProgress() const
 
 bool Game::processPendingEvents(Phase expected)
 {
+    ++m_insideEvents;
     QCoreApplication::processEvents();
+    --m_insideEvents;
     return m_phase == expected;
 }
 
@@ -239,8 +248,8 @@ void Game::HandleNOW(const QByteArray &message)
         return;
     sYear = QString::number(report->year);
     m_lastTurn = report->seasonName + sYear;
-    m_view.setStatus(4, turnStatusText(*report));
-    m_files.log(turnLogText(*report));
+    Q_EMIT turnReported(*report);
+    log(turnLogText(*report));
 }
 
 void Game::HandleSCO(const QByteArray &message)
@@ -253,6 +262,13 @@ void Game::HandleSCO(const QByteArray &message)
         return;
     m_records.writeCentreLines(
         centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
+}
+
+void Game::HandleORD(const QByteArray &message)
+{
+    const std::optional<OrderResult> result = readOrderResult(message);
+    if (bLogMoves && result)
+        m_records.writeMove(moveRecordLine(m_number.round, m_number.game, m_number.attempt, *result));
 }
 
 void Game::HandleSMR(const QByteArray &message)
@@ -389,8 +405,8 @@ void Game::problem(const QString &what, const QString &brief)
                              .arg(m_number.game)
                              .arg(m_number.attempt)
                              .arg(what);
-    m_files.problem(text);
-    Q_EMIT problemReported(text, brief);
+    const QByteArray line = m_files.problem(text);
+    Q_EMIT problemReported(text, brief, QString::fromLocal8Bit(line));
 }
 
 void Game::stop(GameEnd reason)
@@ -413,8 +429,8 @@ void Game::stop(GameEnd reason)
     case GameEnd::LaunchFailed:
     case GameEnd::PortInUse:
         stopAtOnce();
-        m_files.log(QStringLiteral(" - Cannot Start Game: ") + m_launchError);
-        m_files.logEmptyLines(1);
+        log(QStringLiteral(" - Cannot Start Game: ") + m_launchError);
+        m_log.logEmptyLines(1);
         finish(reason);
         break;
     case GameEnd::Abandoned:
@@ -426,10 +442,9 @@ void Game::stop(GameEnd reason)
 
 void Game::EndGame()
 {
-    m_view.setStatus(1, QStringLiteral("Disconnecting"));
-    m_view.setStatus(4, QStringLiteral("Game Over"));
-    m_files.log(gameLine(GameLogLine::Event::Ending, m_number));
-    m_files.logEmptyLines(2);
+    Q_EMIT windingDown(GameEnd::Ended);
+    log(gameLine(GameLogLine::Event::Ending, m_number));
+    m_log.logEmptyLines(2);
     Q_EMIT ending();
     // The observer stays connected until every process has gone: a server may still be
     // saying goodbye to its clients.
@@ -438,8 +453,7 @@ void Game::EndGame()
 
 void Game::timeOut(GameEnd reason)
 {
-    m_view.setStatus(1, QStringLiteral("Game Timed Out"));
-    m_view.setStatus(4, QStringLiteral("Killing Bots"));
+    Q_EMIT windingDown(reason);
     m_observer.Close();
     // A hung server is not given the grace period: it would only hold its bots in the game.
     ProcessHandle &server = m_processes.handle(kServerSlot);
@@ -464,8 +478,8 @@ void Game::onWoundDown()
     } else {
         // Every try has its start line, also one that timed out before its bots were started.
         logStart();
-        m_files.log(QStringLiteral(" - Game Timed Out"));
-        m_files.logEmptyLines(1);
+        log(QStringLiteral(" - Game Timed Out"));
+        m_log.logEmptyLines(1);
     }
     m_processes.releaseOutput();
     finish(m_ending);

@@ -2,6 +2,8 @@
 
 #include "daide/reports.h"
 #include "model/setup.h"
+#include "runner/game/gameid.h"
+#include "runner/game/gamelog.h"
 #include "runner/game/gameprocesses.h"
 #include "runner/game/gamerecords.h"
 #include "runner/game/serverloss.h"
@@ -20,7 +22,6 @@
 
 class Observer;
 class TournamentFiles;
-class TournamentView;
 
 // How a game try ended. Failed: it could no longer succeed (its server exited, the observer's
 // connection was closed, a bot left before the game began) and ended at once, as a time-out does.
@@ -33,15 +34,6 @@ enum class GameEnd
     // The game's port was held by another program: a failed try, tried again.
     PortInUse,
     Abandoned
-};
-
-// Which try of which game a Game is, as its log lines and records name it.
-struct GameNumber
-{
-    qint16 round = 0;
-    qint16 game = 0;
-    qint32 games = 0;
-    qint16 attempt = 0;
 };
 
 // One try of one game, from the server's start to the last of its processes stopped. It owns
@@ -68,8 +60,8 @@ public:
         Over
     };
 
-    Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
-         Observer &observer, QObject *parent = nullptr);
+    Game(const GameId &number, Setup &setup, TournamentFiles &files, Observer &observer,
+         QObject *parent = nullptr);
     ~Game() override;
 
     // Replaces the starting of the processes and the connection, for tests of the stepping.
@@ -77,38 +69,54 @@ public:
     // Where the line-up's draws come from: values u with 0 <= u < 1.
     void setRandom(std::function<float()> uniform) { m_uniform = std::move(uniform); }
     void setLogCentres(bool logCentres) { bLogCenters = logCentres; }
+    void setLogMoves(bool logMoves) { bLogMoves = logMoves; }
     // Where the server listens, filled into "{port}" and "{host}" of the command lines and
-    // directories; the Server IP Address and Server Port unless set.
+    // directories.
     void setPlace(const GamePlace &place) { m_place = place; }
+    // The bot that takes the places nobody else may (the first of the configured order).
+    void setFirstBot(const QString &id) { m_firstBotId = id; }
     // One of several games at once: the port is checked before the server starts, the records
-    // are written as one block when the game ends, and the game number's status panel is the
-    // tournament's.
+    // are written as one block when the game ends, and its log lines in log.txt carry its tag.
     void setOneOfSeveral(bool several);
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
     void setOutputFolder(const QString &folder);
-    // Off: no seat is relayed, every bot reaches the server directly.
-    void setRelayed(bool relayed) { m_relays.setEnabled(relayed); }
+    // The tournament folder's games/, where the game's own log goes; empty writes none.
+    void setGamesFolder(const QString &folder) { m_log.setFolder(folder); }
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
     void stop(GameEnd reason);
 
     Phase phase() const { return m_phase; }
-    const GameNumber &number() const { return m_number; }
+    const GameId &number() const { return m_number; }
+    // Inside its own wait for pending events: it must not be deleted yet, even when over.
+    bool insideEvents() const { return m_insideEvents > 0; }
     QString year() const { return sYear; }
     const Watchdog &watchdog() const { return tim; }
+    // Why the launch failed or the port was taken; empty otherwise.
+    const QString &launchError() const { return m_launchError; }
     const std::array<qint64, 8> &processIds() const { return m_processes.ids(); }
     const SeatRelays &relays() const { return m_relays; }
 
     // The reports of the server, as the observer hands them on.
     void HandleNOW(const QByteArray &message);
     void HandleSCO(const QByteArray &message);
+    void HandleORD(const QByteArray &message);
     void HandleSMR(const QByteArray &message);
     void onSummary(const QByteArray &message);
 
 Q_SIGNALS:
     // The server has been started (the launch goes on).
     void serverStarted();
+    // The observer is in: it has answered the server's representation.
+    void observerIn();
+    // A turn of the game began.
+    void turnReported(const TurnReport &turn);
+    // A line of the game's log, as the game's own file has it (its date and text, no tag).
+    void logged(const QString &line);
+    // The game ends and its processes wind down: after its summary (Ended), or on a time-out or
+    // a failure, when its bots are killed.
+    void windingDown(GameEnd reason);
     // Every process has been started and the watchdog armed for the first report.
     void launched();
     // The line-up is drawn: the names of the bots in seat order, before they are started.
@@ -121,8 +129,8 @@ Q_SIGNALS:
     void ending();
     void finished(GameEnd reason);
     // Something went wrong in this try: the line as problems.txt has it, without its date,
-    // and a word or two for the status bar.
-    void problemReported(const QString &text, const QString &brief);
+    // a word or two for the status bar, and the whole line as written.
+    void problemReported(const QString &text, const QString &brief, const QString &line);
 
 private:
     void onRepresentation();
@@ -157,10 +165,14 @@ private:
     // Lets pending events run; false when the game left the phase meanwhile.
     bool processPendingEvents(Phase expected);
 
-    const GameNumber m_number;
+    void log(const QString &text);
+
+    const GameId m_number;
     Setup &m_setup;
-    TournamentView &m_view;
     TournamentFiles &m_files;
+    GameLog m_log;
+    QString m_firstBotId;
+    int m_insideEvents = 0;
     Observer &m_observer;
     std::function<void()> m_launchSeam;
     std::function<float()> m_uniform;
@@ -172,6 +184,7 @@ private:
     Watchdog tim;
     WindDown m_windDown;
     bool bLogCenters = false;
+    bool bLogMoves = false;
     bool m_startLogged = false;
     // A turn or centre report has come: the game has begun.
     bool m_gameBegun = false;

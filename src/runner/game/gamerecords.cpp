@@ -28,10 +28,20 @@ void GameRecords::writeDebug(const QByteArray &line)
 
 void GameRecords::writeCentreLines(const QByteArray &lines)
 {
-    if (m_held)
+    if (m_held) {
         m_centres += lines;
-    else
+        if (m_keepCentres)
+            m_keepCentres(lines);
+    } else
         m_files.writeCentreLines(lines);
+}
+
+void GameRecords::writeMove(const QByteArray &line)
+{
+    if (m_held)
+        m_moves += line + kLineEnd;
+    else
+        m_files.writeMove(line);
 }
 
 void GameRecords::release()
@@ -42,4 +52,6 @@ void GameRecords::release()
         m_files.writeDebugLines(std::exchange(m_debug, QByteArray()));
     if (!m_centres.isEmpty())
         m_files.writeCentreLines(std::exchange(m_centres, QByteArray()));
+    if (!m_moves.isEmpty())
+        m_files.writeMoveLines(std::exchange(m_moves, QByteArray()));
 }

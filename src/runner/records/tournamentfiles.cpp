@@ -77,7 +77,7 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     // log.txt first, so that the start line is written before the other files exist.
     if (!createIn("log.txt", m_log))
         return false;
-    log(startText);
+    m_startLine = log(startText);
     logEmptyLines(1);
     if (!createIn("results.txt", m_results) || !createIn("debug.txt", m_debug) ||
         (withCentres && !createIn("centers.txt", m_centres)) ||
@@ -121,14 +121,18 @@ void TournamentFiles::close()
         closeFile(*file);
 }
 
-void TournamentFiles::log(const QString &text)
+QByteArray TournamentFiles::logDated(const QByteArray &prefix, const QString &text)
 {
-    writeLine(m_log.get(), format(LogLine{m_clock.prefixNow(), printableText(text).toLocal8Bit()}));
+    const QByteArray line = format(LogLine{prefix, printableText(text).toLocal8Bit()});
+    writeLine(m_log.get(), line);
+    return line;
 }
 
-void TournamentFiles::problem(const QString &text)
+QByteArray TournamentFiles::problem(const QString &text)
 {
-    writeLine(m_problems.get(), format(LogLine{m_clock.prefixNow(), printableText(text).toLocal8Bit()}));
+    const QByteArray line = format(LogLine{m_clock.prefixNow(), printableText(text).toLocal8Bit()});
+    writeLine(m_problems.get(), line);
+    return line;
 }
 
 void TournamentFiles::logEmptyLines(int count)

@@ -62,12 +62,20 @@ public:
     void close();
 
     void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
+    // The start line that open() wrote into the new log, as written.
+    const QByteArray &startLine() const { return m_startLine; }
     // The first write or close that failed since the files were opened.
     const std::optional<WriteFailure> &failure() const { return m_failure; }
 
     // A log line: the date and time, then text, which begins with " - ". Control characters in
-    // the text (from a command line, a path, a bot) are written as "?".
-    void log(const QString &text);
+    // the text (from a command line, a path, a bot) are written as "?". Returns the line as
+    // written, without its line end.
+    QByteArray log(const QString &text) { return logDated(datePrefix(), text); }
+    // A log line with the date and time given, so that a line written into another file too is
+    // dated alike in both.
+    QByteArray logDated(const QByteArray &prefix, const QString &text);
+    // The date and time that begins a line written now.
+    const QByteArray &datePrefix() { return m_clock.prefixNow(); }
     void logEmptyLines(int count);
     void writeResult(const QByteArray &line) { writeLine(m_results.get(), line); }
     void writeDebug(const QByteArray &line) { writeLine(m_debug.get(), line); }
@@ -75,8 +83,11 @@ public:
     void writeResultLines(const QByteArray &lines) { writeWhole(m_results.get(), lines); }
     void writeDebugLines(const QByteArray &lines) { writeWhole(m_debug.get(), lines); }
     void writeCentreLines(const QByteArray &lines) { writeWhole(m_centres.get(), lines); }
-    // A line of problems.txt: the date and time, then text, which begins with " - ".
-    void problem(const QString &text);
+    void writeMove(const QByteArray &line) { writeLine(m_moves.get(), line); }
+    void writeMoveLines(const QByteArray &lines) { writeWhole(m_moves.get(), lines); }
+    // A line of problems.txt: the date and time, then text, which begins with " - ". Returns the
+    // line as written, without its line end.
+    QByteArray problem(const QString &text);
 
 private:
     static std::unique_ptr<QFile> create(const QString &path, QIODevice::OpenMode mode, QString *error);
@@ -94,4 +105,5 @@ private:
     LogClock m_clock;
     std::optional<WriteFailure> m_failure;
     FailureHandler m_onFailure;
+    QByteArray m_startLine;
 };

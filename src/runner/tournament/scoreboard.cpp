@@ -5,14 +5,13 @@
 #include "runner/records/resultsreader.h"
 #include "runner/records/standingsfile.h"
 #include "runner/records/statsfile.h"
-#include "runner/tournament/tournamentview.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 
-Scoreboard::Scoreboard(TournamentView &view, QObject *parent) : QObject(parent), m_view(view)
+Scoreboard::Scoreboard(QObject *parent) : QObject(parent)
 {
     m_liveDue.setSingleShot(true);
     m_liveDue.setInterval(0);
@@ -27,10 +26,10 @@ void Scoreboard::start(const QString &folder, int totalGames)
     m_reportGames.clear();
     setPlaces(1);
     m_progress.start(totalGames);
-    m_view.showStandings(m_standings);
-    m_view.showStatistics(m_statistics);
+    Q_EMIT standingsChanged(m_standings);
+    Q_EMIT statisticsChanged(m_statistics);
     showLive();
-    m_view.showProgress(m_progress);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::continueFromResults()
@@ -45,9 +44,9 @@ void Scoreboard::continueFromResults()
         addGame(game.summary);
     m_progress.start(m_progress.total(), finishedGames(results));
     writeTables();
-    m_view.showStandings(m_standings);
-    m_view.showStatistics(m_statistics);
-    m_view.showProgress(m_progress);
+    Q_EMIT standingsChanged(m_standings);
+    Q_EMIT statisticsChanged(m_statistics);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::setPlaces(int count)
@@ -75,13 +74,16 @@ void Scoreboard::follow(const Game &game, int place)
 void Scoreboard::gameFinished()
 {
     m_progress.gameFinished();
-    m_view.showProgress(m_progress);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::stop()
 {
+    // The report shows problems.txt, which gains the tournament's last lines at its end.
+    if (!m_reportGames.isEmpty())
+        writeTable("report.html", reportHtml(reportContents(m_statistics.table(kRecordedScoring))));
     m_progress.stop();
-    m_view.showProgress(m_progress);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::onSeated(size_t place, const QString &title, const QStringList &bots)
@@ -105,8 +107,8 @@ void Scoreboard::onSummary(size_t place, const GameNumber &number, const GameSum
     m_reportGames.append(ReportGame{number.round, number.game, number.attempt, summary, live.history()});
     writeTables();
     showLive();
-    m_view.showStandings(m_standings);
-    m_view.showStatistics(m_statistics);
+    Q_EMIT standingsChanged(m_standings);
+    Q_EMIT statisticsChanged(m_statistics);
 }
 
 void Scoreboard::showLive()
@@ -118,9 +120,9 @@ void Scoreboard::showLive()
 void Scoreboard::flushLive()
 {
     if (m_lives.size() == 1)
-        m_view.showLiveGame(m_lives.front());
+        Q_EMIT liveGameChanged(m_lives.front());
     else
-        m_view.showLiveGames(m_titles, m_lives);
+        Q_EMIT liveGamesChanged(m_titles, m_lives);
 }
 
 void Scoreboard::addGame(const GameSummary &summary)
@@ -129,18 +131,24 @@ void Scoreboard::addGame(const GameSummary &summary)
     m_statistics.addGame(summary);
 }
 
-void Scoreboard::writeTables() const
+ReportContents Scoreboard::reportContents(const StatisticsTable &table) const
+{
+    return ReportContents{QDir(m_folder).dirName(), table, m_reportGames, problemLines(m_folder)};
+}
+
+void Scoreboard::writeTable(const char *name, const QByteArray &text) const
 {
     // The tables can be made again from results.txt, so a failure costs no record.
-    const auto write = [this](const char *name, const QByteArray &text) {
-        QString error;
-        const QString path = QDir(m_folder).filePath(QString::fromLatin1(name));
-        if (!writeStandingsFile(path, text, &error))
-            qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
-    };
-    write("standings.txt", standingsText(m_standings.rows()));
+    QString error;
+    const QString path = QDir(m_folder).filePath(QString::fromLatin1(name));
+    if (!writeStandingsFile(path, text, &error))
+        qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
+}
+
+void Scoreboard::writeTables() const
+{
+    writeTable("standings.txt", standingsText(m_standings.rows()));
     const StatisticsTable table = m_statistics.table(kRecordedScoring);
-    write("stats.csv", statisticsText(table));
-    write("report.html",
-          reportHtml(ReportContents{QDir(m_folder).dirName(), table, m_reportGames, problemLines(m_folder)}));
+    writeTable("stats.csv", statisticsText(table));
+    writeTable("report.html", reportHtml(reportContents(table)));
 }
