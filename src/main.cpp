@@ -3,6 +3,7 @@
 #include "ui/frmrokal.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,13 @@ int main(int argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (const std::optional<TerminalAnswer> answer = terminalAnswer(arguments)) {
         std::fputs(answer->text.toLocal8Bit().constData(), stdout);
+        return answer->exitCode;
+    }
+
+    // Without a display the windowing toolkit would abort with a message of its own.
+    if (const std::optional<TerminalAnswer> answer =
+            missingDisplayAnswer(arguments, QProcessEnvironment::systemEnvironment())) {
+        std::fputs(answer->text.toLocal8Bit().constData(), stderr);
         return answer->exitCode;
     }
 

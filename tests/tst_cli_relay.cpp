@@ -76,6 +76,8 @@ private Q_SLOTS:
     void what_the_relays_saw_names_the_bot_data();
     void what_the_relays_saw_names_the_bot();
     void results_are_the_same_with_and_without_relays();
+    void check_bots_prints_every_bot_and_each_failure_data();
+    void check_bots_prints_every_bot_and_each_failure();
 };
 
 void TestCliRelay::what_the_relays_saw_names_the_bot_data()
@@ -158,6 +160,53 @@ void TestCliRelay::results_are_the_same_with_and_without_relays()
     }
     QCOMPARE(results.at(0).count(QLatin1Char('\n')), 6);
     QCOMPARE(results.at(1), results.at(0));
+}
+
+void TestCliRelay::check_bots_prints_every_bot_and_each_failure_data()
+{
+    QTest::addColumn<QList<BotLine>>("bots");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines"); // patterns, in order, of the whole output
+
+    const QString header = QStringLiteral("^Bot +Started +Connected +Name and Version +Seconds to Name$");
+    QTest::newRow("all pass") << QList<BotLine>{{QStringLiteral("Alpha"), QString()},
+                                                {QStringLiteral("Beta"), QStringLiteral("--version 8~3")}}
+                              << 0
+                              << QStringList{header, QStringLiteral("^Alpha +yes +yes +Alpha 1 +\\d+\\.\\d$"),
+                                             QStringLiteral("^Beta +yes +yes +Beta 8~3 +\\d+\\.\\d$")};
+    QTest::newRow("one sends no name")
+        << QList<BotLine>{{QStringLiteral("Alpha"), QString()},
+                          {QStringLiteral("Mute"), QStringLiteral("--nameless")}}
+        << 1
+        << QStringList{
+               header, QStringLiteral("^Alpha +yes +yes +Alpha 1 +\\d+\\.\\d$"),
+               QStringLiteral("^Mute +yes +yes$"),
+               QStringLiteral("^bot \"Mute\": connected but sent no name within the Game Start Time Out "
+                              "of 2 s$")};
+}
+
+void TestCliRelay::check_bots_prints_every_bot_and_each_failure()
+{
+    QFETCH(QList<BotLine>, bots);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    writeSettings(QString(), bots, true);
+    {
+        // Each check's server on a port of its own.
+        QSettings ini(m_fixture->settingsPath(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("timeouts/lGSTO"), QStringLiteral("2"));
+        ini.setValue(QStringLiteral("server/sComm"),
+                     quotedPath(practiceServerPath()) +
+                         QStringLiteral(" --address 127.0.0.1 --port {port} --listen-delay 0"));
+    }
+    const std::unique_ptr<ChildProcess> cli = m_fixture->start({"--check-bots", "--address", "127.0.0.1"});
+    QVERIFY(cli && QTest::qWaitFor([&cli] { return cli->finished(); }, 30000));
+    QCOMPARE(cli->exitCode(), exitCode);
+    const QStringList printed = QString::fromLocal8Bit(cli->process().readAllStandardOutput())
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(printed.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QVERIFY2(QRegularExpression(lines.at(i)).match(printed.at(i)).hasMatch(), qPrintable(printed.at(i)));
 }
 
 QTEST_GUILESS_MAIN(TestCliRelay)

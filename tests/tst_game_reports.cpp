@@ -1,6 +1,10 @@
 // What a game does with the server's reports: the watchdog they keep off, and the records they
 // become. The tournament runs on the core alone, with the practice tools or with a test handing
 // the game its reports.
+#include "daide/gamerecord.h"
+#include "daide/records.h"
+#include "runner/game/daiderecord.h"
+#include "runner/game/gamereplay.h"
 #include "support/coretournament.h"
 #include "support/daidemessages.h"
 
@@ -68,6 +72,63 @@ private Q_SLOTS:
         const QStringList dislodged = moves.filter(QStringLiteral(",RET"));
         QCOMPARE(dislodged.size(), 1);
         QVERIFY(dislodged.first().contains(QStringLiteral("FAL 1901")));
+    }
+
+    void a_played_game_replays_from_its_record_to_the_centres_recorded()
+    {
+        m_core->setup.sServerComm = m_core->serverCommand(QStringLiteral("--years 2"));
+        m_core->useBot(QStringLiteral("Practice"), m_core->botCommand());
+        m_core->view.logCentres = true;
+        m_core->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
+
+        const QString path = m_core->folder() + QStringLiteral("/games/round1-game1-try1.daide");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY(lines.first().endsWith("> [000000040001da10]\r"));
+        QVERIFY(lines.last().isEmpty());
+        for (const QByteArray &line : lines.first(lines.size() - 1))
+            QVERIFY2(line.endsWith('\r') && parseRecordLine(line.chopped(1)), line.constData());
+
+        QString error;
+        const std::optional<GameReplay> replay = GameReplay::read(path, &error);
+        QVERIFY2(replay, qPrintable(error));
+        QCOMPARE(replay->steps(), (QStringList{"Start", "Spring 1901", "Fall 1901", "Winter 1901",
+                                               "Spring 1902", "Fall 1902", "Summary"}));
+        QByteArray centres;
+        for (const GameReplay::CentreReport &report : replay->centreReports())
+            centres += centreRecordLines(1, 1, 1, QString::number(report.year), report.centres);
+        QFile recorded(m_core->folder() + QStringLiteral("/centers.txt"));
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        QCOMPARE(centres, recorded.readAll());
+
+        const LiveGame atTheEnd = replay->gameAt(6);
+        QCOMPARE(atTheEnd.seats(), QStringList(7, QStringLiteral("Practice")));
+        QCOMPARE(atTheEnd.player(1), QStringLiteral("PracticeBot 1.0"));
+        QCOMPARE(atTheEnd.history().size(), 3);
+        QCOMPARE(replay->gameAt(0).history().size(), 1);
+        QCOMPARE(replay->gameAt(0).player(1), QString());
+    }
+
+    void a_record_stops_at_its_cap_with_whole_lines()
+    {
+        DaideRecord record;
+        QString error;
+        QVERIFY2(
+            record.open(m_core->dir.filePath(QStringLiteral("games")), QStringLiteral("flood.daide"), &error),
+            qPrintable(error));
+        const QByteArray turn = daidetest::now(0x00, 1901, daidetest::Tokens(200, 0x4100));
+        // Past the cap by a few lines.
+        for (qint64 bytes = 0; bytes < DaideRecord::kMostBytes + 10 * turn.size(); bytes += turn.size())
+            record.received(turn);
+        record.close();
+        QFile file(m_core->dir.filePath(QStringLiteral("games/flood.daide")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.size() <= DaideRecord::kMostBytes + 100);
+        QVERIFY(
+            bytes.endsWith("\r\n[Rokal: the record past this point was dropped, the file being full]\r\n"));
     }
 };
 

@@ -153,6 +153,8 @@ private Q_SLOTS:
                                     << "line 2: rounds must be a whole number";
         QTest::newRow("rounds negative") << "[tournament]\nrounds = -1\n"
                                          << "line 2: rounds must be a whole number";
+        QTest::newRow("records empty") << "[tournament]\nrecords =\n"
+                                       << "line 2: records is empty: leave the line out, or give it a value";
         QTest::newRow("logging not yes or no") << "[tournament]\nlogMoves = maybe\n"
                                                << "line 2: logMoves must be yes or no, not \"maybe\"";
         QTest::newRow("a switch not yes or no") << "[tournament]\nrelay = maybe\n"
@@ -210,6 +212,7 @@ private Q_SLOTS:
         plan.rounds = 2;
         plan.logMoves = true;
         plan.gamesAtOnce = 3;
+        plan.records = QStringLiteral("/srv/rokal/spring records");
         plan.roundPlans = {
             PlanRound{4, {{QStringLiteral("A, b"), 0, 7, 0}, {QStringLiteral("C %0%1"), 2, 2, 0}}},
             PlanRound{32767, {}}};
@@ -223,6 +226,7 @@ private Q_SLOTS:
         QCOMPARE(back->roundPlans[1].games, 32767);
         QVERIFY(back->logMoves && !back->logCentres);
         QCOMPARE(back->gamesAtOnce, 3);
+        QCOMPARE(back->records, plan.records);
         // One game at a time writes no line, as plans did before.
         plan.gamesAtOnce = 1;
         QVERIFY(!planText(plan).contains(QStringLiteral("gamesAtOnce")));
@@ -241,6 +245,50 @@ private Q_SLOTS:
         QCOMPARE(describeRound(setup, 0), QStringLiteral("1|Alpha 0 0|Bravo 0 0"));
         QCOMPARE(describeRound(setup, 1), QStringLiteral("3|Alpha 0 0|Bravo 1 2"));
         QCOMPARE(describeRound(setup, 4), QStringLiteral("1|Alpha 0 0|Bravo 0 0"));
+    }
+
+    // A plan with several faults names every one of them, each with its line, once: a heading
+    // at fault does not make its keys faults too, nor does a rounds line at fault its rounds.
+    void every_fault_of_a_plan_is_named_with_its_line_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("three bad values") << "[tournament]\nrounds = 0\nport = x\n[round1]\ngames = 0\n"
+                                          << QList<int>{2, 3, 5};
+        QTest::newRow("unknown section and key") << "[tournmant]\nname = x\n[round1]\ngame = 2\n"
+                                                 << QList<int>{1, 4};
+        QTest::newRow("section twice") << "[round1]\ngames = 2\n[round1]\ngames = 3\nnonsense\n"
+                                       << QList<int>{3, 5};
+        QTest::newRow("bad rounds and a round") << "[tournament]\nrounds = x\n[round2]\ngames = 0\n"
+                                                << QList<int>{2, 4};
+        QTest::newRow("round past rounds and a bad bot")
+            << kTournament + "[round3]\n[round1]\nbot = Alpha, 9, 9\n"
+            << QList<int>{3, 5};
+    }
+    void every_fault_of_a_plan_is_named_with_its_line()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, lines);
+        QString error;
+        QVERIFY(!readPlan(text, &error));
+        QList<int> named;
+        for (const QString &line : error.split(QLatin1Char('\n')))
+            named << line.section(QLatin1Char(':'), 0, 0).mid(5).toInt();
+        QVERIFY2(named == lines, qPrintable(error));
+    }
+
+    void every_bot_a_plan_cannot_seat_is_named_with_its_line()
+    {
+        Setup setup = setupWithBots({QStringLiteral("Alpha")});
+        QString error;
+        const std::optional<Plan> plan = readPlan(
+            kTournament + "[round1]\nbot = Zulu, 1, 1\nbot = Alpha, 1, 1\n[round2]\nbot = Yankee, 0, 1\n",
+            &error);
+        QVERIFY2(plan, qPrintable(error));
+        QVERIFY(!applyPlan(*plan, setup, &error));
+        QCOMPARE(error.split(QLatin1Char('\n')),
+                 QStringList({"line 4: no configured bot is named \"Zulu\" (configured: \"Alpha\")",
+                              "line 7: no configured bot is named \"Yankee\" (configured: \"Alpha\")"}));
     }
 
     void a_plan_naming_no_single_bot_changes_nothing_data()

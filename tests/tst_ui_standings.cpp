@@ -11,11 +11,16 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,6 +31,22 @@ GameSummary summary(const QList<QPair<QByteArray, int>> &entries)
     for (const auto &[name, centres] : entries)
         result.powers.append(PowerResult{++power, name, "1.0", centres, std::nullopt});
     return result;
+}
+
+// The contrast ratio of two colours as readers of the web's accessibility guidelines measure it:
+// from 1 (the same) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 } // namespace
@@ -184,6 +205,51 @@ private Q_SLOTS:
         for (const char *name :
              {"grdPowers", "chart", "lblLineUp", "prgGames", "lblElapsed", "lblRemaining", "cmdOpenFolder"})
             QVERIFY2(!place.intersects(inWindow(child<QWidget>(name))), name);
+    }
+
+    void open_folder_without_a_file_manager_shows_the_path_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("a file manager opens it") << true;
+        QTest::newRow("none does") << false;
+    }
+    void open_folder_without_a_file_manager_shows_the_path()
+    {
+        QFETCH(bool, opened);
+        auto *page = m_fixture->window->findChild<GamePage *>();
+        QVERIFY(page);
+        QList<QUrl> asked;
+        page->setFolderOpener([&asked, opened](const QUrl &url) {
+            asked << url;
+            return opened;
+        });
+        const QString folder = QStringLiteral("/records/Spring Cup000");
+        page->showFolder(folder);
+        child<TabControl>("SSTab1")->setCurrentIndex(3);
+        QTRY_VERIFY(child<QPushButton>("cmdOpenFolder")->isVisible());
+        QTest::mouseClick(child<QPushButton>("cmdOpenFolder"), Qt::LeftButton);
+        QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(folder)});
+        auto *box = m_fixture->window->findChild<QMessageBox *>(QStringLiteral("msgFolder"));
+        QCOMPARE(box != nullptr, !opened);
+        if (!box)
+            return;
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(box->text().endsWith(folder));
+        QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+
+    void every_power_reads_on_the_table_and_the_chart()
+    {
+        const QTableWidget *powers = child<QTableWidget>("grdPowers");
+        const QColor table = powers->palette().color(QPalette::Base);
+        const QColor chart = child<CentresChart>("chart")->palette().color(QPalette::Window);
+        for (int row = 0; row < powers->rowCount(); ++row) {
+            const QTableWidgetItem *name = powers->item(row, 0);
+            const QColor ink = name->foreground().color();
+            QVERIFY2(contrast(ink, table) >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2").arg(name->text()).arg(contrast(ink, table))));
+            QVERIFY2(contrast(ink, chart) >= 4.5, qPrintable(name->text()));
+        }
     }
 
     void progress_shows_games_and_times()

@@ -1,5 +1,6 @@
 // rokal-cli: a tournament without a window. Wiring only: the options, the stored settings and
 // the plan make the set-up, and CliRun plays it.
+#include "cli/botcheckcommand.h"
 #include "cli/clirun.h"
 #include "cli/clustercommands.h"
 #include "cli/options.h"
@@ -91,6 +92,8 @@ int main(int argc, char *argv[])
     }
     if (options->cluster.command == ClusterOptions::Command::PlayGame)
         return playGame(*options, setup, *general);
+    if (options->checkBots)
+        return checkBots(setup, *general);
 
     SignalWatch watch;
     if (!watch.install(&error)) {

@@ -10,11 +10,11 @@
 
 namespace {
 
-const QStringList kTournamentKeys = {QStringLiteral("name"),        QStringLiteral("address"),
-                                     QStringLiteral("port"),        QStringLiteral("rounds"),
-                                     QStringLiteral("logCenters"),  QStringLiteral("logMoves"),
-                                     QStringLiteral("gamesAtOnce"), QStringLiteral("relay"),
-                                     QStringLiteral("checkBots"),   QStringLiteral("sameLineUp")};
+const QStringList kTournamentKeys = {
+    QStringLiteral("name"),        QStringLiteral("address"),    QStringLiteral("port"),
+    QStringLiteral("rounds"),      QStringLiteral("logCenters"), QStringLiteral("logMoves"),
+    QStringLiteral("gamesAtOnce"), QStringLiteral("relay"),      QStringLiteral("checkBots"),
+    QStringLiteral("sameLineUp"),  QStringLiteral("records")};
 
 // The switches a plan may leave to the settings.
 struct SwitchKey
@@ -72,21 +72,26 @@ std::optional<bool> yesOrNo(const QString &text)
     return std::nullopt;
 }
 
-// The reading of one file, line by line. Each step returns false after setting the error.
+// The reading of one file, line by line. Each step returns false after noting its error; the
+// reading goes on, so that every error of the file is found at once.
 class PlanReader
 {
 public:
     bool readLine(int line, const QString &text);
     bool finish();
     Plan plan;
-    QString error;
+    // Why each line at fault is, by its line, as "line N: why".
+    std::multimap<int, QString> errors;
+    QString errorText() const;
 
 private:
     enum class Section
     {
         None,
         Tournament,
-        Round
+        Round,
+        // A section whose heading was at fault: its keys are passed over, as they belong nowhere.
+        PassedOver
     };
 
     bool fail(int line, const QString &message);
@@ -105,12 +110,22 @@ private:
     // Round sections by number, with their lines; checked against rounds at the end.
     std::map<int, PlanRound> m_rounds;
     std::map<int, int> m_roundLines;
+    // A rounds line at fault leaves the number unknown, so no round is past it.
+    bool m_roundsUnknown = false;
 };
 
 bool PlanReader::fail(int line, const QString &message)
 {
-    error = QStringLiteral("line %1: %2").arg(line).arg(message);
+    errors.emplace(line, QStringLiteral("line %1: %2").arg(line).arg(message));
     return false;
+}
+
+QString PlanReader::errorText() const
+{
+    QStringList lines;
+    for (const auto &[line, text] : errors)
+        lines << text;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString PlanReader::sectionName() const
@@ -147,14 +162,17 @@ bool PlanReader::openSection(int line, const QString &name)
         m_section = Section::Round;
         m_round = round.captured(1).toInt();
     } else {
+        m_section = Section::PassedOver;
         return fail(line,
                     QStringLiteral("unknown section [%1]: a plan has [tournament] and [round1] to [round%2]")
                         .arg(name, QString::number(Plan::kMostRounds)));
     }
     const QString key = sectionName();
-    if (m_sectionLines.contains(key))
+    if (m_sectionLines.contains(key)) {
+        m_section = Section::PassedOver;
         return fail(line, QStringLiteral("%1 is given twice (first on line %2)")
                               .arg(key, QString::number(m_sectionLines[key])));
+    }
     m_sectionLines.insert(key, line);
     m_keyLines.clear();
     if (m_section == Section::Round) {
@@ -169,6 +187,8 @@ bool PlanReader::readKey(int line, const QString &key, const QString &value)
     if (m_section == Section::None)
         return fail(line, QStringLiteral("%1 comes before any section: start with [tournament] or [round1]")
                               .arg(quoted(key)));
+    if (m_section == Section::PassedOver)
+        return true;
     // Bot lines repeat by design; each bot is checked for repeats by name instead.
     if (m_section == Section::Round && key.compare(QLatin1String("bot"), Qt::CaseInsensitive) == 0)
         return botLine(line, value);
@@ -185,10 +205,10 @@ bool PlanReader::tournamentKey(int line, const QString &key, const QString &valu
     const auto is = [&key](const char *name) {
         return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    if (is("name") || is("address")) {
+    if (is("name") || is("address") || is("records")) {
         if (value.isEmpty())
             return fail(line, QStringLiteral("%1 is empty: leave the line out, or give it a value").arg(key));
-        (is("name") ? plan.name : plan.address) = value;
+        (is("name") ? plan.name : is("address") ? plan.address : plan.records) = value;
     } else if (is("port")) {
         const std::optional<qint32> port = wholeNumber(value, 1, 65535);
         if (!port)
@@ -196,6 +216,7 @@ bool PlanReader::tournamentKey(int line, const QString &key, const QString &valu
         plan.port = static_cast<quint16>(*port);
     } else if (is("rounds")) {
         const std::optional<qint32> rounds = wholeNumber(value, 1, Plan::kMostRounds);
+        m_roundsUnknown = !rounds;
         if (!rounds)
             return fail(line, wholeNumberWanted(QStringLiteral("rounds"), 1, Plan::kMostRounds, value));
         plan.rounds = *rounds;
@@ -273,15 +294,15 @@ bool PlanReader::finish()
 {
     plan.roundPlans.assign(static_cast<size_t>(plan.rounds), PlanRound());
     for (const auto &[number, round] : m_rounds) {
-        if (number > plan.rounds)
-            return fail(m_roundLines[number],
-                        QStringLiteral("[round%1] is past the last round: rounds = %2 in "
-                                       "[tournament]")
-                            .arg(number)
-                            .arg(plan.rounds));
-        plan.roundPlans[static_cast<size_t>(number - 1)] = round;
+        if (number <= plan.rounds)
+            plan.roundPlans[static_cast<size_t>(number - 1)] = round;
+        else if (!m_roundsUnknown)
+            fail(m_roundLines[number], QStringLiteral("[round%1] is past the last round: rounds = %2 in "
+                                                      "[tournament]")
+                                           .arg(number)
+                                           .arg(plan.rounds));
     }
-    return true;
+    return errors.empty();
 }
 
 QString yesNo(bool choice)
@@ -295,14 +316,10 @@ std::optional<Plan> readPlan(const QString &text, QString *error)
 {
     PlanReader reader;
     const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!reader.readLine(i + 1, lines.at(i))) {
-            *error = reader.error;
-            return std::nullopt;
-        }
-    }
+    for (int i = 0; i < lines.size(); ++i)
+        reader.readLine(i + 1, lines.at(i));
     if (!reader.finish()) {
-        *error = reader.error;
+        *error = reader.errorText();
         return std::nullopt;
     }
     return reader.plan;
@@ -323,6 +340,8 @@ QString planText(const Plan &plan)
     // One game at a time needs no line, so such plans read as they always did.
     if (plan.gamesAtOnce > 1)
         lines << QStringLiteral("gamesAtOnce = %1").arg(plan.gamesAtOnce);
+    if (!plan.records.isEmpty())
+        lines << QStringLiteral("records = ") + plan.records;
     for (const SwitchKey &switchKey : kSwitchKeys)
         if (const std::optional<bool> choice = plan.*(switchKey.field))
             lines << QLatin1String(switchKey.key) + QStringLiteral(" = ") + yesNo(*choice);

@@ -112,6 +112,7 @@ void frmRokal::buildControls()
 
     connect(cmdConfigure, &QPushButton::clicked, this, &frmRokal::cmdConfigureClick);
     connect(cmdResume, &QPushButton::clicked, this, &frmRokal::cmdResumeClick);
+    connect(cmdRecords, &QPushButton::clicked, this, &frmRokal::cmdRecordsClick);
     m_resumePrompt = new ResumePrompt(
         this, [this](const QString &folder, const ResumePoint &point) { startResumed(folder, point); });
     connect(m_rounds->cmdSavePlan, &QPushButton::clicked, this, &frmRokal::cmdSavePlanClick);
@@ -134,6 +135,13 @@ template <typename Page> Page *frmRokal::fillPage(Page *page)
 
 void frmRokal::buildGeneralPage(QWidget *page)
 {
+    // Above the name, in the page's free top: where the tournament folders are made.
+    label(page, "lblRecords", QStringLiteral("Records Folder"), QRect(80, 48, 97, 21));
+    txtRecords = entryBox(page, "txtRecords", QRect(224, 48, 137, 21));
+    txtRecords->setPlaceholderText(QStringLiteral("the program's folder"));
+    txtRecords->setToolTip(QStringLiteral("Where the tournament folders are made; empty for the program's "
+                                          "folder, a relative folder is taken from there"));
+    cmdRecords = button(page, "cmdRecords", QStringLiteral("Choose\u2026"), QRect(376, 46, 81, 25));
     label(page, "Label4", QStringLiteral("Tournament Name"), QRect(80, 80, 97, 21));
     txtName = entryBox(page, "txtName", QRect(224, 80, 137, 21));
     // Beside the name, in the page's free right-hand margin: the name of a resumed tournament
@@ -161,9 +169,10 @@ void frmRokal::buildGeneralPage(QWidget *page)
                      QRect(40, 56, 145, 17));
 
     auto *places = new GrowingPlaces(page, kPageSize);
-    for (const char *name : {"Label4", "Label2", "Label3", "Label5", "Label7"})
+    for (const char *name : {"lblRecords", "Label4", "Label2", "Label3", "Label5", "Label7"})
         places->follow(page->findChild<QLabel *>(QLatin1String(name)), kFormLabel);
-    places->follow({txtName, txtIP, txtPort}, kFormBox);
+    places->follow({txtRecords, txtName, txtIP, txtPort}, kFormBox);
+    places->follow(cmdRecords, kFormButton);
     places->follow({txtRounds, udRounds, txtGamesAtOnce, udGamesAtOnce}, kFormLabel);
     places->follow(cmdResume, kFormButton);
     places->follow(Frame1, kFormMiddle);
@@ -221,7 +230,9 @@ void frmRokal::EnableControls(bool bEnabled)
                                        m_rounds->cmbRound,
                                        m_rounds->cmdLoadPlan,
                                        cmdConfigure,
-                                       cmdResume};
+                                       cmdResume,
+                                       txtRecords,
+                                       cmdRecords};
     for (QWidget *control : controls)
         control->setEnabled(bEnabled);
 }
@@ -292,6 +303,11 @@ void frmRokal::cmdLoadPlanClick()
     applyGeneralSetup(general);
     // The grid shows the loaded round plan, also when the number of rounds stayed as it was.
     txtRoundsChanged();
+}
+
+QString frmRokal::recordsFolder() const
+{
+    return txtRecords->text();
 }
 
 int frmRokal::gamesAtOnce() const

@@ -80,6 +80,9 @@ private:
     void cmdRunClick();
     void cmdConfigureClick();
     void cmdResumeClick();
+    void cmdRecordsClick();
+    // Where the folder choosers open: the records folder when it exists, else the program's.
+    QString recordsShown() const;
     void startResumed(const QString &folder, const ResumePoint &point);
     void cmdSavePlanClick();
     void cmdLoadPlanClick();
@@ -87,6 +90,7 @@ private:
     void txtRoundsChanged();
 
     int gamesAtOnce() const;
+    QString recordsFolder() const;
     bool logCentresTicked() const;
     bool logMovesTicked() const;
     void setRunCaption(const QString &caption) override;
@@ -120,6 +124,8 @@ private:
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdConfigure = nullptr;
     QPushButton *cmdResume = nullptr;
+    QLineEdit *txtRecords = nullptr;
+    QPushButton *cmdRecords = nullptr;
     ResumePrompt *m_resumePrompt = nullptr;
     StatusPanels *sb = nullptr;
     QTcpSocket *ws = nullptr;

@@ -25,6 +25,7 @@ public:
     }
 
     QString program() const { return m_work.filePath(QStringLiteral("bin/rokal-cli")); }
+    // rokal-cli runs in the fixture's folder: a relative path it is given is taken from there.
     QString path(const QString &name) const { return m_work.filePath(name); }
     // A tournament's folder, made next to the program.
     QString folder(const QString &name) const { return m_work.filePath(QStringLiteral("bin/") + name); }
@@ -97,6 +98,7 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
         cli->process().setProcessEnvironment(environment);
         cli->process().setProcessChannelMode(QProcess::SeparateChannels);
+        cli->process().setWorkingDirectory(m_work.path());
         if (!cli->start())
             return nullptr;
         return cli;

@@ -55,6 +55,10 @@ Game::Game(const GameId &number, Setup &setup, TournamentFiles &files, Observer 
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
     connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
     connect(&m_observer, &Observer::messageReceived, &m_serverLoss, &ServerLoss::bytesArrived);
+    connect(&m_observer, &Observer::messageReceived, this,
+            [this](const QByteArray &message) { m_record.received(message); });
+    connect(&m_observer, &Observer::messageSent, this,
+            [this](const QByteArray &message) { m_record.sent(message); });
     connect(&m_observer, &Observer::observerRefused, this, &Game::onObserverRefused);
     connect(&m_serverLoss, &ServerLoss::settled, this, &Game::judgeServerLoss);
     connect(&m_observer, &Observer::sendingStalled, this, [this](const QString &reason) {
@@ -76,6 +80,15 @@ Game::Game(const GameId &number, Setup &setup, TournamentFiles &files, Observer 
 void Game::setOutputFolder(const QString &folder)
 {
     m_processes.setOutput(folder, m_number.fileStem());
+}
+
+void Game::openRecord()
+{
+    QString error;
+    if (!m_recordFolder.isEmpty() &&
+        !m_record.open(m_recordFolder, m_number.fileStem() + QStringLiteral(".daide"), &error))
+        problem(QStringLiteral("the game's record could not be made: ") + error,
+                QStringLiteral("No Game Record"));
 }
 
 Game::~Game()
@@ -104,6 +117,7 @@ void Game::log(const QString &text)
 void Game::start()
 {
     m_phase = Phase::Launching;
+    openRecord();
     if (m_oneOfSeveral && !m_launchSeam && !portIsFree(m_place)) {
         m_launchError = QStringLiteral("port %1 is in use by another program").arg(m_place.port);
         problem(m_launchError, QStringLiteral("Port In Use"));
@@ -154,6 +168,7 @@ void Game::seatBots()
     QStringList names;
     for (const QString &id : *lineUp)
         names.append(m_setup.objBots.Item(id)->Name());
+    m_record.noteSeats(names);
     Q_EMIT seated(names);
     for (size_t place = 0; place < lineUp->size(); ++place) {
         if (!startBot(static_cast<int>(place) + 1, m_setup.objBots.Item(lineUp->at(place))) ||
@@ -274,11 +289,9 @@ void Game::HandleORD(const QByteArray &message)
 void Game::HandleSMR(const QByteArray &message)
 {
     RestartTurnTimer();
-    m_records.writeDebug(format(DebugLine{message}));
     const GameSummary summary = readSummary(message);
-    for (const PowerResult &result : summary.powers)
-        m_records.writeResult(
-            format(ResultLine{m_number.round, m_number.game, m_number.attempt, summary.year, result}));
+    m_records.writeSummary(format(DebugLine{message}),
+                           resultLines(m_number.round, m_number.game, m_number.attempt, summary));
     Q_EMIT summarised(summary);
 }
 
@@ -496,6 +509,7 @@ void Game::stopAtOnce()
 void Game::finish(GameEnd reason)
 {
     m_phase = Phase::Over;
+    m_record.close();
     m_relays.close();
     // The observer serves the next try from now on.
     disconnect(&m_observer, nullptr, this, nullptr);

@@ -2,6 +2,7 @@
 
 #include "daide/reports.h"
 #include "model/setup.h"
+#include "runner/game/daiderecord.h"
 #include "runner/game/gameid.h"
 #include "runner/game/gamelog.h"
 #include "runner/game/gameprocesses.h"
@@ -80,8 +81,13 @@ public:
     void setOneOfSeveral(bool several);
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
     void setOutputFolder(const QString &folder);
-    // The tournament folder's games/, where the game's own log goes; empty writes none.
-    void setGamesFolder(const QString &folder) { m_log.setFolder(folder); }
+    // The tournament folder's games/, where the game's own log and its record of messages go;
+    // empty writes neither.
+    void setGamesFolder(const QString &folder)
+    {
+        m_log.setFolder(folder);
+        m_recordFolder = folder;
+    }
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
@@ -162,6 +168,7 @@ private:
     bool reportsCount() const;
     bool launchInProgress() const;
     void logStart();
+    void openRecord();
     // Lets pending events run; false when the game left the phase meanwhile.
     bool processPendingEvents(Phase expected);
 
@@ -180,6 +187,8 @@ private:
     GameEnd m_ending = GameEnd::Ended;
     GamePlace m_place;
     GameRecords m_records;
+    QString m_recordFolder;
+    DaideRecord m_record;
     bool m_oneOfSeveral = false;
     Watchdog tim;
     WindDown m_windDown;

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "runner/records/tournamentfiles.h"
+
 #include <QByteArray>
 
 #include <functional>
 
-class TournamentFiles;
-
 // Where one game's results, debug, centre and move lines go: straight into the tournament's files,
-// or, while several games run at once, held until the game ends and then written as one block
-// per file, so that no two games' lines are ever mixed.
+// or, while several games run at once, held until the game ends and then written as one block,
+// so that no two games' lines are ever mixed. Either way a summary's debug line and result
+// lines go in together: a game is in every record file or in none.
 class GameRecords
 {
 public:
@@ -21,22 +22,20 @@ public:
         m_keepCentres = std::move(keeper);
     }
 
-    // One line each, without its line ending.
-    void writeResult(const QByteArray &line);
-    void writeDebug(const QByteArray &line);
+    // The summary's debug line, without its line ending, and its result lines, each with CR LF.
+    void writeSummary(const QByteArray &debugLine, const QByteArray &resultLines);
     // Lines that already end with CR LF.
     void writeCentreLines(const QByteArray &lines);
     // One line of moves.txt, without its line ending.
     void writeMove(const QByteArray &line);
-    // Writes whatever is held, each file's lines in one write.
+    // Writes whatever is held as one block.
     void release();
 
 private:
+    void write(const GameBlock &block);
+
     TournamentFiles &m_files;
     bool m_held = false;
     std::function<void(const QByteArray &)> m_keepCentres;
-    QByteArray m_results;
-    QByteArray m_debug;
-    QByteArray m_centres;
-    QByteArray m_moves;
+    GameBlock m_block;
 };

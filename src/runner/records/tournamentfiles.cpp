@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,20 @@ QString outputBase(const QString &programDir)
     const QString base = QDir(documents).filePath(QStringLiteral("Rokal"));
     QDir().mkpath(base);
     return base;
+}
+
+QString chosenRecordsFolder(const QString &chosen, const QString &programDir)
+{
+    const QString trimmed = chosen.trimmed();
+    return trimmed.isEmpty() ? QString() : QDir::cleanPath(QDir(programDir).absoluteFilePath(trimmed));
+}
+
+QString recordsBase(const QString &chosen, const QString &programDir)
+{
+    const QString base = chosenRecordsFolder(chosen, programDir);
+    if (base.isEmpty())
+        return outputBase(programDir);
+    return QDir().mkpath(base) ? base : QString();
 }
 
 bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
@@ -169,9 +184,41 @@ void TournamentFiles::writeWhole(QFile *file, const QByteArray &bytes)
         return;
     // A line cut short by a full disk would run into the next one; the file ends at the last
     // whole write instead.
-    file->resize(before);
-    file->seek(before);
+    cutBack(*file, before);
     fail(*file, reason);
+}
+
+void TournamentFiles::writeGameBlock(const GameBlock &block)
+{
+    // After a failure the files hold whole games only as long as no game's lines follow.
+    if (m_failure)
+        return;
+    const std::pair<QFile *, const QByteArray *> parts[] = {{m_centres.get(), &block.centres},
+                                                            {m_moves.get(), &block.moves},
+                                                            {m_results.get(), &block.results},
+                                                            {m_debug.get(), &block.debug}};
+    std::vector<std::pair<QFile *, qint64>> written;
+    for (const auto &[file, bytes] : parts) {
+        if (!file || bytes->isEmpty())
+            continue;
+        const qint64 before = file->pos();
+        QString reason;
+        if (writeAll(*file, *bytes, &reason)) {
+            written.emplace_back(file, before);
+            continue;
+        }
+        cutBack(*file, before);
+        for (const auto &[done, length] : written)
+            cutBack(*done, length);
+        fail(*file, reason);
+        return;
+    }
+}
+
+void TournamentFiles::cutBack(QFile &file, qint64 length)
+{
+    file.resize(length);
+    file.seek(length);
 }
 
 void TournamentFiles::closeFile(std::unique_ptr<QFile> &file)

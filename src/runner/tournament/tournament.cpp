@@ -16,6 +16,7 @@ Tournament::Tournament(Setup &setup, QTcpSocket &ws, QObject *parent)
       m_schedule([this](const GameId &game) { StartGame(game); }),
       m_programDir(QCoreApplication::applicationDirPath())
 {
+    connect(this, &Tournament::gameLaunched, this, [this] { m_madeFolder.keep(); });
     // The write fails deep inside a game's handlers; the tournament stops as soon as they return.
     m_files.setFailureHandler([this](const WriteFailure &) {
         QMetaObject::invokeMethod(this, &Tournament::stopForFailedWrite, Qt::QueuedConnection);
@@ -74,7 +75,14 @@ void Tournament::Run(const TournamentSetup &setUp)
         return;
     }
     const QString name = m_setUp.general.sName.trimmed();
-    const QString base = outputBase(m_programDir);
+    const QString base = recordsBase(m_setUp.general.sRecords, m_programDir);
+    if (base.isEmpty()) {
+        refuse({QStringLiteral("Folder Not Created"),
+                QStringLiteral("The Records Folder %1 cannot be made. Choose a folder you may write to on "
+                               "the General page, or leave it empty for the program's folder.")
+                    .arg(QDir::toNativeSeparators(m_setUp.general.sRecords))});
+        return;
+    }
     // The second tournament of a name adds a counter to it: refused now, not then.
     if (!fitsAsNumberedFolder(base, name)) {
         refuse({QStringLiteral("Folder Name Too Long"),
@@ -83,9 +91,11 @@ void Tournament::Run(const TournamentSetup &setUp)
         return;
     }
     m_folder = chooseTournamentFolder(base, name);
+    m_madeFolder.made(m_folder);
     QString error;
     if (!m_files.open(m_folder, m_setUp.general.bLogCenters, m_setUp.general.bLogMoves,
                       QStringLiteral(" - Tournament Starting"), &error)) {
+        m_madeFolder.removeUnlessKept();
         refuse({QStringLiteral("Folder Not Created"), error});
         return;
     }
@@ -94,9 +104,10 @@ void Tournament::Run(const TournamentSetup &setUp)
     m_draws.setSeed(m_seed);
     m_draws.setCount(0);
     beginRunning(false);
+    m_madeFolder.noteWritten();
     // A folder away from the program is named where the operator looks for what went wrong; the
     // status bar's tip names it too.
-    if (base != m_programDir)
+    if (m_setUp.general.sRecords.trimmed().isEmpty() && base != m_programDir)
         noteProblem(QStringLiteral(" - The program's folder cannot be written to: the records are in ") +
                     QDir::toNativeSeparators(m_folder));
     m_schedule.begin(plan());
@@ -106,6 +117,8 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
 {
     if (running())
         return;
+    // The folder goes on from an earlier run: it stays whatever happens to this one.
+    m_madeFolder.keep();
     if (const auto refusal = takeSetUp(setUp)) {
         refuse(*refusal);
         return;

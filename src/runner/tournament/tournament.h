@@ -4,6 +4,7 @@
 #include "daide/reports.h"
 #include "model/setup.h"
 #include "runner/game/game.h"
+#include "runner/records/madefolder.h"
 #include "runner/records/tournamentfiles.h"
 #include "runner/tournament/gameslot.h"
 #include "runner/tournament/lineup.h"
@@ -142,6 +143,7 @@ private:
     Setup &m_setup;
     Observer m_observer;
     TournamentFiles m_files;
+    MadeFolder m_madeFolder;
     GameSchedule m_schedule;
     Scoreboard m_scoreboard;
     LineUpDraws m_draws;
