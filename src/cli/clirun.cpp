@@ -36,6 +36,10 @@ CliRun::CliRun(Setup &setup, const GeneralSetup &general, bool quiet, QObject *p
             [this](const Standings &standings) { m_standings = standings.rows(); });
     connect(m_tournament.get(), &Tournament::statisticsChanged, this,
             [this](const Statistics &statistics) { m_statistics = statistics; });
+    connect(m_tournament.get(), &Tournament::botsChecking, this, [this](int bots) {
+        if (!m_quiet)
+            print(stdout, QStringLiteral("Checking %1 bots before round 1\n").arg(bots));
+    });
     connect(m_tournament.get(), &Tournament::refused, this, &CliRun::onRefused);
     connect(m_tournament.get(), &Tournament::finished, this, &CliRun::onFinished);
 }
@@ -132,7 +136,7 @@ void CliRun::onFinished(const TournamentOutcome &outcome)
 {
     if (outcome.ending == TournamentOutcome::Ending::Stopped)
         print(stderr, QStringLiteral("rokal-cli: the tournament stopped: ") + outcome.statusWithReason() +
-                          QLatin1Char('\n'));
+                          QStringLiteral("\nrokal-cli: ") + outcome.advice() + QLatin1Char('\n'));
     else if (outcome.ending == TournamentOutcome::Ending::GaveUpGames)
         print(stderr, QStringLiteral("rokal-cli: the tournament gave games up: ") + outcome.summaryLine() +
                           QLatin1Char('\n'));

@@ -158,8 +158,11 @@ void Game::seatBots()
 {
     m_phase = Phase::Seating;
     tim.disarm();
-    const auto lineUp =
-        chooseLineUp(m_setup.objBots, static_cast<qint16>(m_number.round - 1), m_firstBotId, m_uniform);
+    const std::optional<LineUp> lineUp =
+        m_givenLineUp
+            ? m_givenLineUp
+            : chooseLineUp(m_setup.objBots, static_cast<qint16>(m_number.round - 1), m_firstBotId, m_uniform);
+    m_lineUp = lineUp;
     if (!lineUp) {
         failLaunch(QStringLiteral("there is no bot to seat"));
         return;
