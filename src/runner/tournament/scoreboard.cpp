@@ -2,12 +2,10 @@
 
 #include "runner/game/game.h"
 #include "runner/records/reporthtml.h"
-#include "runner/records/resultsreader.h"
 #include "runner/records/standingsfile.h"
 #include "runner/records/statsfile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -32,17 +30,14 @@ void Scoreboard::start(const QString &folder, int totalGames)
     Q_EMIT progressChanged(m_progress);
 }
 
-void Scoreboard::continueFromResults()
+void Scoreboard::continueFrom(const QList<GameSummary> &summaries)
 {
-    QFile file(QDir(m_folder).filePath(QStringLiteral("results.txt")));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray results = file.readAll();
-    // The games before the resume have their centres by year only where centers.txt kept them.
+    for (const GameSummary &summary : summaries)
+        if (!summary.powers.isEmpty())
+            addGame(summary);
+    // The report's games before the resume have their centres by year only where centers.txt kept them.
     m_reportGames = gamesFromFolder(m_folder);
-    for (const ReportGame &game : std::as_const(m_reportGames))
-        addGame(game.summary);
-    m_progress.start(m_progress.total(), finishedGames(results));
+    m_progress.start(m_progress.total(), static_cast<int>(summaries.size()));
     writeTables();
     Q_EMIT standingsChanged(m_standings);
     Q_EMIT statisticsChanged(m_statistics);
