@@ -42,9 +42,14 @@ public:
         case ServerMessage::CentreReport:
             m_tournament.currentGame()->HandleSCO(message);
             break;
+        case ServerMessage::OrderResult:
+            m_tournament.currentGame()->HandleORD(message);
+            break;
         case ServerMessage::Summary:
             m_tournament.currentGame()->HandleSMR(message);
             break;
+        // A refusal ends the try through the observer's signal, which this target does not drive.
+        case ServerMessage::ObserverRefused:
         case ServerMessage::Representation:
         case ServerMessage::Map:
         case ServerMessage::Other:
