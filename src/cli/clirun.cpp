@@ -134,7 +134,7 @@ void CliRun::onFinished(const TournamentOutcome &outcome)
 {
     if (outcome.ending == TournamentOutcome::Ending::Stopped)
         print(stderr, QStringLiteral("rokal-cli: the tournament stopped: ") + outcome.statusWithReason() +
-                          QLatin1Char('\n'));
+                          QStringLiteral("\nrokal-cli: ") + outcome.advice() + QLatin1Char('\n'));
     else if (outcome.ending == TournamentOutcome::Ending::GaveUpGames)
         print(stderr, QStringLiteral("rokal-cli: the tournament gave games up: ") + outcome.summaryLine() +
                           QLatin1Char('\n'));

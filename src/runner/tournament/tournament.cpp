@@ -129,9 +129,10 @@ void Tournament::openAndBegin()
     }
     // The second tournament of a name adds a counter to it: refused now, not then.
     if (!fitsAsNumberedFolder(base, name)) {
-        refuse({QStringLiteral("Folder Name Too Long"),
-                QStringLiteral(
-                    "The tournament's name is too long for a folder once a counter is added to it.")});
+        refuse(
+            {QStringLiteral("Folder Name Too Long"),
+             QStringLiteral("The tournament's name is too long for a folder once a counter is added to it. "
+                            "Choose a shorter Tournament Name on the General page.")});
         return;
     }
     m_folder = chooseTournamentFolder(base, name);
@@ -140,7 +141,10 @@ void Tournament::openAndBegin()
     if (!m_files.open(m_folder, m_setUp.general.bLogCenters, m_setUp.general.bLogMoves,
                       QStringLiteral(" - Tournament Starting"), &error)) {
         m_madeFolder.removeUnlessKept();
-        refuse({QStringLiteral("Folder Not Created"), error});
+        refuse({QStringLiteral("Folder Not Created"),
+                QStringLiteral("The tournament's folder could not be made: %1. Choose a Records Folder you "
+                               "may write to on the General page.")
+                    .arg(error)});
         return;
     }
     Q_EMIT gameLogged(GameId{}, QString::fromLocal8Bit(m_files.startLine()));
@@ -169,7 +173,10 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     }
     QString error;
     if (!m_files.openForAppend(folder, m_setUp.general.bLogCenters, m_setUp.general.bLogMoves, &error)) {
-        refuse({QStringLiteral("Folder Not Opened"), error});
+        refuse({QStringLiteral("Folder Not Opened"),
+                QStringLiteral("The tournament's folder could not be opened to go on with it: %1. Check that "
+                               "its files are there and may be written to.")
+                    .arg(error)});
         return;
     }
     m_folder = folder;
@@ -391,6 +398,7 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
         case GameEnd::LaunchFailed:
             // A launch that cannot succeed is never tried again: the tournament ends here.
             stopAllGames();
+            m_stop = TournamentOutcome::Stop::LaunchFailed;
             endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Stopped,
                           QStringLiteral("Launch Failed"), game->launchError());
             break;
@@ -408,9 +416,11 @@ void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Endin
     outcome.ending = ending;
     outcome.status = status;
     outcome.reason = reason;
+    outcome.stop = std::exchange(m_stop, TournamentOutcome::Stop::None);
     // A record that was not written makes no tournament complete, however far it went.
     if (const std::optional<WriteFailure> failure = m_files.failure()) {
         outcome.ending = TournamentOutcome::Ending::Stopped;
+        outcome.stop = TournamentOutcome::Stop::WriteFailed;
         outcome.status = QStringLiteral("Write Failed");
         outcome.reason = failure->file + QStringLiteral(": ") + failure->reason;
     }
@@ -432,6 +442,10 @@ void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Endin
                 .arg(outcome.notPlayed() + static_cast<int>(outcome.givenUp.size())));
     m_files.close();
     m_scoreboard.stop();
+    // A Run that could not start its first game leaves no folder, so the next Run of the name
+    // takes the name itself.
+    if (outcome.stop == TournamentOutcome::Stop::LaunchFailed)
+        outcome.folderRemoved = m_madeFolder.removeUnlessKept();
     Q_EMIT finished(outcome);
 }
 

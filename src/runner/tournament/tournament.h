@@ -158,6 +158,8 @@ private:
     Observer m_observer;
     TournamentFiles m_files;
     MadeFolder m_madeFolder;
+    // What stops the tournament, told to endTournament.
+    TournamentOutcome::Stop m_stop = TournamentOutcome::Stop::None;
     GameSchedule m_schedule;
     Scoreboard m_scoreboard;
     LineUpDraws m_draws;
