@@ -188,7 +188,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     log(QStringLiteral(" - Tournament Resuming"));
     logEmptyLines(1);
     beginRunning(true);
-    m_scoreboard.continueFromResults();
+    m_scoreboard.continueFrom(point.summaries);
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {
         log(QStringLiteral(" - Ending Round %1 of %2").arg(point.iRound - 1).arg(roundsText()));
