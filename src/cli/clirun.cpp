@@ -129,7 +129,8 @@ void CliRun::onRefused(const TournamentRefusal &refusal)
 {
     print(stderr, QStringLiteral("rokal-cli: the tournament was not started: %1: %2\n")
                       .arg(refusal.status, refusal.reason));
-    finish(kStopped);
+    // Ctrl+C during the check of the bots stops the run before it began.
+    finish(m_interrupted ? kInterrupted : kStopped);
 }
 
 void CliRun::onFinished(const TournamentOutcome &outcome)
