@@ -68,7 +68,7 @@ void Tournament::cmdRunClick(const TournamentSetup &setUp)
 
 void Tournament::Run(const TournamentSetup &setUp)
 {
-    if (running() || m_botChecks)
+    if (running())
         return;
     if (const auto refusal = checkTournamentName(setUp.general.sName.trimmed())) {
         refuse(*refusal);
@@ -109,6 +109,14 @@ void Tournament::onBotsChecked()
         openAndBegin();
     else
         refuse({QStringLiteral("Bot Check Failed"), failureSentence(results)});
+}
+
+void Tournament::stopBotCheck()
+{
+    // Its processes stop with it; nothing else has begun.
+    m_botChecks.reset();
+    refuse({QStringLiteral("Bot Check Stopped"),
+            QStringLiteral("Run was stopped while it checked the bots: no game was started.")});
 }
 
 void Tournament::openAndBegin()
@@ -413,8 +421,10 @@ void Tournament::stopForFailedWrite()
 
 void Tournament::abandon()
 {
-    // A check before round 1 stops with its processes; nothing else has begun.
-    m_botChecks.reset();
+    if (m_botChecks) {
+        stopBotCheck();
+        return;
+    }
     if (!running())
         return;
     // Nothing runs while paused or between tries: nothing is cut off, and the tournament stops
@@ -431,6 +441,11 @@ void Tournament::abandon()
 
 void Tournament::finishAfterGame()
 {
+    // No game has begun yet, so none is waited for.
+    if (m_botChecks) {
+        stopBotCheck();
+        return;
+    }
     m_schedule.finishAfterGames();
 }
 

@@ -72,7 +72,8 @@ public:
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
 
     State state() const { return m_schedule.state(); }
-    bool running() const { return state() != State::Idle; }
+    // From Run, the check of the bots before round 1 included, to the end.
+    bool running() const { return state() != State::Idle || m_botChecks; }
     bool paused() const { return state() == State::PausePending || state() == State::Paused; }
     // The set-up of the tournament running or last run, as taken at Run.
     const TournamentSetup &setUp() const { return m_setUp; }
@@ -126,6 +127,8 @@ private:
     // Starts the check of the bots before round 1; false when there is none to check.
     bool checkBotsFirst();
     void onBotsChecked();
+    // Ends the check of the bots before anything has begun: the run is refused.
+    void stopBotCheck();
     // Makes the tournament's folder and begins round 1.
     void openAndBegin();
     void beginRunning(bool resumed);
