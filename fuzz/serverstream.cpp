@@ -9,7 +9,6 @@
 #include "daide/tokens.h"
 #include "model/setup.h"
 #include "runner/tournament/tournament.h"
-#include "runner/tournament/tournamentview.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,23 +20,6 @@
 #include <memory>
 
 namespace {
-
-class QuietView : public TournamentView
-{
-public:
-    QString tournamentName() const override { return QStringLiteral("Fuzz"); }
-    QString roundsText() const override { return QStringLiteral("1"); }
-    QString serverHost() const override { return QStringLiteral("127.0.0.1"); }
-    QString serverPort() const override { return QStringLiteral("1"); }
-    bool logCentresTicked() const override { return true; }
-    bool logMovesTicked() const override { return true; }
-    QString firstRowBotId() const override { return QStringLiteral("1"); }
-    void setStatus(int, const QString &) override {}
-    void setRunCaption(const QString &) override {}
-    void setRunEnabled(bool) override {}
-    void EnableControls(bool) override {}
-    void showTournamentFolder(const QString &) override {}
-};
 
 // One tournament whose game never ends: the launch starts nothing, and the reports go straight
 // to its handlers. It is begun afresh now and then, so its files stay small.
@@ -82,7 +64,15 @@ public:
 private:
     void begin()
     {
-        m_tournament.cmdRunClick();
+        TournamentSetup setUp;
+        setUp.general.sName = QStringLiteral("Fuzz");
+        setUp.general.sIP = QStringLiteral("127.0.0.1");
+        setUp.general.sPort = QStringLiteral("1");
+        setUp.general.iRounds = 1;
+        setUp.general.bLogCenters = true;
+        setUp.general.bLogMoves = true;
+        setUp.firstBotId = QStringLiteral("1");
+        m_tournament.Run(setUp);
         if (!m_tournament.running())
             std::abort();
     }
@@ -92,9 +82,8 @@ private:
                                ? QStringLiteral("/dev/shm/rokal-fuzz-XXXXXX")
                                : QDir::tempPath() + QStringLiteral("/rokal-fuzz-XXXXXX")};
     Setup m_setup;
-    QuietView m_view;
     QTcpSocket m_socket;
-    Tournament m_tournament{m_setup, m_view, m_socket};
+    Tournament m_tournament{m_setup, m_socket};
     unsigned m_inputs = 0;
 };
 

@@ -3,7 +3,9 @@
 #include "ui/frmrokal.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -17,6 +19,16 @@ int main(int argc, char *argv[])
         return answer->exitCode;
     }
 
+    // Without a display the windowing toolkit would abort with a message of its own.
+    if (const std::optional<TerminalAnswer> answer =
+            missingDisplayAnswer(arguments, QProcessEnvironment::systemEnvironment())) {
+        std::fputs(answer->text.toLocal8Bit().constData(), stderr);
+        return answer->exitCode;
+    }
+
+    // A record file past the system's size limit is a failed write, like a full disk, rather than
+    // the end of the program with half a line on the disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     IniSettingsStore store;
     frmRokal window(store);

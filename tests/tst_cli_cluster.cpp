@@ -12,8 +12,8 @@
 
 namespace {
 
-const QStringList kRecords = {"log.txt",   "results.txt",  "debug.txt",    "centers.txt",
-                              "moves.txt", "problems.txt", "standings.txt"};
+const QStringList kRecords = {"log.txt",   "results.txt",  "debug.txt",     "centers.txt",
+                              "moves.txt", "problems.txt", "standings.txt", "stats.csv"};
 
 bool replaceInFile(const QString &path, const QByteArray &before, const QByteArray &after)
 {
@@ -208,6 +208,26 @@ private Q_SLOTS:
                  recordLines(one + QStringLiteral("/tournament.ini")));
     }
 
+    // The server gives each seated bot its power in the order the bots connect, which no two runs
+    // repeat; the seats Rokal drew, which the output files name, are the line-up.
+    void fragments_seat_the_line_ups_of_one_machine()
+    {
+        writeSettings({"Alpha", "Bravo", "Charlie"});
+        const QString plan =
+            writePlan(QStringLiteral("bot = Alpha, 0, 7\nbot = Bravo, 0, 7\nbot = Charlie, 0, 7\n"));
+        playEveryGame(plan);
+        QCOMPARE(run({"--plan", plan, "--seed", "7"}), 0);
+        const QString merged = m_fixture->path(QStringLiteral("Merged"));
+        QCOMPARE(run({"--merge", fragments(), "--into", merged}), 0);
+        const QString one = m_fixture->folder(QStringLiteral("Cluster"));
+        const QStringList seats = QDir(one + QStringLiteral("/output")).entryList(QDir::Files);
+        QCOMPARE(QDir(merged + QStringLiteral("/output")).entryList(QDir::Files), seats);
+        QVERIFY2(!seats.filter(QStringLiteral("Alpha")).isEmpty() &&
+                     !seats.filter(QStringLiteral("Charlie")).isEmpty(),
+                 qPrintable(seats.join(QLatin1Char(' '))));
+        QCOMPARE(logTexts(merged), logTexts(one));
+    }
+
     void play_game_says_how_the_game_ended_data()
     {
         QTest::addColumn<QString>("serverOptions");
@@ -219,7 +239,10 @@ private Q_SLOTS:
                                  << "1";
         QTest::newRow("given up after its tries") << "--crash-after 1" << QString() << 1 << "given up"
                                                   << "2";
-        QTest::newRow("cannot start") << QString() << "/nonexistent/server" << 2 << QString() << QString();
+        QTest::newRow("cannot start")
+            << QString() << "/nonexistent/server --port {port}" << 2 << QString() << QString();
+        QTest::newRow("no port for the server")
+            << QString() << quotedPath(practiceServerPath()) << 2 << QString() << QString();
     }
 
     void play_game_says_how_the_game_ended()

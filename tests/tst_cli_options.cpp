@@ -75,6 +75,9 @@ private Q_SLOTS:
         QTest::newRow("option twice")
             << QStringList{"--plan", "a", "--plan", "b"} << "--plan is given 2 times";
         QTest::newRow("empty name") << QStringList{"--name", " "} << "--name is empty";
+        QTest::newRow("empty records") << QStringList{"--records", ""} << "--records is empty";
+        QTest::newRow("resume with records") << QStringList{"--resume", "F", "--records", "R"}
+                                             << "--resume goes on with the folder's own set-up: --records";
         QTest::newRow("no games at once")
             << QStringList{"--games-at-once", "0"} << "--games-at-once must be a whole number from 1 to 1024";
         QTest::newRow("resume with games at once")

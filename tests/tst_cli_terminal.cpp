@@ -1,12 +1,10 @@
 // What rokal-cli shows on the terminal, and the signals it hears.
-#include "cli/gameprogress.h"
-#include "cli/linefollower.h"
+#include "cli/gametag.h"
 #include "cli/signalwatch.h"
 #include "cli/standingstable.h"
+#include "runner/records/statsfile.h"
 
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -16,41 +14,28 @@ class TestCliTerminal : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void each_game_line_carries_its_place_in_the_tournament()
+    void each_game_carries_its_place_in_the_tournament_data()
     {
-        GameProgress progress({2, 3});
-        const QStringList lines = {"D T - Starting Round 1 of 2",
-                                   "D T - Starting Round 1 Game 1 of 2 Try 1",
-                                   "D T - Spring 1901",
-                                   "D T - Ending Round 1 Game 1 of 2 Try 1",
-                                   "D T - Ending Round 1 of 2",
-                                   "D T - Starting Round 2 Game 2 of 3 Try 1",
-                                   "D T - Game Timed Out",
-                                   "D T - Starting Round 2 Game 2 of 3 Try 2",
-                                   "D T - Fall 1901"};
-        QStringList decorated;
-        for (const QString &line : lines)
-            decorated << progress.decorate(line);
-        QCOMPARE(decorated,
-                 QStringList({"D T - Starting Round 1 of 2", "[1/5] D T - Starting Round 1 Game 1 of 2 Try 1",
-                              "[1/5] D T - Spring 1901", "[1/5] D T - Ending Round 1 Game 1 of 2 Try 1",
-                              "D T - Ending Round 1 of 2", "[4/5] D T - Starting Round 2 Game 2 of 3 Try 1",
-                              "[4/5] D T - Game Timed Out", "[4/5] D T - Starting Round 2 Game 2 of 3 Try 2",
-                              "[4/5] D T - Fall 1901"}));
+        QTest::addColumn<int>("round");
+        QTest::addColumn<int>("game");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("first game") << 1 << 1 << "[1/5] ";
+        QTest::newRow("last of round 1") << 1 << 2 << "[2/5] ";
+        QTest::newRow("round 2 counts round 1's games") << 2 << 2 << "[4/5] ";
+        QTest::newRow("last game") << 2 << 3 << "[5/5] ";
     }
-
-    void the_follower_hands_over_whole_lines_once()
+    void each_game_carries_its_place_in_the_tournament()
     {
-        QTemporaryDir dir;
-        LineFollower follower(dir.filePath(QStringLiteral("log.txt")));
-        QVERIFY(follower.newLines().isEmpty());
-        QFile file(dir.filePath(QStringLiteral("log.txt")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        file.write("one\r\n\r\ntw");
-        QCOMPARE(follower.newLines(), QStringList({"one", ""}));
-        QVERIFY(follower.newLines().isEmpty());
-        file.write("o\r\nthree\n");
-        QCOMPARE(follower.newLines(), QStringList({"two", "three"}));
+        QFETCH(int, round);
+        QFETCH(int, game);
+        QFETCH(QString, tag);
+        GamesPerRound games = Setup::filledGames();
+        games[0] = 2;
+        games[1] = 3;
+        // Rounds past the tournament's count for nothing.
+        games[2] = 9;
+        QCOMPARE(placeTag(games, 2, GameId{static_cast<qint16>(round), static_cast<qint16>(game), 0, 1, 0}),
+                 tag);
     }
 
     void standings_are_aligned_with_numbers_to_the_right()
@@ -62,9 +47,32 @@ private Q_SLOTS:
         QCOMPARE(alignedTable(rows), QStringLiteral("Rank  Name      Version  Score\n"
                                                     "   1  Bot, \"A\"      1.0  1.500\n"
                                                     "   2  B              10  0.333\n"));
+    }
+
+    void intervals_are_the_figures_per_game_of_stats_csv()
+    {
         QTemporaryDir dir;
-        QVERIFY(standingsTable(dir.path()).isEmpty());
-        QVERIFY(standingsTable(QString()).isEmpty());
+        QVERIFY(intervalsTable(dir.path()).isEmpty());
+        GameSummary game;
+        for (int power = 1; power <= 7; ++power)
+            game.powers.append(
+                PowerResult{power, power <= 4 ? "Al, \"1\"" : "Bo", "1.0", power == 1 ? 10 : 8, {}});
+        Statistics statistics;
+        statistics.addGame(game);
+        statistics.addGame(game);
+        QFile file(dir.filePath(QStringLiteral("stats.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(statisticsText(statistics.table(kRecordedScoring)));
+        file.close();
+        QCOMPARE(
+            intervalsTable(dir.path()),
+            QStringLiteral("Rank  Name     Version  Games  Solo %  Leader %  Survivor %  Mean Draw-Size  "
+                           "Draw-Size Low 95%  Draw-Size High 95%\n"
+                           "   1  Al, \"1\"      1.0      8     0.0      25.0       100.0           0.143  "
+                           "            0.143               0.143\n"
+                           "   1  Bo           1.0      6     0.0       0.0       100.0           0.143  "
+                           "            0.143               0.143\n"
+                           "All                        14     0.0      14.3       100.0           0.143\n"));
     }
 
     void signals_arrive_as_events()

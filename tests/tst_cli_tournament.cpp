@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <map>
 #include <set>
 
 namespace {
@@ -155,8 +156,12 @@ private Q_SLOTS:
             printed << expected.at(expected.size() - 2);
         }
         expected << " - Ending Tournament";
-        printed << " - Ending Tournament";
+        // And the summary line, which problems.txt gets too.
+        printed << " - Ending Tournament"
+                << " - 4 of 4 games played, 0 given up";
         QCOMPARE(logTexts(folder).join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
+        QCOMPARE(logTexts(folder, QStringLiteral("problems.txt")),
+                 QStringList{" - 4 of 4 games played, 0 given up"});
 
         // The terminal shows the log's event lines, each game's with its place in the tournament.
         static const QRegularExpression date(QStringLiteral("^(\\[\\d/4\\] )?\\S.*?\\S(?= - )"));
@@ -186,6 +191,11 @@ private Q_SLOTS:
         if (QFile::exists(folder + QStringLiteral("/standings.txt"))) {
             QVERIFY2(standings > 0 && out.size() > standings + 1, m_output.constData());
             QVERIFY(out.at(standings + 1).startsWith(QStringLiteral("Rank")));
+            // Then the figures per game with their intervals, ending with the field's row.
+            const qsizetype intervals = out.indexOf(QString(), standings + 1);
+            QVERIFY2(intervals > 0 && out.at(intervals + 1).contains(QStringLiteral("Draw-Size Low 95%")),
+                     m_output.constData());
+            QVERIFY(out.constLast().startsWith(QStringLiteral("All ")));
         }
     }
 
@@ -197,43 +207,87 @@ private Q_SLOTS:
             ini.setValue(QStringLiteral("bot1/sBotComm"), QStringLiteral("sh -c 'exit 3'"));
             ini.setValue(QStringLiteral("games/iMaxTries"), QStringLiteral("1"));
         }
+        // Its only game given up, the tournament ran to its end but is not complete.
         QCOMPARE(runToEnd({"--quiet", "--name", "Quiet", "--address", "127.0.0.1", "--port",
                            QString::number(m_fixture->port())}),
-                 0);
+                 3);
         const QStringList out = lines(m_output);
         QVERIFY2(!out.isEmpty(), m_errors.constData());
-        for (const QString &line : out)
+        for (const QString &line : out.mid(0, out.size() - 1))
             QVERIFY2(line.contains(QStringLiteral("Round 1 Game 1 Try 1: ")), qPrintable(line));
+        QVERIFY2(
+            out.constLast().endsWith(QStringLiteral(" - 0 of 1 games played, 1 given up: Round 1 Game 1")),
+            qPrintable(out.constLast()));
+        QVERIFY2(
+            m_errors.contains("rokal-cli: the tournament gave games up: 0 of 1 games played, 1 given up"),
+            m_errors.constData());
         QVERIFY2(m_output.contains("(bot \"Broken\") exited with code 3"), m_output.constData());
         QCOMPARE(logTexts(m_fixture->folder(QStringLiteral("Quiet"))).constLast(),
                  QStringLiteral(" - Ending Tournament"));
     }
 
-    void a_plan_plays_several_games_at_once()
+    void a_plan_plays_several_games_at_once_each_line_tagged_with_its_game_data()
     {
-        if (mostGamesAtOnce() < 2)
-            QSKIP("this machine has one processor");
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("two at once") << 2;
+        QTest::newRow("four at once") << 4;
+    }
+    void a_plan_plays_several_games_at_once_each_line_tagged_with_its_game()
+    {
+        QFETCH(int, atOnce);
+        if (mostGamesAtOnce() < atOnce)
+            QSKIP("this machine has too few processors");
         m_fixture->writeSettings(m_fixture->serverCommand(), {"Alpha"});
         {
             // Each game's server and bots on its own port.
             QSettings ini(m_fixture->settingsPath(), QSettings::IniFormat);
             ini.setValue(QStringLiteral("server/sComm"),
                          quotedPath(practiceServerPath()) +
-                             QStringLiteral(" --address {host} --port {port} --years 1 --pace 20"));
+                             QStringLiteral(" --address {host} --port {port} --years 2 --pace 10"));
             ini.setValue(QStringLiteral("bot1/sBotComm"),
                          quotedPath(practiceBotPath()) +
                              QStringLiteral(" --host {host} --port {port} --name Alpha"));
         }
-        const QString plan = m_fixture->writePlan(QStringLiteral("Parallel"), 1,
-                                                  QStringLiteral("gamesAtOnce = 2\n[round1]\ngames = 4\n"));
+        const QString plan = m_fixture->writePlan(
+            QStringLiteral("Parallel"), 2,
+            QStringLiteral("gamesAtOnce = %1\n[round1]\ngames = 4\n[round2]\ngames = 2\n").arg(atOnce));
         QCOMPARE(runToEnd({"--plan", plan}), 0);
         const QString folder = m_fixture->folder(QStringLiteral("Parallel"));
-        QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")).size(), 28);
+        QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")).size(), 42);
         const QStringList log = logTexts(folder);
-        // The second game began before the first was over.
-        QVERIFY(log.indexOf(QStringLiteral(" - Starting Round 1 Game 2 of 4 Try 1")) <
-                log.indexOf(QStringLiteral(" - Ending Round 1 Game 1 of 4 Try 1")));
+        // The second game began before the first was over, and log.txt names each line's game.
+        QVERIFY(log.indexOf(QStringLiteral(" - [1:2] Starting Round 1 Game 2 of 4 Try 1")) <
+                log.indexOf(QStringLiteral(" - [1:1] Ending Round 1 Game 1 of 4 Try 1")));
         QCOMPARE(log.constLast(), QStringLiteral(" - Ending Tournament"));
+
+        // Every line the terminal tags [k/6] is, in order, a line of game k's own log, and
+        // together they are all of its lines.
+        std::map<int, QStringList> shown;
+        static const QRegularExpression tag(QStringLiteral("^\\[(\\d)/6\\] (.*)$"));
+        for (const QString &line : lines(m_output)) {
+            const QRegularExpressionMatch match = tag.match(line);
+            if (match.hasMatch())
+                shown[match.captured(1).toInt()] << match.captured(2);
+        }
+        const QList<std::pair<int, int>> games = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}};
+        for (int k = 1; k <= games.size(); ++k) {
+            const auto [round, game] = games.at(k - 1);
+            const QString own =
+                folder + QStringLiteral("/games/round%1-game%2-try1.txt").arg(round).arg(game);
+            QStringList written = recordLines(own);
+            written.removeAll(QString());
+            QCOMPARE(shown[k], written);
+            QCOMPARE(written.constFirst().section(QStringLiteral(" - "), 1),
+                     QStringLiteral("Starting Round %1 Game %2 of %3 Try 1")
+                         .arg(round)
+                         .arg(game)
+                         .arg(round == 1 ? 4 : 2));
+            QCOMPARE(written.constLast().section(QStringLiteral(" - "), 1),
+                     QStringLiteral("Ending Round %1 Game %2 of %3 Try 1")
+                         .arg(round)
+                         .arg(game)
+                         .arg(round == 1 ? 4 : 2));
+        }
     }
 
     // The demo's set-up shows Games at once: its server and bots take each game's port and address.
@@ -252,8 +306,40 @@ private Q_SLOTS:
         const QString folder = m_fixture->folder(QStringLiteral("Demo"));
         QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")).size(), 14);
         const QStringList log = logTexts(folder);
-        QVERIFY(log.indexOf(QStringLiteral(" - Starting Round 1 Game 2 of 2 Try 1")) <
-                log.indexOf(QStringLiteral(" - Ending Round 1 Game 1 of 2 Try 1")));
+        QVERIFY(log.indexOf(QStringLiteral(" - [1:2] Starting Round 1 Game 2 of 2 Try 1")) <
+                log.indexOf(QStringLiteral(" - [1:1] Ending Round 1 Game 1 of 2 Try 1")));
+    }
+
+    void records_go_where_the_command_line_or_the_plan_says_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("planRecords");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("--records, from the folder rokal-cli runs in")
+            << QStringList{"--records", "out/cups"} << ""
+            << "out/cups";
+        QTest::newRow("the plan's records") << QStringList{} << "{work}/planned"
+                                            << "planned";
+        QTest::newRow("--records over the plan's")
+            << QStringList{"--records", "{work}/given"} << "{work}/planned"
+            << "given";
+    }
+    void records_go_where_the_command_line_or_the_plan_says()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, planRecords);
+        QFETCH(QString, made);
+        const QString work = m_fixture->path(QString());
+        m_fixture->writeSettings(m_fixture->serverCommand(), {"Alpha"});
+        const QString records =
+            planRecords.isEmpty() ? QString()
+                                  : QStringLiteral("records = ") + planRecords.replace("{work}", work) + '\n';
+        const QString plan = m_fixture->writePlan(QStringLiteral("Kept"), 1, records);
+        arguments.replaceInStrings(QStringLiteral("{work}"), work);
+        QCOMPARE(runToEnd(QStringList{"--plan", plan} + arguments), 0);
+        QCOMPARE(logTexts(m_fixture->path(made + QStringLiteral("/Kept"))).constLast(),
+                 QStringLiteral(" - Ending Tournament"));
+        QVERIFY(!QFileInfo::exists(m_fixture->folder(QStringLiteral("Kept"))));
     }
 
     void the_same_seed_seats_the_same_line_ups()
@@ -289,9 +375,15 @@ private Q_SLOTS:
         const QStringList log = logTexts(folder);
         QCOMPARE(log.mid(0, 6), QStringList({" - Tournament Starting", "", " - Starting Round 1 of 1", "",
                                              " - Starting Round 1 Game 1 of 3 Try 1", " - Spring 1901"}));
-        QCOMPARE(log.mid(log.size() - 7),
-                 QStringList({" - Fall 1905", " - Ending Round 1 Game 1 of 3 Try 1", "", "",
-                              " - Ending Round 1 of 1", "", " - Ending Tournament"}));
+        // Two games were never played: the log ends as a stopped tournament's, not a complete one's.
+        QCOMPARE(log.mid(log.size() - 5), QStringList({" - Fall 1905", " - Ending Round 1 Game 1 of 3 Try 1",
+                                                       "", "", " - Tournament Stopped"}));
+        const QStringList problems = logTexts(folder, QStringLiteral("problems.txt"));
+        QCOMPARE(problems.mid(problems.size() - 2, 1), QStringList{" - 1 of 3 games played, 0 given up"});
+        QVERIFY2(problems.constLast().contains(QStringLiteral("--resume")), qPrintable(problems.constLast()));
+        const QByteArray printed = output(*cli);
+        QVERIFY2(printed.contains(" - 1 of 3 games played, 0 given up\n") && printed.contains("--resume"),
+                 printed.constData());
         const QStringList results = recordLines(folder + QStringLiteral("/results.txt"));
         QCOMPARE(results.size(), 7);
         for (const QString &line : results)

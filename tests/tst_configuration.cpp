@@ -80,6 +80,9 @@ private Q_SLOTS:
                                         {"timeouts/lTurnTO", "15"},
                                         {"games/iMaxTries", "0"},
                                         {"games/bOutputToTerminal", "0"},
+                                        {"games/bSameLineUp", "0"},
+                                        {"relay/bRelay", "1"},
+                                        {"relay/bCheckBots", "1"},
                                         {"config/iNumBots", "4"}};
         for (const auto &bot : setup.objBots) {
             const QString section = QStringLiteral("bot%1/").arg(bot->Ordinal());

@@ -1,5 +1,7 @@
 #include "daide/records.h"
 #include "daide/reports.h"
+#include "runner/records/debugline.h"
+#include "runner/records/resultline.h"
 #include "support/daidemessages.h"
 
 #include <QtTest>
@@ -228,7 +230,7 @@ void TestDaideReports::summary_edge_entries()
     QTEST(summary.year, "year");
     QByteArrayList lines;
     for (const PowerResult &result : summary.powers)
-        lines.append(resultRecordLine(1, 2, 1, summary.year, result));
+        lines.append(format(ResultLine{1, 2, 1, summary.year, result}));
     QTEST(lines, "lines");
     QTEST(summaryNamesItsTurn(message), "namesTurn");
 }
@@ -290,7 +292,7 @@ void TestDaideReports::result_lines()
     QFETCH(int, centres);
     QFETCH(std::optional<int>, eliminated);
     const PowerResult result{3, name, version, centres, eliminated};
-    QTEST(resultRecordLine(1, 2, 1, 1910, result), "expected");
+    QTEST(format(ResultLine{1, 2, 1, 1910, result}), "expected");
 }
 
 void TestDaideReports::centre_lines_data()
@@ -325,7 +327,7 @@ void TestDaideReports::status_texts()
 void TestDaideReports::debug_line_has_one_group_per_byte()
 {
     const QByteArray message = daidetest::smr(2, 1910, daidetest::sevenEntries());
-    const QByteArray line = debugRecordLine(message);
+    const QByteArray line = format(DebugLine{message});
     QCOMPARE(line.size(), message.size() * 4);
     QVERIFY(line.startsWith("002 000 000 "));
     QVERIFY(line.endsWith(' '));
@@ -333,9 +335,9 @@ void TestDaideReports::debug_line_has_one_group_per_byte()
     QCOMPARE(groups.size(), message.size() + 1); // the final blank leaves one empty piece
     for (qsizetype i = 0; i < message.size(); ++i)
         QCOMPARE(groups[i].toInt(), int(quint8(message[i])));
-    QCOMPARE(debugRecordLine(QByteArray::fromHex("0200003C481EFF")),
+    QCOMPARE(format(DebugLine{QByteArray::fromHex("0200003C481EFF")}),
              QByteArray("002 000 000 060 072 030 255 "));
-    QCOMPARE(debugRecordLine({}), QByteArray());
+    QCOMPARE(format(DebugLine{}), QByteArray());
 }
 
 void TestDaideReports::malformed_messages_are_read_safely_data()

@@ -41,10 +41,12 @@ private Q_SLOTS:
     void a_bot_that_exits_at_once_is_named_and_the_game_given_up_after_its_tries()
     {
         m_core->setup.iMaxTries = 2;
-        tournament().cmdRunClick();
+        m_core->click();
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
 
-        QCOMPARE(m_core->view.status[2], QStringLiteral("Tournament Completed"));
+        // It ran to its end, but played no game: never "Tournament Completed".
+        QCOMPARE(m_core->view.status[2], QStringLiteral("Games Given Up"));
+        QCOMPARE(m_core->closingAccount(), QStringList{" - 0 of 1 games played, 1 given up: Round 1 Game 1"});
         QCOMPARE(log().mid(4), (QStringList{" - Starting Round 1 Game 1 of 1 Try 1", " - Game Timed Out", "",
                                             " - Starting Round 1 Game 1 of 1 Try 2", " - Game Timed Out", "",
                                             " - Game Abandoned Round 1 Game 1 of 1 Try 2", "",
@@ -69,7 +71,7 @@ private Q_SLOTS:
         m_core->setup.sServerComm = m_core->serverCommand(QStringLiteral("--flood-observer --never-start"));
         m_core->useBot(QStringLiteral("Practice"), m_core->botCommand(QStringLiteral("--linger")));
         m_core->setup.iMaxTries = 1;
-        tournament().cmdRunClick();
+        m_core->click();
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
         const QStringList given = problems().filter(
             QStringLiteral("the observer gave up its connection before the summary (the server "
@@ -86,7 +88,7 @@ private Q_SLOTS:
         m_core->setup.sServerComm = m_core->serverCommand(QStringLiteral("--refuse-observers"));
         m_core->useBot(QStringLiteral("Practice"), m_core->botCommand());
         m_core->setup.iMaxTries = 1;
-        tournament().cmdRunClick();
+        m_core->click();
         // Long before the start time-out of a minute.
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
         QCOMPARE(problems(),
@@ -98,8 +100,8 @@ private Q_SLOTS:
 
     void pause_in_a_failing_game_holds_before_the_next_try()
     {
-        tournament().cmdRunClick();
-        tournament().cmdRunClick();
+        m_core->click();
+        m_core->click();
         QCOMPARE(m_core->view.runCaption, QStringLiteral("Continue"));
         QTRY_COMPARE_WITH_TIMEOUT(m_core->view.status[1], QStringLiteral("Paused"), kWaitMs);
         QCOMPARE(log().filter(QStringLiteral(" - Starting Round 1 Game 1")).size(), 1);
@@ -107,8 +109,8 @@ private Q_SLOTS:
         QVERIFY(!m_core->view.controlsEnabled);
 
         // Continue plays the game again with the next try; a pause then holds after that one.
-        tournament().cmdRunClick();
-        tournament().cmdRunClick();
+        m_core->click();
+        m_core->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_core->view.statusChanges.count(QStringLiteral("1: Paused")), 2, kWaitMs);
         QCOMPARE(
             log().filter(QStringLiteral(" - Starting Round 1 Game 1")),
@@ -145,7 +147,7 @@ private Q_SLOTS:
     {
         m_core->setup.iMaxTries = 1;
         m_core->setup.bOutputToTerminal = true;
-        tournament().cmdRunClick();
+        m_core->click();
         QTRY_VERIFY_WITH_TIMEOUT(!tournament().running(), kWaitMs);
         QVERIFY(!QDir(folder() + QStringLiteral("/output")).exists());
     }

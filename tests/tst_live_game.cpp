@@ -31,6 +31,7 @@ private Q_SLOTS:
     void players_come_from_the_summary_and_a_new_game_forgets();
     void remaining_time_data();
     void remaining_time();
+    void remaining_time_never_rises_within_a_game();
     void duration_texts_data();
     void duration_texts();
     void planned_games_add_the_rounds_in_play();
@@ -96,24 +97,46 @@ void TestLiveGame::players_come_from_the_summary_and_a_new_game_forgets()
 void TestLiveGame::remaining_time_data()
 {
     QTest::addColumn<qint64>("elapsed");
+    QTest::addColumn<qint64>("since");
     QTest::addColumn<int>("finished");
     QTest::addColumn<int>("total");
     QTest::addColumn<std::optional<qint64>>("expected");
 
-    QTest::newRow("nothing finished, no estimate") << qint64(5000) << 0 << 10 << std::optional<qint64>{};
-    QTest::newRow("pace of the games so far") << qint64(6000) << 2 << 5 << std::optional<qint64>(9000);
-    QTest::newRow("uneven pace rounds down") << qint64(10000) << 3 << 4 << std::optional<qint64>(3333);
-    QTest::newRow("all finished") << qint64(6000) << 5 << 5 << std::optional<qint64>(0);
-    QTest::newRow("no overflow in a long tournament")
-        << qint64(86400000) << 1 << 2147483647 << std::optional<qint64>(qint64(86400000) * 2147483646);
+    QTest::newRow("nothing finished, no estimate")
+        << qint64(5000) << qint64(0) << 0 << 10 << std::optional<qint64>{};
+    QTest::newRow("pace of the games so far")
+        << qint64(6000) << qint64(0) << 2 << 5 << std::optional<qint64>(9000);
+    QTest::newRow("uneven pace rounds down")
+        << qint64(10000) << qint64(0) << 3 << 4 << std::optional<qint64>(3333);
+    QTest::newRow("all finished") << qint64(6000) << qint64(4000) << 5 << 5 << std::optional<qint64>(0);
+    QTest::newRow("no overflow in a long tournament") << qint64(86400000) << qint64(0) << 1 << 2147483647
+                                                      << std::optional<qint64>(qint64(86400000) * 2147483646);
+    QTest::newRow("the running game's time counts down")
+        << qint64(6000) << qint64(1000) << 2 << 5 << std::optional<qint64>(8000);
+    QTest::newRow("a game longer than the mean holds the estimate")
+        << qint64(6000) << qint64(50000) << 2 << 5 << std::optional<qint64>(6000);
 }
 
 void TestLiveGame::remaining_time()
 {
     QFETCH(qint64, elapsed);
+    QFETCH(qint64, since);
     QFETCH(int, finished);
     QFETCH(int, total);
-    QTEST(estimateRemainingMs(elapsed, finished, total), "expected");
+    QTEST(estimateRemainingMs(elapsed, since, finished, total), "expected");
+}
+
+void TestLiveGame::remaining_time_never_rises_within_a_game()
+{
+    // Three games finished in 9 s; the fourth of ten runs on, past the mean of 3 s.
+    std::optional<qint64> before = estimateRemainingMs(9000, 0, 3, 10);
+    for (qint64 since = 0; since <= 20000; since += 250) {
+        const std::optional<qint64> now = estimateRemainingMs(9000, since, 3, 10);
+        QVERIFY(now && before);
+        QVERIFY2(*now <= *before,
+                 qPrintable(QStringLiteral("%1 ms after: %2 > %3").arg(since).arg(*now).arg(*before)));
+        before = now;
+    }
 }
 
 void TestLiveGame::duration_texts_data()

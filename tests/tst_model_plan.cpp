@@ -153,8 +153,12 @@ private Q_SLOTS:
                                     << "line 2: rounds must be a whole number";
         QTest::newRow("rounds negative") << "[tournament]\nrounds = -1\n"
                                          << "line 2: rounds must be a whole number";
+        QTest::newRow("records empty") << "[tournament]\nrecords =\n"
+                                       << "line 2: records is empty: leave the line out, or give it a value";
         QTest::newRow("logging not yes or no") << "[tournament]\nlogMoves = maybe\n"
                                                << "line 2: logMoves must be yes or no, not \"maybe\"";
+        QTest::newRow("a switch not yes or no") << "[tournament]\nrelay = maybe\n"
+                                                << "line 2: relay must be yes or no, not \"maybe\"";
         QTest::newRow("no games at once") << "[tournament]\ngamesAtOnce = 0\n"
                                           << "line 2: gamesAtOnce must be a whole number from 1 to 1024";
         QTest::newRow("games 0") << "[round1]\ngames = 0\n"
@@ -208,6 +212,7 @@ private Q_SLOTS:
         plan.rounds = 2;
         plan.logMoves = true;
         plan.gamesAtOnce = 3;
+        plan.records = QStringLiteral("/srv/rokal/spring records");
         plan.roundPlans = {
             PlanRound{4, {{QStringLiteral("A, b"), 0, 7, 0}, {QStringLiteral("C %0%1"), 2, 2, 0}}},
             PlanRound{32767, {}}};
@@ -221,6 +226,7 @@ private Q_SLOTS:
         QCOMPARE(back->roundPlans[1].games, 32767);
         QVERIFY(back->logMoves && !back->logCentres);
         QCOMPARE(back->gamesAtOnce, 3);
+        QCOMPARE(back->records, plan.records);
         // One game at a time writes no line, as plans did before.
         plan.gamesAtOnce = 1;
         QVERIFY(!planText(plan).contains(QStringLiteral("gamesAtOnce")));
@@ -239,6 +245,50 @@ private Q_SLOTS:
         QCOMPARE(describeRound(setup, 0), QStringLiteral("1|Alpha 0 0|Bravo 0 0"));
         QCOMPARE(describeRound(setup, 1), QStringLiteral("3|Alpha 0 0|Bravo 1 2"));
         QCOMPARE(describeRound(setup, 4), QStringLiteral("1|Alpha 0 0|Bravo 0 0"));
+    }
+
+    // A plan with several faults names every one of them, each with its line, once: a heading
+    // at fault does not make its keys faults too, nor does a rounds line at fault its rounds.
+    void every_fault_of_a_plan_is_named_with_its_line_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("three bad values") << "[tournament]\nrounds = 0\nport = x\n[round1]\ngames = 0\n"
+                                          << QList<int>{2, 3, 5};
+        QTest::newRow("unknown section and key") << "[tournmant]\nname = x\n[round1]\ngame = 2\n"
+                                                 << QList<int>{1, 4};
+        QTest::newRow("section twice") << "[round1]\ngames = 2\n[round1]\ngames = 3\nnonsense\n"
+                                       << QList<int>{3, 5};
+        QTest::newRow("bad rounds and a round") << "[tournament]\nrounds = x\n[round2]\ngames = 0\n"
+                                                << QList<int>{2, 4};
+        QTest::newRow("round past rounds and a bad bot")
+            << kTournament + "[round3]\n[round1]\nbot = Alpha, 9, 9\n"
+            << QList<int>{3, 5};
+    }
+    void every_fault_of_a_plan_is_named_with_its_line()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, lines);
+        QString error;
+        QVERIFY(!readPlan(text, &error));
+        QList<int> named;
+        for (const QString &line : error.split(QLatin1Char('\n')))
+            named << line.section(QLatin1Char(':'), 0, 0).mid(5).toInt();
+        QVERIFY2(named == lines, qPrintable(error));
+    }
+
+    void every_bot_a_plan_cannot_seat_is_named_with_its_line()
+    {
+        Setup setup = setupWithBots({QStringLiteral("Alpha")});
+        QString error;
+        const std::optional<Plan> plan = readPlan(
+            kTournament + "[round1]\nbot = Zulu, 1, 1\nbot = Alpha, 1, 1\n[round2]\nbot = Yankee, 0, 1\n",
+            &error);
+        QVERIFY2(plan, qPrintable(error));
+        QVERIFY(!applyPlan(*plan, setup, &error));
+        QCOMPARE(error.split(QLatin1Char('\n')),
+                 QStringList({"line 4: no configured bot is named \"Zulu\" (configured: \"Alpha\")",
+                              "line 7: no configured bot is named \"Yankee\" (configured: \"Alpha\")"}));
     }
 
     void a_plan_naming_no_single_bot_changes_nothing_data()
@@ -292,6 +342,55 @@ private Q_SLOTS:
         QVERIFY2(applyPlan(*read, other, &error), qPrintable(error));
         QCOMPARE(describeRound(other, 0), describeRound(setup, 0));
         QCOMPARE(describeRound(other, 1), QStringLiteral("40|Alpha 0 0|Bravo, 2 1 7"));
+    }
+
+    void switches_a_plan_gives_replace_the_settings_data()
+    {
+        // Each switch as relay, checkBots, sameLineUp: "110" is the start values.
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none given") << QString() << "110"
+                                    << "110";
+        QTest::newRow("none given keeps what differs") << QString() << "001"
+                                                       << "001";
+        QTest::newRow("relay off") << "relay = no\n"
+                                   << "110"
+                                   << "010";
+        QTest::newRow("relay back on") << "Relay = yes\n"
+                                       << "001"
+                                       << "101";
+        QTest::newRow("all three") << "relay = no\ncheckBots = no\nsameLineUp = yes\n"
+                                   << "110"
+                                   << "001";
+    }
+
+    void switches_a_plan_gives_replace_the_settings()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, settings);
+        QFETCH(QString, expected);
+        const auto switches = [](const Setup &setup) {
+            return QString::number(int(setup.bRelay)) + QString::number(int(setup.bCheckBots)) +
+                   QString::number(int(setup.bSameLineUp));
+        };
+        Setup setup = setupWithBots({QStringLiteral("Alpha")});
+        setup.bRelay = settings.at(0) == QLatin1Char('1');
+        setup.bCheckBots = settings.at(1) == QLatin1Char('1');
+        setup.bSameLineUp = settings.at(2) == QLatin1Char('1');
+        QString error;
+        const std::optional<Plan> plan = readPlan(kTournament + lines, &error);
+        QVERIFY2(plan, qPrintable(error));
+        QVERIFY2(applyPlan(*plan, setup, &error), qPrintable(error));
+        QCOMPARE(switches(setup), expected);
+        // The set-up's plan gives the same switches back, and names none that is at its start value.
+        const std::optional<Plan> written = planOfSetup(generalOf(2), setup, &error);
+        QVERIFY2(written, qPrintable(error));
+        Setup other = setupWithBots({QStringLiteral("Alpha")});
+        QVERIFY(applyPlan(*readPlan(planText(*written), &error), other, &error));
+        QCOMPARE(switches(other), expected);
+        if (expected == QLatin1String("110"))
+            QVERIFY(!planText(*written).contains(QStringLiteral("relay")));
     }
 
     void a_set_up_that_a_plan_cannot_hold_is_refused_data()

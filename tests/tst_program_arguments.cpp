@@ -15,6 +15,9 @@ private Q_SLOTS:
     void other_arguments_open_the_window();
     void program_answers_without_a_display_data();
     void program_answers_without_a_display();
+    void without_a_display_the_window_says_what_to_do_data();
+    void without_a_display_the_window_says_what_to_do();
+    void the_window_without_a_display_prints_one_line();
 };
 
 void TestProgramArguments::questions_are_answered_data()
@@ -82,6 +85,52 @@ void TestProgramArguments::program_answers_without_a_display()
     QCOMPARE(rokal.exitCode(), 0);
     QVERIFY(rokal.readAllStandardOutput().startsWith(starts));
     QCOMPARE(rokal.readAllStandardError(), QByteArray());
+}
+
+void TestProgramArguments::without_a_display_the_window_says_what_to_do_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nothing") << QStringList{} << QStringList{"rokal"} << true;
+    QTest::newRow("an empty display") << QStringList{"DISPLAY="} << QStringList{"rokal"} << true;
+    QTest::newRow("X") << QStringList{"DISPLAY=:0"} << QStringList{"rokal"} << false;
+    QTest::newRow("Wayland") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QStringList{"rokal"} << false;
+    QTest::newRow("a chosen platform")
+        << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{"rokal"} << false;
+    QTest::newRow("-platform") << QStringList{} << QStringList{"rokal", "-platform", "vnc"} << false;
+}
+
+void TestProgramArguments::without_a_display_the_window_says_what_to_do()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, refused);
+    QProcessEnvironment given;
+    for (const QString &pair : environment)
+        given.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    const std::optional<TerminalAnswer> answer = missingDisplayAnswer(arguments, given);
+    QCOMPARE(answer.has_value(), refused);
+    if (answer)
+        QCOMPARE(answer->exitCode, 1);
+}
+
+void TestProgramArguments::the_window_without_a_display_prints_one_line()
+{
+    QProcess rokal;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    rokal.setProcessEnvironment(environment);
+    rokal.start(QStringLiteral(ROKAL_PROGRAM), {});
+    QVERIFY(rokal.waitForFinished(30000));
+    QCOMPARE(rokal.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(rokal.exitCode(), 1);
+    const QByteArray said = rokal.readAllStandardError();
+    QCOMPARE(said.count('\n'), 1);
+    QVERIFY2(said.endsWith('\n') && said.contains("rokal-cli") && said.contains("xvfb-run"),
+             said.constData());
+    QCOMPARE(rokal.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestProgramArguments)

@@ -28,7 +28,7 @@ class TestRecordFailures : public QObject
     void run(int games)
     {
         m_core->setup.lNumGames[0] = games;
-        tournament().cmdRunClick();
+        m_core->click();
         QVERIFY(tournament().running());
     }
     // Ends games as the server's summary does until the tournament stops; how many it took.
@@ -113,10 +113,10 @@ private Q_SLOTS:
                                QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1").arg(port);
         const QString bot =
             quotedPath(practiceBotPath()) + QStringLiteral(" --port %1 --name Full --version 1").arg(port);
-        // 64 KiB, most of it taken: a few games fill the rest.
+        // 64 KiB, half of it taken: a few games, with their records of messages, fill the rest.
         const QString mountAndRun =
             QStringLiteral("mount -t tmpfs -o size=64k none \"$1\" && "
-                           "head -c 40960 /dev/zero > \"$1/filler\" && exec \"$0\" \"$@\"");
+                           "head -c 32768 /dev/zero > \"$1/filler\" && exec \"$0\" \"$@\"");
         ChildProcess rokal(QStringLiteral("unshare"),
                            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), mountAndRun,
                             QStringLiteral(ROKAL_HARNESS_DIR "/rokal-tournament-child"), disk,
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         view().name = QString(length, QLatin1Char('n'));
         m_core->setup.lNumGames[0] = 1;
-        tournament().cmdRunClick();
+        m_core->click();
         QCOMPARE(view().statusChanges.filter(QStringLiteral("1: ")).size() > 0, true);
         QVERIFY(view().statusChanges.contains(QStringLiteral("1: ") + status) ||
                 view().statusChanges.contains(QStringLiteral("2: ") + status));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         }
         playUntilStopped();
         // The second of the name is made as well as the first.
-        tournament().cmdRunClick();
+        m_core->click();
         QVERIFY(tournament().running());
         QCOMPARE(QFileInfo(m_core->folder()).fileName(), view().name + QStringLiteral("000"));
         playUntilStopped();

@@ -1,3 +1,4 @@
+#include "runner/relay/attribution.h"
 #include "runner/relay/seatledger.h"
 #include "runner/relay/seatrelay.h"
 #include "support/daidemessages.h"
@@ -151,6 +152,36 @@ QByteArray everyByteValue()
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Said>)
+Q_DECLARE_METATYPE(QList<SeatState>)
+
+namespace {
+
+// Seven relayed seats, AUS in seat 1 to TUR in seat 7, each with its orders in.
+QList<SeatState> sevenOrdered()
+{
+    QList<SeatState> seats;
+    for (int seat = 1; seat <= 7; ++seat) {
+        SeatState state;
+        state.seat = seat;
+        state.bot = QStringLiteral("Bot%1").arg(seat);
+        state.relayed = true;
+        state.facts.power = quint8(seat - 1);
+        state.facts.connections = 1;
+        state.facts.openLinks = 1;
+        state.facts.ordersDue = true;
+        state.facts.ordersSent = true;
+        seats.append(state);
+    }
+    return seats;
+}
+
+QList<SeatState> changed(QList<SeatState> seats, int seat, const std::function<void(SeatState &)> &change)
+{
+    change(seats[seat - 1]);
+    return seats;
+}
+
+} // namespace
 
 // The relay between a bot and its server: what passes through it, and what it learns on the side.
 class TestRelay : public QObject
@@ -160,6 +191,8 @@ class TestRelay : public QObject
 private Q_SLOTS:
     void ledger_learns_the_seat_from_its_messages_data();
     void ledger_learns_the_seat_from_its_messages();
+    void a_stall_names_who_held_the_turn_up_data();
+    void a_stall_names_who_held_the_turn_up();
     void bytes_pass_unchanged_and_in_order_data();
     void bytes_pass_unchanged_and_in_order();
     void a_close_passes_on_after_the_last_bytes_data();
@@ -265,6 +298,57 @@ void TestRelay::ledger_learns_the_seat_from_its_messages()
     QCOMPARE(facts.orderDelaysMs, delays);
     QCOMPARE(facts.missingNotices, missing);
     QCOMPARE(facts.civilDisorders, disorders);
+}
+
+void TestRelay::a_stall_names_who_held_the_turn_up_data()
+{
+    QTest::addColumn<QList<SeatState>>("seats");
+    QTest::addColumn<QString>("text"); // empty: the relays cannot tell
+    QTest::addColumn<QString>("brief");
+
+    const auto owes = [](SeatState &seat) { seat.facts.ordersSent = false; };
+    const auto deaf = [](SeatState &seat) { seat.pendingForBot = 4096; };
+    const auto left = [](SeatState &seat) {
+        seat.facts.disconnected = true;
+        seat.facts.openLinks = 0;
+    };
+    const auto direct = [](SeatState &seat) { seat.relayed = false; };
+    QTest::newRow("every order in") << sevenOrdered() << "nobody was missing orders: the server stalled"
+                                    << "Server Stalled";
+    QTest::newRow("two owe orders") << changed(changed(sevenOrdered(), 5, owes), 7, owes)
+                                    << "no orders from ITA (seat 5, bot \"Bot5\"), TUR (seat 7, bot \"Bot7\")"
+                                    << "No Orders From ITA, TUR";
+    QTest::newRow("a seat whose power is not known yet") << changed(sevenOrdered(), 2,
+                                                                    [](SeatState &seat) {
+                                                                        seat.facts.power.reset();
+                                                                        seat.facts.ordersDue = false;
+                                                                        seat.exited = true;
+                                                                    })
+                                                         << "gone from the game: seat 2 (bot \"Bot2\")"
+                                                         << "Gone: seat 2";
+    QTest::newRow("one not reading, one gone, one owing")
+        << changed(changed(changed(sevenOrdered(), 1, deaf), 2, left), 3, owes)
+        << "no orders from FRA (seat 3, bot \"Bot3\"); not reading what the server sends: AUS (seat 1, bot "
+           "\"Bot1\"); gone from the game: ENG (seat 2, bot \"Bot2\")"
+        << "No Orders From FRA; Not Reading: AUS; Gone: ENG";
+    QTest::newRow("a bot that connected again is not gone")
+        << changed(sevenOrdered(), 4, [](SeatState &seat) { seat.facts.disconnected = true; })
+        << "nobody was missing orders: the server stalled"
+        << "Server Stalled";
+    QTest::newRow("a seat without a relay clears nobody")
+        << changed(sevenOrdered(), 6, direct) << QString() << QString();
+    QTest::newRow("a seat without a relay is never blamed")
+        << changed(changed(sevenOrdered(), 6, direct), 6, owes) << QString() << QString();
+}
+
+void TestRelay::a_stall_names_who_held_the_turn_up()
+{
+    QFETCH(QList<SeatState>, seats);
+    QFETCH(QString, text);
+    QFETCH(QString, brief);
+    const std::optional<Stall> stall = attributeStall(seats);
+    QCOMPARE(stall ? stall->text : QString(), text);
+    QCOMPARE(stall ? stall->brief : QString(), brief);
 }
 
 void TestRelay::bytes_pass_unchanged_and_in_order_data()

@@ -48,7 +48,7 @@ class TestServerLoss : public QObject
     // Runs the tournament up to its first turn, the test being the server.
     void playToTheFirstTurn()
     {
-        tournament().cmdRunClick();
+        m_core->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_peer->connected(), kWaitMs);
         m_peer->send(daidetest::rm());
         QTRY_VERIFY_WITH_TIMEOUT(tournament().currentGame() &&
@@ -147,7 +147,7 @@ private Q_SLOTS:
 
     void a_refused_observer_ends_the_try_at_once()
     {
-        tournament().cmdRunClick();
+        m_core->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_peer->connected(), kWaitMs);
         m_peer->send(daidetest::rm());
         QTRY_VERIFY_WITH_TIMEOUT(m_peer->received().endsWith(QByteArray::fromHex("02000002480f")), kWaitMs);

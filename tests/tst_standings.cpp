@@ -2,7 +2,6 @@
 #include "runner/records/standingsfile.h"
 #include "runner/tournament/scoreboard.h"
 #include "runner/tournament/standings.h"
-#include "runner/tournament/tournamentview.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,24 +53,16 @@ QByteArray lines(const QList<QByteArray> &rows)
     return kHeader + rows.join("\r\n") + "\r\n";
 }
 
-// A view that keeps what the scoreboard shows.
-class ShownView : public TournamentView
+// Keeps what the scoreboard tells.
+struct Shown
 {
-public:
-    QString tournamentName() const override { return {}; }
-    QString roundsText() const override { return {}; }
-    QString serverHost() const override { return {}; }
-    QString serverPort() const override { return {}; }
-    bool logCentresTicked() const override { return false; }
-    bool logMovesTicked() const override { return false; }
-    QString firstRowBotId() const override { return {}; }
-    void setStatus(int, const QString &) override {}
-    void setRunCaption(const QString &) override {}
-    void setRunEnabled(bool) override {}
-    void EnableControls(bool) override {}
-    void showTournamentFolder(const QString &) override {}
-    void showStandings(const Standings &standings) override { rows = standings.rows(); }
-    void showProgress(const TournamentProgress &progress) override { finished = progress.finished(); }
+    explicit Shown(Scoreboard &board)
+    {
+        QObject::connect(&board, &Scoreboard::standingsChanged,
+                         [this](const Standings &standings) { rows = standings.rows(); });
+        QObject::connect(&board, &Scoreboard::progressChanged,
+                         [this](const TournamentProgress &progress) { finished = progress.finished(); });
+    }
 
     QList<StandingsRow> rows;
     int finished = -1;
@@ -252,8 +243,8 @@ void TestStandings::going_on_in_a_folder_counts_its_results()
     QVERIFY(results.open(QIODevice::WriteOnly));
     results.write("1,1,1,1901,1,Alpha,1.0,3,\r\n1,1,1,1901,2,Bravo,1.1,3,\r\n1,2,1,1901,1,Alpha,1.0,6,\r\n");
     results.close();
-    ShownView view;
-    Scoreboard board(view);
+    Scoreboard board;
+    Shown view(board);
     board.start(dir.path(), 5);
     QCOMPARE(view.finished, 0);
     board.continueFromResults();

@@ -35,7 +35,7 @@ class TestStepping : public QObject
         for (int i = 0; i < games.size(); ++i)
             m_core->setup.lNumGames[static_cast<size_t>(i)] = games[i];
     }
-    void run() { tournament().cmdRunClick(); }
+    void run() { m_core->click(); }
     void endGame() { m_core->endGame(); }
     void playToTheEnd()
     {
@@ -170,7 +170,9 @@ private Q_SLOTS:
         QVERIFY(!problems.isEmpty());
         QVERIFY2(problems.constFirst().startsWith(QStringLiteral(" - tournament.ini could not be written")),
                  qPrintable(problems.constFirst()));
-        QCOMPARE(view().problems.size(), problems.size());
+        // The window lists the same problems; the closing summary is none.
+        QCOMPARE(m_core->closingAccount(), QStringList{" - 2 of 2 games played, 0 given up"});
+        QCOMPARE(view().problems, problems);
     }
 
     void silent_try_times_out_and_is_relaunched_with_the_next_try()

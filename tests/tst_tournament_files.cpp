@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,30 +72,75 @@ private Q_SLOTS:
         QVERIFY(files.open(folder("full"), true, false, QStringLiteral(" - Tournament Starting"), &error));
         QVERIFY(!files.failure());
         const QString results = folder("full") + QStringLiteral("/results.txt");
+        const QByteArray line = "1,1,1,1901,3,Alpha,1.0,7,\r\n";
         {
             const FileSizeLimit limit(100);
             if (!limit.set())
                 QSKIP("the file size limit cannot be set here");
-            for (int line = 0; line < 20; ++line)
-                files.writeResult(QByteArrayLiteral("1,1,1,1901,3,Alpha,1.0,7,"));
-            files.writeDebug(QByteArray(200, '0'));
+            for (int game = 0; game < 20; ++game)
+                files.writeGameBlock(GameBlock{{}, {}, line, QByteArray(20, '0') + "\r\n"});
         }
         QVERIFY(files.failure());
         QCOMPARE(files.failure()->file, QStringLiteral("results.txt"));
         QVERIFY2(!files.failure()->reason.isEmpty(), "the reason is named");
         QCOMPARE(reported.size(), 1);
         QCOMPARE(reported.first().file, QStringLiteral("results.txt"));
-        // Every line that went in is whole: three of 27 bytes fit under 100.
+        // Every game that went in is whole: three of 27 bytes fit under 100, each with its debug line.
         QCOMPARE(sizeOf(results), 81);
         QCOMPARE(recordLines(results).size(), 3);
-        QCOMPARE(sizeOf(folder("full") + QStringLiteral("/debug.txt")), 0);
+        QCOMPARE(recordLines(folder("full") + QStringLiteral("/debug.txt")).size(), 3);
 
-        // The first failure stays; later writes are still made where they can be.
-        files.writeCentreLines(QByteArrayLiteral("1,1,1,1900,1,7\r\n"));
+        // The first failure stays, and no record follows it, though log lines still go in where
+        // they can.
+        files.writeGameBlock(GameBlock{QByteArrayLiteral("1,1,1,1900,1,7\r\n"), {}, line, "0\r\n"});
+        files.log(QStringLiteral(" - Tournament Stopped"));
         files.close();
         QCOMPARE(reported.size(), 1);
-        QCOMPARE(recordLines(folder("full") + QStringLiteral("/centers.txt")),
-                 QStringList({"1,1,1,1900,1,7"}));
+        QCOMPARE(sizeOf(folder("full") + QStringLiteral("/centers.txt")), 0);
+        QCOMPARE(recordLines(results).size(), 3);
+        QCOMPARE(logTexts(folder("full")).last(), QStringLiteral(" - Tournament Stopped"));
+    }
+
+    void a_game_block_goes_into_every_file_or_none_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("room");
+        // The block's part for the failing file is 40 bytes; room is how much of it fits.
+        for (const char *file : {"centers.txt", "results.txt", "debug.txt"})
+            for (const int room : {0, 1, 20, 39})
+                QTest::addRow("%s with room for %d bytes", file, room) << QString::fromLatin1(file) << room;
+    }
+    void a_game_block_goes_into_every_file_or_none()
+    {
+        QFETCH(QString, failing);
+        QFETCH(int, room);
+        const QString place = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        TournamentFiles files;
+        QString error;
+        QVERIFY(files.open(place, true, false, QStringLiteral(" - Tournament Starting"), &error));
+        const QStringList names = {"centers.txt", "results.txt", "debug.txt"};
+        const auto part = [&](const QString &name, int size) {
+            return name == failing ? QByteArray(size - 2, 'x') + "\r\n" : QByteArray("y\r\n");
+        };
+        // A first game whose lines make the failing file the largest by far.
+        files.writeGameBlock(GameBlock{part(names[0], 1000), {}, part(names[1], 1000), part(names[2], 1000)});
+        QMap<QString, QByteArray> before;
+        for (const QString &name : names)
+            before[name] = recordLines(place + QLatin1Char('/') + name).join(QLatin1Char('\n')).toLatin1();
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(1000 + room));
+            if (!limit.set())
+                QSKIP("the file size limit cannot be set here");
+            files.writeGameBlock(GameBlock{part(names[0], 40), {}, part(names[1], 40), part(names[2], 40)});
+        }
+        QCOMPARE(files.failure() ? files.failure()->file : QString(), failing);
+        files.writeGameBlock(GameBlock{"z\r\n", {}, "z\r\n", "z\r\n"});
+        files.close();
+        for (const QString &name : names) {
+            const QString path = place + QLatin1Char('/') + name;
+            QCOMPARE(recordLines(path).join(QLatin1Char('\n')).toLatin1(), before[name]);
+            QVERIFY(sizeOf(path) == 1000 || sizeOf(path) == 3);
+        }
     }
 
     void opening_again_forgets_the_last_failure()

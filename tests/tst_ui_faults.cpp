@@ -176,12 +176,16 @@ private Q_SLOTS:
         QCOMPARE(m_statusAtLaunch.size(), 2);
         QCOMPARE(m_statusAtLaunch.at(1), (QStringList{"Game Timed Out", brief}));
         const QStringList problems = logTexts(folder(), QStringLiteral("problems.txt"));
-        QVERIFY2(problems.constLast().startsWith(QStringLiteral(" - Round 1 Game 1 Try 1: ")) &&
-                     problems.constLast().contains(problem),
-                 qPrintable(problems.join(QLatin1Char('\n'))));
-        // The window lists the same problems.
+        // The try's problem, and then the tournament's summary.
+        QVERIFY2(
+            problems.size() >= 2 &&
+                problems.at(problems.size() - 2).startsWith(QStringLiteral(" - Round 1 Game 1 Try 1: ")) &&
+                problems.at(problems.size() - 2).contains(problem),
+            qPrintable(problems.join(QLatin1Char('\n'))));
+        QCOMPARE(problems.constLast(), QStringLiteral(" - 1 of 1 games played, 0 given up"));
         const auto *list = controls().child<QListWidget>("lstProblems");
-        QCOMPARE(list->count(), static_cast<int>(problems.size()));
+        // The window lists the same problems; the summary is no problem.
+        QCOMPARE(list->count(), static_cast<int>(problems.size()) - 1);
         QVERIFY(list->item(list->count() - 1)->text().contains(problem));
         verifyCompletedWithOneGame(2);
     }

@@ -41,6 +41,12 @@ std::map<QString, int> wholeBlocks(const QStringList &lines, QString *fault)
     return counts;
 }
 
+// A game's log text as log.txt has it while several games run at once: with the game's tag.
+QString tagged(int round, int game, const QString &text)
+{
+    return QStringLiteral(" - [%1:%2] ").arg(round).arg(game) + text;
+}
+
 qsizetype indexOf(const QStringList &log, const QString &text)
 {
     return log.indexOf(text);
@@ -93,6 +99,7 @@ private Q_SLOTS:
         setup().lNumGames[1] = 6;
         m_fixture->window().roundsPage()->FillRoundsGrid();
         m_fixture->controls().child<QCheckBox>("chkCenters")->setChecked(true);
+        m_fixture->controls().child<QCheckBox>("chkMoves")->setChecked(true);
         setGamesAtOnce(4);
         m_fixture->run(QStringLiteral("Four"), 2);
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 120000);
@@ -107,11 +114,15 @@ private Q_SLOTS:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const std::map<QString, int> centres = wholeBlocks(m_fixture->records("centers.txt"), &fault);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const std::map<QString, int> moves = wholeBlocks(m_fixture->records("moves.txt"), &fault);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(m_fixture->records("debug.txt").size(), 12);
         std::set<QString> games;
         for (const auto &[key, lines] : results) {
             QCOMPARE(lines, 7);
             QVERIFY2(centres.count(key) == 1, qPrintable(key));
+            // Every army holds in Spring and in Fall.
+            QCOMPARE(moves.at(key), 44);
             games.insert(key.section(QLatin1Char(','), 0, 1));
         }
         QCOMPARE(games.size(), size_t(12));
@@ -121,9 +132,13 @@ private Q_SLOTS:
         const qsizetype roundTwoStarts = indexOf(log, QStringLiteral(" - Starting Round 2 of 2"));
         QVERIFY(roundOneEnds > 0 && roundTwoStarts > roundOneEnds);
         for (const QString &line : log) {
-            if (line.startsWith(QStringLiteral(" - Ending Round 1 Game")))
+            static const QRegularExpression endOfRoundOne(
+                QStringLiteral("^ - \\[1:\\d\\] Ending Round 1 Game"));
+            static const QRegularExpression startOfRoundTwo(
+                QStringLiteral("^ - \\[2:\\d\\] Starting Round 2 Game"));
+            if (endOfRoundOne.match(line).hasMatch())
                 QVERIFY2(log.indexOf(line) < roundOneEnds, qPrintable(line));
-            if (line.startsWith(QStringLiteral(" - Starting Round 2 Game")))
+            if (startOfRoundTwo.match(line).hasMatch())
                 QVERIFY2(log.indexOf(line) > roundTwoStarts, qPrintable(line));
         }
         // The Game page lists the last game of every place.
@@ -134,8 +149,11 @@ private Q_SLOTS:
             QVERIFY2(live->itemText(i).startsWith(QStringLiteral("Round 2 Game ")),
                      qPrintable(live->itemText(i)));
         // The games did run at once: the second began before the first was over.
-        QVERIFY(indexOf(log, QStringLiteral(" - Starting Round 1 Game 2 of 6 Try 1")) <
-                indexOf(log, QStringLiteral(" - Ending Round 1 Game 1 of 6 Try 1")));
+        QVERIFY(indexOf(log, tagged(1, 2, QStringLiteral("Starting Round 1 Game 2 of 6 Try 1"))) <
+                indexOf(log, tagged(1, 1, QStringLiteral("Ending Round 1 Game 1 of 6 Try 1"))));
+        QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^ - \\[[12]:[1-6]\\] Ending Round [12] Game")))
+                     .size(),
+                 12);
     }
 
     void pause_lets_the_running_games_finish_and_starts_no_new_one()
@@ -154,7 +172,8 @@ private Q_SLOTS:
         // Both games that were running have finished; neither of the others has begun.
         QCOMPARE(m_fixture->records("results.txt").size(), 14);
         const QStringList log = logTexts(m_fixture->folder());
-        QVERIFY(!log.contains(QStringLiteral(" - Starting Round 1 Game 3 of 4 Try 1")));
+        QVERIFY(log.contains(tagged(1, 2, QStringLiteral("Ending Round 1 Game 2 of 4 Try 1"))));
+        QVERIFY(!log.contains(tagged(1, 3, QStringLiteral("Starting Round 1 Game 3 of 4 Try 1"))));
         run->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 60000);
         QCOMPARE(m_fixture->records("results.txt").size(), 28);
@@ -174,14 +193,15 @@ private Q_SLOTS:
         m_fixture->window().roundsPage()->FillRoundsGrid();
         setGamesAtOnce(2);
         m_fixture->run(QStringLiteral("Held"), 1);
-        const QString refused =
-            QStringLiteral(" - Cannot Start Game: port %1 is in use by another program").arg(second);
+        const QString refused = tagged(
+            1, 2, QStringLiteral("Cannot Start Game: port %1 is in use by another program").arg(second));
         QTRY_VERIFY_WITH_TIMEOUT(logTexts(m_fixture->folder()).contains(refused), 20000);
         holder.close();
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 60000);
         const QStringList log = logTexts(m_fixture->folder());
-        QVERIFY(log.contains(QStringLiteral(" - Ending Round 1 Game 1 of 2 Try 1")));
-        QVERIFY(log.indexOf(refused) < log.indexOf(QStringLiteral(" - Ending Round 1 Game 2 of 2 Try 2")));
+        QVERIFY(log.contains(tagged(1, 1, QStringLiteral("Ending Round 1 Game 1 of 2 Try 1"))));
+        QVERIFY(log.indexOf(refused) <
+                log.indexOf(tagged(1, 2, QStringLiteral("Ending Round 1 Game 2 of 2 Try 2"))));
         QCOMPARE(m_fixture->records("results.txt").size(), 14);
     }
 
@@ -204,6 +224,7 @@ private Q_SLOTS:
         QString fault;
         const std::map<QString, int> centres = wholeBlocks(m_fixture->records("centers.txt"), &fault);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
         // 22 home centres and 12 neutral ones, in 1900.
         QCOMPARE(centres, (std::map<QString, int>{{"1,1,1", 34}, {"1,2,1", 34}}));
     }

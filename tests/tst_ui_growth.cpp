@@ -121,6 +121,9 @@ private Q_SLOTS:
         QTest::newRow("run") << "cmdRun" << false << QRect(152, 368, 81, 25);
         QTest::newRow("configuration") << "cmdConfigure" << false << QRect(344, 368, 81, 25);
         QTest::newRow("status bar") << "sb" << false << QRect(0, 399, 579, 25);
+        QTest::newRow("records label") << "lblRecords" << true << QRect(80, 48, 97, 21);
+        QTest::newRow("records") << "txtRecords" << true << QRect(224, 48, 137, 21);
+        QTest::newRow("records chooser") << "cmdRecords" << true << QRect(376, 46, 81, 25);
         QTest::newRow("name label") << "Label4" << true << QRect(80, 80, 97, 21);
         QTest::newRow("name") << "txtName" << true << QRect(224, 80, 137, 21);
         QTest::newRow("address label") << "Label2" << true << QRect(80, 112, 105, 21);

@@ -76,6 +76,31 @@ private Q_SLOTS:
         QCOMPARE(folders, QStringList({"Cup", "Cup000", "Cup001"}));
     }
 
+    void the_records_folder_holds_the_tournament_folders_data()
+    {
+        QTest::addColumn<QString>("records");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("none chosen: the program's folder") << ""
+                                                           << "";
+        QTest::newRow("relative: from the program's folder") << "records/2026"
+                                                             << "records/2026";
+        QTest::newRow("absolute, made when missing") << "{base}/../elsewhere/deep"
+                                                     << "../elsewhere/deep";
+    }
+    void the_records_folder_holds_the_tournament_folders()
+    {
+        QFETCH(QString, records);
+        QFETCH(QString, made);
+        setUp(QStringLiteral("Kept"), 1);
+        m_fixture->child<QLineEdit>("txtRecords")->setText(records.replace(QStringLiteral("{base}"), base()));
+        run()->click();
+        QVERIFY(tournament().running());
+        const QString expected = QDir::cleanPath(QDir(base()).filePath(made) + QStringLiteral("/Kept"));
+        QCOMPARE(tournament().outputFolder(), expected);
+        playToTheEnd();
+        QCOMPARE(logTexts(expected).constLast(), QStringLiteral(" - Ending Tournament"));
+    }
+
     void logging_boxes_choose_the_files_data()
     {
         QTest::addColumn<bool>("centres");

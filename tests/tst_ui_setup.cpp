@@ -64,6 +64,7 @@ class TestSetupKept : public QObject
         child<QLineEdit>(window, "txtRounds")->setText(QStringLiteral("3"));
         child<QCheckBox>(window, "chkCenters")->setChecked(true);
         child<QCheckBox>(window, "chkMoves")->setChecked(true);
+        child<QLineEdit>(window, "txtRecords")->setText(QStringLiteral("rokal records"));
         Setup &setup = window.setup();
         setup.lNumGames[0] = 4;
         setup.lNumGames[2] = 2;
@@ -89,6 +90,7 @@ class TestSetupKept : public QObject
         QCOMPARE(child<QComboBox>(window, "cmbRound")->count(), 3);
         QVERIFY(child<QCheckBox>(window, "chkCenters")->isChecked());
         QVERIFY(child<QCheckBox>(window, "chkMoves")->isChecked());
+        QCOMPARE(child<QLineEdit>(window, "txtRecords")->text(), QStringLiteral("rokal records"));
         QVERIFY(child<QPushButton>(window, "cmdRun")->isEnabled());
         QCOMPARE(child<QLineEdit>(window, "txtNumGames")->text(), QStringLiteral("4"));
         QCOMPARE(cell(window, 2, kMinColumn), QStringLiteral("1"));

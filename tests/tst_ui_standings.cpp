@@ -1,4 +1,5 @@
 #include "runner/game/livegame.h"
+#include "runner/records/statsfile.h"
 #include "runner/tournament/progress.h"
 #include "runner/tournament/standings.h"
 #include "support/windowfixture.h"
@@ -10,11 +11,16 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,6 +31,22 @@ GameSummary summary(const QList<QPair<QByteArray, int>> &entries)
     for (const auto &[name, centres] : entries)
         result.powers.append(PowerResult{++power, name, "1.0", centres, std::nullopt});
     return result;
+}
+
+// The contrast ratio of two colours as readers of the web's accessibility guidelines measure it:
+// from 1 (the same) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 } // namespace
@@ -82,6 +104,66 @@ private Q_SLOTS:
         QCOMPARE(columnTexts(table, 1), (QStringList{"Charlie", "Bravo", "Alpha"}));
     }
 
+    void statistics_grids_show_what_stats_csv_holds_data()
+    {
+        QTest::addColumn<ScoringSystem>("system");
+        QTest::newRow("Draw-Size") << ScoringSystem::DrawSize;
+        QTest::newRow("DAIDE standard") << ScoringSystem::DaideStandard;
+    }
+    void statistics_grids_show_what_stats_csv_holds()
+    {
+        QFETCH(ScoringSystem, system);
+        Statistics statistics;
+        statistics.addGame(summary({{"Alpha", 9}, {"Bravo", 10}, {"Charlie", 15}}));
+        statistics.addGame(summary({{"Alpha", 20}, {"Bravo", 14}, {"Charlie", 0}}));
+        statistics.addGame(summary({{"Bravo", 6}, {"Alpha", 6}, {"Alpha", 6}}));
+        m_fixture->window->showStatistics(statistics);
+        child<QComboBox>("cmbScoring")->setCurrentIndex(int(system));
+        child<TabControl>("SSTab1")->setCurrentIndex(2);
+        auto *show = child<QComboBox>("cmbTable");
+        QCOMPARE(show->currentText(), QStringLiteral("Standings"));
+        show->setCurrentIndex(1);
+        QTRY_VERIFY(child<QTableWidget>("grdStatistics")->isVisible());
+        QVERIFY(!child<QTableWidget>("grdStandings")->isVisible());
+
+        // The file's lines, split at commas: no name here holds one.
+        QList<QStringList> file;
+        for (const QByteArray &line : statisticsText(statistics.table(system)).trimmed().split('\n'))
+            file << QString::fromLatin1(line.trimmed()).split(QLatin1Char(','));
+        const QTableWidget *grid = child<QTableWidget>("grdStatistics");
+        QCOMPARE(grid->rowCount(), 3);
+        // The page's columns: the file's first twelve, then the ends of the interval.
+        const QList<int> fileColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            for (int c = 0; c < fileColumns.size(); ++c)
+                QCOMPARE(grid->item(row, c) ? grid->item(row, c)->text() : QString(),
+                         file.at(row + 1).at(fileColumns.at(c)));
+        }
+        const QTableWidget *square = child<QTableWidget>("grdSuperiority");
+        QCOMPARE(square->verticalHeaderItem(0)->text(), file.at(1).at(1) + QStringLiteral(" 1.0"));
+        const qsizetype firstOver = file.at(0).indexOf(QStringLiteral("Over Row 1"));
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b)
+                QCOMPARE(square->item(a, b) ? square->item(a, b)->text() : QString(),
+                         file.at(a + 1).at(firstOver + b));
+        }
+        const QTableWidget *powers = child<QTableWidget>("grdPowerScores");
+        QCOMPARE(powers->rowCount(), 4);
+        QCOMPARE(powers->item(3, 0)->text(), QStringLiteral("All"));
+        const qsizetype firstPower = file.at(0).indexOf(QStringLiteral("AUS Games"));
+        for (int row = 0; row < 4; ++row) {
+            for (int power = 0; power < 7; ++power) {
+                const QString games = file.at(row + 1).at(firstPower + 2 * power);
+                const QString expected = games == QStringLiteral("0")
+                                             ? QString()
+                                             : file.at(row + 1).at(firstPower + 2 * power + 1) +
+                                                   QStringLiteral(" (") + games + QLatin1Char(')');
+                QCOMPARE(powers->item(row, 2 + power) ? powers->item(row, 2 + power)->text() : QString(),
+                         expected);
+            }
+        }
+    }
+
     void game_page_follows_the_ownership_reports()
     {
         LiveGame game;
@@ -123,6 +205,51 @@ private Q_SLOTS:
         for (const char *name :
              {"grdPowers", "chart", "lblLineUp", "prgGames", "lblElapsed", "lblRemaining", "cmdOpenFolder"})
             QVERIFY2(!place.intersects(inWindow(child<QWidget>(name))), name);
+    }
+
+    void open_folder_without_a_file_manager_shows_the_path_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("a file manager opens it") << true;
+        QTest::newRow("none does") << false;
+    }
+    void open_folder_without_a_file_manager_shows_the_path()
+    {
+        QFETCH(bool, opened);
+        auto *page = m_fixture->window->findChild<GamePage *>();
+        QVERIFY(page);
+        QList<QUrl> asked;
+        page->setFolderOpener([&asked, opened](const QUrl &url) {
+            asked << url;
+            return opened;
+        });
+        const QString folder = QStringLiteral("/records/Spring Cup000");
+        page->showFolder(folder);
+        child<TabControl>("SSTab1")->setCurrentIndex(3);
+        QTRY_VERIFY(child<QPushButton>("cmdOpenFolder")->isVisible());
+        QTest::mouseClick(child<QPushButton>("cmdOpenFolder"), Qt::LeftButton);
+        QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(folder)});
+        auto *box = m_fixture->window->findChild<QMessageBox *>(QStringLiteral("msgFolder"));
+        QCOMPARE(box != nullptr, !opened);
+        if (!box)
+            return;
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(box->text().endsWith(folder));
+        QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+
+    void every_power_reads_on_the_table_and_the_chart()
+    {
+        const QTableWidget *powers = child<QTableWidget>("grdPowers");
+        const QColor table = powers->palette().color(QPalette::Base);
+        const QColor chart = child<CentresChart>("chart")->palette().color(QPalette::Window);
+        for (int row = 0; row < powers->rowCount(); ++row) {
+            const QTableWidgetItem *name = powers->item(row, 0);
+            const QColor ink = name->foreground().color();
+            QVERIFY2(contrast(ink, table) >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2").arg(name->text()).arg(contrast(ink, table))));
+            QVERIFY2(contrast(ink, chart) >= 4.5, qPrintable(name->text()));
+        }
     }
 
     void progress_shows_games_and_times()

@@ -105,6 +105,16 @@ private Q_SLOTS:
         for (const StandingsRow &row : expected.rows())
             names.append(QString::fromLatin1(row.name));
         QCOMPARE(columnTexts(table, 1), names);
+        // The page's statistics are the file's: the same entrants, in the same order, the same means.
+        const QTableWidget *figures = m_fixture->controls().child<QTableWidget>("grdStatistics");
+        QStringList ranked;
+        QStringList means;
+        for (const EntrantStatistics &entrant : statistics.table(kRecordedScoring).entrants) {
+            ranked.append(QString::fromLatin1(entrant.name));
+            means.append(QString::fromLatin1(scoreText(entrant.meanScore.at(0))));
+        }
+        QCOMPARE(columnTexts(figures, 1), ranked);
+        QCOMPARE(columnTexts(figures, 8), means);
 
         // The last game's page: its line-up and the centres of its last ownership report.
         const QTableWidget *powers = m_fixture->controls().child<QTableWidget>("grdPowers");

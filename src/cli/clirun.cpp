@@ -1,22 +1,18 @@
 #include "cli/clirun.h"
 
+#include "cli/gametag.h"
 #include "cli/standingstable.h"
 #include "model/setup.h"
 #include "runner/records/resumecheck.h"
+#include "runner/records/standingsfile.h"
 #include "runner/tournament/tournament.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTcpSocket>
 
 #include <cstdio>
 
 namespace {
-
-std::vector<qint32> gamesOf(const Setup &setup, qint32 rounds)
-{
-    return std::vector<qint32>(setup.lNumGames.begin(), setup.lNumGames.begin() + rounds);
-}
 
 void print(std::FILE *stream, const QString &text)
 {
@@ -27,15 +23,18 @@ void print(std::FILE *stream, const QString &text)
 } // namespace
 
 CliRun::CliRun(Setup &setup, const GeneralSetup &general, bool quiet, QObject *parent)
-    : QObject(parent), m_view(setup, general), m_socket(new QTcpSocket(this)),
-      m_tournament(std::make_unique<Tournament>(setup, m_view, *m_socket)),
-      m_progress(gamesOf(setup, general.iRounds)), m_quiet(quiet)
+    : QObject(parent), m_setup(setup), m_setUp(tournamentSetupOf(general, setup)),
+      m_socket(new QTcpSocket(this)), m_tournament(std::make_unique<Tournament>(setup, *m_socket)),
+      m_quiet(quiet)
 {
-    connect(&m_view, &TerminalView::folderShown, this, &CliRun::follow);
-    // The tournament tells it is idle from inside its own end; the reaction waits until that is done.
-    connect(&m_view, &TerminalView::idle, this, &CliRun::onIdle, Qt::QueuedConnection);
-    m_poll.setInterval(100);
-    connect(&m_poll, &QTimer::timeout, this, &CliRun::printNewLines);
+    connect(m_tournament.get(), &Tournament::gameLogged, this, &CliRun::onLogged);
+    connect(
+        m_tournament.get(), &Tournament::problemLogged, this,
+        [](const GameId &, const ProblemNote &problem) { print(stdout, problem.line + QLatin1Char('\n')); });
+    connect(m_tournament.get(), &Tournament::standingsChanged, this,
+            [this](const Standings &standings) { m_standings = standings.rows(); });
+    connect(m_tournament.get(), &Tournament::refused, this, &CliRun::onRefused);
+    connect(m_tournament.get(), &Tournament::finished, this, &CliRun::onFinished);
 }
 
 CliRun::~CliRun() = default;
@@ -52,22 +51,20 @@ void CliRun::start()
         this,
         [this] {
             if (!m_finished)
-                m_tournament->cmdRunClick();
+                m_tournament->Run(m_setUp);
         },
         Qt::QueuedConnection);
 }
 
 void CliRun::resume(const QString &folder, const ResumePoint &point)
 {
-    m_logStart = QFileInfo(QDir(folder).filePath(QStringLiteral("log.txt"))).size();
-    m_problemsStart = QFileInfo(QDir(folder).filePath(QStringLiteral("problems.txt"))).size();
     print(stdout,
           QStringLiteral("Resuming %1: %2\n").arg(QDir::toNativeSeparators(folder), point.description()));
     QMetaObject::invokeMethod(
         this,
         [this, folder, point] {
             if (!m_finished)
-                m_tournament->Resume(folder, point);
+                m_tournament->Resume(folder, point, m_setUp);
         },
         Qt::QueuedConnection);
 }
@@ -79,64 +76,66 @@ void CliRun::interrupt()
         return;
     }
     m_interrupted = true;
-    m_tournament->finishAfterGame();
     print(stderr,
-          QStringLiteral("rokal-cli: interrupted: the running game is played to its end, then the tournament "
-                         "ends; Ctrl+C again abandons it now\n"));
+          QStringLiteral(
+              "rokal-cli: interrupted: the running games are played to their end, then the tournament "
+              "ends; Ctrl+C again abandons it now\n"));
+    m_tournament->finishAfterGame();
 }
 
 void CliRun::abandon()
 {
     m_interrupted = true;
-    if (m_tournament->running())
-        print(stderr, QStringLiteral("rokal-cli: abandoning the tournament: every process is stopped\n"));
-    m_tournament->abandon();
-    finish(kInterrupted);
-}
-
-void CliRun::follow(const QString &folder)
-{
-    m_folder = folder;
-    m_log = std::make_unique<LineFollower>(QDir(folder).filePath(QStringLiteral("log.txt")), m_logStart);
-    m_problems = std::make_unique<LineFollower>(QDir(folder).filePath(QStringLiteral("problems.txt")),
-                                                m_problemsStart);
-    m_poll.start();
-}
-
-void CliRun::printNewLines()
-{
-    if (!m_log)
-        return;
-    for (const QString &line : m_log->newLines()) {
-        static const QLatin1String launchFailure(" - Cannot Start Game: ");
-        if (const qsizetype at = line.indexOf(launchFailure); at >= 0)
-            m_launchFailure = line.mid(at + launchFailure.size());
-        const QString decorated = m_progress.decorate(line);
-        if (!m_quiet && !line.isEmpty())
-            print(stdout, decorated + QLatin1Char('\n'));
-    }
-    for (const QString &line : m_problems->newLines())
-        if (!line.isEmpty())
-            print(stdout, line + QLatin1Char('\n'));
-}
-
-void CliRun::onIdle()
-{
-    printNewLines();
-    if (m_interrupted) {
+    if (!m_tournament->running()) {
         finish(kInterrupted);
         return;
     }
-    const QString how = m_view.status(2);
-    if (how == QLatin1String("Tournament Completed")) {
-        finish(kCompleted);
-        return;
+    print(stderr, QStringLiteral("rokal-cli: abandoning the tournament: every process is stopped\n"));
+    m_tournament->abandon();
+}
+
+int CliRun::exitStatus(TournamentOutcome::Ending ending)
+{
+    switch (ending) {
+    case TournamentOutcome::Ending::Completed:
+        return kCompleted;
+    case TournamentOutcome::Ending::GaveUpGames:
+        return kGaveUpGames;
+    case TournamentOutcome::Ending::Stopped:
+        return kStopped;
+    case TournamentOutcome::Ending::Interrupted:
+    case TournamentOutcome::Ending::Abandoned:
+        return kInterrupted;
     }
-    QString message = QStringLiteral("rokal-cli: the tournament stopped: ") + how;
-    if (!m_launchFailure.isEmpty())
-        message += QStringLiteral(": ") + m_launchFailure;
-    print(stderr, message + QLatin1Char('\n'));
+    return kStopped;
+}
+
+void CliRun::onLogged(const GameId &game, const QString &line)
+{
+    if (!m_quiet)
+        print(stdout,
+              (game.isGame() ? placeTag(m_setup.lNumGames, m_setUp.general.iRounds, game) : QString()) +
+                  line + QLatin1Char('\n'));
+}
+
+void CliRun::onRefused(const TournamentRefusal &refusal)
+{
+    print(stderr, QStringLiteral("rokal-cli: the tournament was not started: %1: %2\n")
+                      .arg(refusal.status, refusal.reason));
     finish(kStopped);
+}
+
+void CliRun::onFinished(const TournamentOutcome &outcome)
+{
+    if (outcome.ending == TournamentOutcome::Ending::Stopped)
+        print(stderr, QStringLiteral("rokal-cli: the tournament stopped: ") + outcome.statusWithReason() +
+                          QLatin1Char('\n'));
+    else if (outcome.ending == TournamentOutcome::Ending::GaveUpGames)
+        print(stderr, QStringLiteral("rokal-cli: the tournament gave games up: ") + outcome.summaryLine() +
+                          QLatin1Char('\n'));
+    m_folder = outcome.folder;
+    // A tournament that played every game is complete, even if Ctrl+C came during its last one.
+    finish(exitStatus(outcome.ending));
 }
 
 void CliRun::finish(int exitStatus)
@@ -144,10 +143,13 @@ void CliRun::finish(int exitStatus)
     if (m_finished)
         return;
     m_finished = true;
-    m_poll.stop();
-    printNewLines();
-    const QString standings = standingsTable(m_folder);
-    if (!standings.isEmpty())
-        print(stdout, (m_quiet ? QString() : QStringLiteral("\n")) + standings);
-    Q_EMIT finished(exitStatus);
+    if (!m_standings.isEmpty())
+        print(stdout, (m_quiet ? QString() : QStringLiteral("\n")) +
+                          alignedTable(csvRows(QString::fromLocal8Bit(standingsText(m_standings)))));
+    const QString intervals = intervalsTable(m_folder);
+    if (!intervals.isEmpty())
+        print(stdout, QStringLiteral("\n") + intervals);
+    // The tournament tells its end from inside it; the program ends once that is done.
+    QMetaObject::invokeMethod(
+        this, [this, exitStatus] { Q_EMIT finished(exitStatus); }, Qt::QueuedConnection);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "cli/gameprogress.h"
-#include "cli/linefollower.h"
-#include "cli/terminalview.h"
+#include "model/setupsection.h"
+#include "runner/tournament/outcome.h"
+#include "runner/tournament/standings.h"
+#include "runner/tournament/tournamentsetup.h"
 
+#include <QList>
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -15,9 +16,9 @@ struct ResumePoint;
 class Tournament;
 struct Setup;
 
-// One tournament played for the terminal: it starts the tournament, prints the lines of its
-// log (each game's with its place in the tournament) and of its problems as they are written,
-// reacts to Ctrl+C and SIGTERM, and at the end prints the standings and says how it ended.
+// One tournament played for the terminal: it starts the tournament and prints what its events
+// tell: the log lines (each game's with its place in the tournament, "[12/40] "), the problems,
+// and at the end the standings and how it ended. It reacts to Ctrl+C and SIGTERM.
 class CliRun : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
     // Exit statuses of rokal-cli.
     static constexpr int kCompleted = 0;
     static constexpr int kStopped = 1;
+    static constexpr int kGaveUpGames = 3;
     static constexpr int kInterrupted = 130;
 
     CliRun(Setup &setup, const GeneralSetup &general, bool quiet, QObject *parent = nullptr);
@@ -33,37 +35,32 @@ public:
     void setSeed(std::optional<quint32> seed);
     // Starts the tournament once the event loop runs.
     void start();
-    // Goes on with an interrupted tournament in its folder once the event loop runs; the lines
-    // its log already holds are not printed again.
+    // Goes on with an interrupted tournament in its folder once the event loop runs.
     void resume(const QString &folder, const ResumePoint &point);
-    // The first Ctrl+C: the running game is played to its end, then the tournament ends.
+    // The first Ctrl+C: the running games are played to their end, then the tournament ends.
     void interrupt();
     // A second Ctrl+C, or SIGTERM: everything stops now.
     void abandon();
+
+    // The exit status for a tournament that ended so.
+    static int exitStatus(TournamentOutcome::Ending ending);
 
 Q_SIGNALS:
     void finished(int exitStatus);
 
 private:
-    void follow(const QString &folder);
-    void printNewLines();
-    void onIdle();
+    void onLogged(const GameId &game, const QString &line);
+    void onRefused(const TournamentRefusal &refusal);
+    void onFinished(const TournamentOutcome &outcome);
     void finish(int exitStatus);
 
-    TerminalView m_view;
+    const Setup &m_setup;
+    TournamentSetup m_setUp;
     QTcpSocket *m_socket = nullptr;
     std::unique_ptr<Tournament> m_tournament;
-    GameProgress m_progress;
     bool m_quiet = false;
     bool m_interrupted = false;
     bool m_finished = false;
+    QList<StandingsRow> m_standings;
     QString m_folder;
-    // How much of the folder's log and problems were there before this run.
-    qint64 m_logStart = 0;
-    qint64 m_problemsStart = 0;
-    std::unique_ptr<LineFollower> m_log;
-    std::unique_ptr<LineFollower> m_problems;
-    QTimer m_poll;
-    // The reason in the last " - Cannot Start Game" line, for the message at the end.
-    QString m_launchFailure;
 };

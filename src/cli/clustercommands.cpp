@@ -4,9 +4,11 @@
 #include "cli/playgame.h"
 #include "cli/signalwatch.h"
 #include "model/plan.h"
+#include "model/setup.h"
 #include "runner/cluster/fragmentset.h"
 #include "runner/cluster/mergedfolder.h"
 #include "runner/cluster/plannedgame.h"
+#include "runner/tournament/gameplace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,6 +94,12 @@ int playGame(const CliOptions &options, Setup &setup, const GeneralSetup &genera
                                                    "--list-games prints it")
                                         .arg(options.cluster.game)
                                   : error));
+        return PlayGame::kCannotStart;
+    }
+    // Several jobs on one node each lend their game a port of its own.
+    if (!namesThePort(setup.sServerComm)) {
+        say(stderr, QStringLiteral("rokal-cli: the server's command line must hold {port}, so that each game "
+                                   "played on a node listens on the port it is lent\n"));
         return PlayGame::kCannotStart;
     }
     SignalWatch watch;

@@ -1,5 +1,6 @@
 // rokal-cli: a tournament without a window. Wiring only: the options, the stored settings and
 // the plan make the set-up, and CliRun plays it.
+#include "cli/botcheckcommand.h"
 #include "cli/clirun.h"
 #include "cli/clustercommands.h"
 #include "cli/options.h"
@@ -7,10 +8,12 @@
 #include "cli/signalwatch.h"
 #include "model/settingsstore.h"
 #include "model/setup.h"
+#include "model/wholefile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -32,6 +35,13 @@ std::unique_ptr<IniSettingsStore> openStore(const QString &path, QString *error)
         *error = QStringLiteral("cannot read the settings file %1").arg(path);
         return nullptr;
     }
+    // Read whole into memory, a file far larger than any settings file would cost its size.
+    if (QFileInfo(path).size() > kLargestSettingsFile) {
+        *error = QStringLiteral("the settings file %1 is larger than %2 bytes, which no settings file is")
+                     .arg(path)
+                     .arg(kLargestSettingsFile);
+        return nullptr;
+    }
     auto store = std::make_unique<IniSettingsStore>(path);
     if (!store->readable()) {
         *error = QStringLiteral("the settings file %1 is not an INI file Rokal can read").arg(path);
@@ -44,6 +54,9 @@ std::unique_ptr<IniSettingsStore> openStore(const QString &path, QString *error)
 
 int main(int argc, char *argv[])
 {
+    // A record file past the system's size limit is a failed write, like a full disk, rather than
+    // the end of the program with half a line on the disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication application(argc, argv);
     QString error;
     const std::optional<CliOptions> options = parseOptions(application.arguments(), &error);
@@ -76,6 +89,8 @@ int main(int argc, char *argv[])
     }
     if (options->cluster.command == ClusterOptions::Command::PlayGame)
         return playGame(*options, setup, *general);
+    if (options->checkBots)
+        return checkBots(setup, *general);
 
     SignalWatch watch;
     if (!watch.install(&error)) {

@@ -24,7 +24,12 @@ constexpr OptionRow kOptions[] = {
     {"games-at-once", "N",
      "Play N games at the same time, each on its own port (overrides the plan's; the server's "
      "command line needs {port})."},
+    {"records", "DIR", "Make the tournament folder in DIR (overrides the plan's records)."},
     {"quiet", nullptr, "Print only the problems and the standings."},
+    {"check-bots", nullptr,
+     "Check every configured bot whose command line holds {port}: start it alone against a server of its "
+     "own and wait for its name. Prints a table; exit status 0 when all pass, 1 otherwise."},
+    {"no-bot-check", nullptr, "Run without checking the bots the plan can seat before round 1."},
     {"help", nullptr, "Print this help and exit."},
     {"version", nullptr, "Print the version and exit."},
 };
@@ -88,6 +93,7 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
     const QString port = given(parser, "port", error);
     const QString seed = given(parser, "seed", error);
     const QString atOnce = given(parser, "games-at-once", error);
+    options.records = given(parser, "records", error);
     if (!error->isEmpty())
         return std::nullopt;
     if (parser.isSet(QStringLiteral("port"))) {
@@ -116,7 +122,8 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
         options.gamesAtOnce = static_cast<qint32>(*count);
     }
     // A resumed tournament goes on with the set-up its folder keeps, and nothing else.
-    for (const char *setUp : {"plan", "settings", "name", "address", "port", "seed", "games-at-once"}) {
+    for (const char *setUp :
+         {"plan", "settings", "name", "address", "port", "seed", "games-at-once", "records"}) {
         if (parser.isSet(QStringLiteral("resume")) && parser.isSet(QLatin1String(setUp))) {
             *error =
                 QStringLiteral("--resume goes on with the folder's own set-up: --%1 cannot be given with it")
@@ -126,11 +133,17 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
     }
     if (!readClusterOptions(parser, options.cluster, error))
         return std::nullopt;
+    if (parser.isSet(QStringLiteral("records")) && options.records.trimmed().isEmpty()) {
+        *error = QStringLiteral("--records is empty");
+        return std::nullopt;
+    }
     if (parser.isSet(QStringLiteral("name")) && options.name.trimmed().isEmpty()) {
         *error = QStringLiteral("--name is empty");
         return std::nullopt;
     }
     options.quiet = parser.isSet(QStringLiteral("quiet"));
+    options.checkBots = parser.isSet(QStringLiteral("check-bots"));
+    options.noBotCheck = parser.isSet(QStringLiteral("no-bot-check"));
     options.help = parser.isSet(QStringLiteral("help"));
     options.version = parser.isSet(QStringLiteral("version"));
     return options;

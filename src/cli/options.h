@@ -18,8 +18,13 @@ struct CliOptions
     std::optional<quint16> port;
     std::optional<quint32> seed;
     std::optional<qint32> gamesAtOnce;
+    // As given: a relative folder is taken from the directory rokal-cli was started in.
+    QString records;
     ClusterOptions cluster;
     bool quiet = false;
+    // --check-bots: check every configured bot and exit; --no-bot-check: run without the check.
+    bool checkBots = false;
+    bool noBotCheck = false;
     bool help = false;
     bool version = false;
 };

@@ -39,11 +39,22 @@ PlayGame::PlayGame(Setup &setup, const GeneralSetup &general, const PlannedGame 
     m_portFound = port.has_value();
     if (port)
         playing.sPort = QString::number(*port);
-    m_view = std::make_unique<TerminalView>(setup, playing);
-    m_tournament = std::make_unique<Tournament>(setup, *m_view, *m_socket);
+    m_setUp = tournamentSetupOf(playing, setup);
+    m_tournament = std::make_unique<Tournament>(setup, *m_socket);
     m_tournament->playOnly(game.round, game.game);
-    connect(m_view.get(), &TerminalView::idle, this, &PlayGame::onIdle, Qt::QueuedConnection);
-    connect(m_tournament.get(), &Tournament::gameEnding, this, [this] { m_summary = true; });
+    connect(m_tournament.get(), &Tournament::refused, this, [this](const TournamentRefusal &refusal) {
+        finish(kCannotStart, QStringLiteral("game %1 could not start: %2: %3")
+                                 .arg(m_game.text(), refusal.status, refusal.reason));
+    });
+    connect(m_tournament.get(), &Tournament::gameWindingDown, this, [this](const GameId &game, GameEnd end) {
+        if (end == GameEnd::Ended)
+            m_summaryTry = game.attempt;
+    });
+    // The tournament tells its end from inside it; the fragment is made once that is done.
+    connect(m_tournament.get(), &Tournament::finished, this, [this](const TournamentOutcome &outcome) {
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { onFinished(outcome); }, Qt::QueuedConnection);
+    });
 }
 
 PlayGame::~PlayGame() = default;
@@ -85,7 +96,7 @@ void PlayGame::play()
     }
     m_started = QDateTime::currentDateTimeUtc();
     m_tournament->setProgramDirectory(m_working);
-    m_tournament->cmdRunClick();
+    m_tournament->Run(m_setUp);
 }
 
 void PlayGame::abandon()
@@ -94,19 +105,19 @@ void PlayGame::abandon()
     finish(kInterrupted, QStringLiteral("interrupted: every process is stopped and no fragment is made"));
 }
 
-void PlayGame::onIdle()
+void PlayGame::onFinished(const TournamentOutcome &outcome)
 {
-    const QString how = m_view->status(2);
-    if (how != QLatin1String("Tournament Completed")) {
-        finish(kCannotStart, QStringLiteral("game %1 could not start: %2").arg(m_game.text(), how));
+    const bool summary = outcome.ending == TournamentOutcome::Ending::Completed;
+    if (!summary && outcome.ending != TournamentOutcome::Ending::GaveUpGames) {
+        finish(kCannotStart,
+               QStringLiteral("game %1 could not start: %2").arg(m_game.text(), outcome.statusWithReason()));
         return;
     }
     FragmentIni ini;
     ini.round = m_game.round;
     ini.game = m_game.game;
-    const Game *last = m_tournament->currentGame();
-    ini.tries = last ? last->number().attempt : 1;
-    ini.ending = m_summary ? FragmentIni::Ending::Summary : FragmentIni::Ending::GaveUp;
+    ini.tries = summary ? m_summaryTry : outcome.givenUp.constFirst().attempt;
+    ini.ending = summary ? FragmentIni::Ending::Summary : FragmentIni::Ending::GaveUp;
     ini.host = QSysInfo::machineHostName();
     ini.started = m_started;
     ini.ended = QDateTime::currentDateTimeUtc();
@@ -123,12 +134,12 @@ void PlayGame::onIdle()
         return;
     }
     const QString fragment = QDir(m_fragments).filePath(m_game.fragmentName());
-    finish(m_summary ? kSummary : kGivenUp,
-           m_summary ? QStringLiteral("game %1 ended with its summary: %2").arg(m_game.text(), fragment)
-                     : QStringLiteral("game %1 was given up after %2 tries: %3")
-                           .arg(m_game.text())
-                           .arg(ini.tries)
-                           .arg(fragment));
+    finish(summary ? kSummary : kGivenUp,
+           summary ? QStringLiteral("game %1 ended with its summary: %2").arg(m_game.text(), fragment)
+                   : QStringLiteral("game %1 was given up after %2 tries: %3")
+                         .arg(m_game.text())
+                         .arg(ini.tries)
+                         .arg(fragment));
 }
 
 void PlayGame::finish(int exitStatus, const QString &message)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "cli/terminalview.h"
 #include "model/setupsection.h"
 #include "runner/cluster/plannedgame.h"
+#include "runner/tournament/outcome.h"
+#include "runner/tournament/tournamentsetup.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -44,7 +45,7 @@ Q_SIGNALS:
 
 private:
     void play();
-    void onIdle();
+    void onFinished(const TournamentOutcome &outcome);
     void finish(int exitStatus, const QString &message);
 
     Setup &m_setup;
@@ -53,11 +54,12 @@ private:
     QString m_fragments;
     // The folder the game is played in, beside its fragment-to-be, under a temporary name.
     QString m_working;
-    std::unique_ptr<TerminalView> m_view;
+    TournamentSetup m_setUp;
     QTcpSocket *m_socket = nullptr;
     std::unique_ptr<Tournament> m_tournament;
     QDateTime m_started;
     bool m_portFound = false;
-    bool m_summary = false;
+    // The try that reached the summary.
+    qint16 m_summaryTry = 1;
     bool m_finished = false;
 };

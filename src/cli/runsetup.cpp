@@ -7,6 +7,8 @@
 #include "model/setupsection.h"
 #include "runner/records/tournamentfiles.h"
 
+#include <QDir>
+
 std::optional<GeneralSetup> prepareRun(const CliOptions &options, const SettingsStore &store, Setup &setup,
                                        QString *error)
 {
@@ -32,7 +34,12 @@ std::optional<GeneralSetup> prepareRun(const CliOptions &options, const Settings
         general.sPort = QString::number(*options.port);
     if (options.gamesAtOnce)
         general.iGamesAtOnce = *options.gamesAtOnce;
+    if (!options.records.isEmpty())
+        general.sRecords = QDir::current().absoluteFilePath(options.records.trimmed());
     general.sName = general.sName.trimmed();
+    // Checking the bots makes no tournament folder, so it needs no name.
+    if (options.checkBots && general.sName.isEmpty())
+        return general;
     if (general.sName.isEmpty()) {
         *error = QStringLiteral("the tournament has no name: give --name NAME, or name = NAME in the plan");
         return std::nullopt;

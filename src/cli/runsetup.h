@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/options.h"
-#include "cli/terminalview.h"
+#include "model/setupsection.h"
 
 #include "runner/records/resumecheck.h"
 

@@ -1,5 +1,7 @@
 #include "cli/standingstable.h"
 
+#include "runner/records/statsfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -59,15 +61,43 @@ QString alignedTable(const QList<QStringList> &rows)
             else
                 cells << (last ? cell : cell.leftJustified(widths[column]));
         }
-        table += cells.join(QStringLiteral("  ")) + QLatin1Char('\n');
+        // A row whose last cells are empty ends at its last text, not in a run of blanks.
+        QString line = cells.join(QStringLiteral("  "));
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        table += line + QLatin1Char('\n');
     }
     return table;
 }
 
-QString standingsTable(const QString &folder)
+QString intervalsTable(const QString &folder)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("standings.txt")));
+    QFile file(QDir(folder).filePath(QStringLiteral("stats.csv")));
     if (folder.isEmpty() || !file.open(QIODevice::ReadOnly))
         return QString();
-    return alignedTable(csvRows(QString::fromLocal8Bit(file.readAll())));
+    const QList<QStringList> rows = csvRows(QString::fromLocal8Bit(file.readAll()));
+    if (rows.isEmpty())
+        return QString();
+    const QString system = QString::fromLatin1(scoringName(kRecordedScoring));
+    const QStringList wanted = {"Rank",
+                                "Name",
+                                "Version",
+                                "Games",
+                                "Solo %",
+                                "Leader %",
+                                "Survivor %",
+                                "Mean " + system,
+                                system + " Low 95%",
+                                system + " High 95%"};
+    QList<qsizetype> columns;
+    for (const QString &title : wanted)
+        columns << rows.first().indexOf(title);
+    QList<QStringList> table;
+    for (const QStringList &row : rows) {
+        QStringList picked;
+        for (const qsizetype column : columns)
+            picked << row.value(column);
+        table << picked;
+    }
+    return alignedTable(table);
 }

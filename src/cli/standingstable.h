@@ -13,5 +13,8 @@ QList<QStringList> csvRows(const QString &text);
 // right, two blanks between columns; one line per row, each ended by "\n".
 QString alignedTable(const QList<QStringList> &rows);
 
-// The standings file of a tournament folder as an aligned table; empty when there is none.
-QString standingsTable(const QString &folder);
+// The statistics file of a tournament folder as an aligned table of the figures per game with
+// their 95 % intervals: Rank, Name, Version, Games, Solo %, Leader %, Survivor %, the mean score
+// of the system the file measures by and its interval's low and high ends, one row per entrant and
+// the row "All"; empty when there is none.
+QString intervalsTable(const QString &folder);

@@ -14,15 +14,6 @@
 QByteArray centreRecordLines(int round, int game, int attempt, const QString &year,
                              const QList<CentreOwnership> &centres);
 
-// results.txt: round,game,attempt,summary year,power,name,version,centres,elimination year, e.g.
-// "1,2,1,1910,3,Alpha,1.0,7," for a survivor and "1,2,1,1910,2,Beta,2,0,1905" for an eliminated power.
-// Names and versions go out byte for byte, commas included, except that a control byte (below 32, or 127)
-// becomes "?": a line break inside a name would otherwise split the record in two.
-QByteArray resultRecordLine(int round, int game, int attempt, int summaryYear, const PowerResult &result);
-
-// debug.txt: every byte of the message as three decimal digits and a blank, "002 000 000 060 ".
-QByteArray debugRecordLine(const QByteArray &message);
-
 // "Game  2 of  5": each number is written with a blank where a minus sign would go.
 QString gameStatusText(int game, int games);
 

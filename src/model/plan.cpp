@@ -1,19 +1,37 @@
 #include "model/plan.h"
 
-#include <QFile>
+#include "model/wholefile.h"
+
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <map>
 
 namespace {
 
-const QStringList kTournamentKeys = {QStringLiteral("name"),       QStringLiteral("address"),
-                                     QStringLiteral("port"),       QStringLiteral("rounds"),
-                                     QStringLiteral("logCenters"), QStringLiteral("logMoves"),
-                                     QStringLiteral("gamesAtOnce")};
+const QStringList kTournamentKeys = {
+    QStringLiteral("name"),        QStringLiteral("address"),    QStringLiteral("port"),
+    QStringLiteral("rounds"),      QStringLiteral("logCenters"), QStringLiteral("logMoves"),
+    QStringLiteral("gamesAtOnce"), QStringLiteral("relay"),      QStringLiteral("checkBots"),
+    QStringLiteral("sameLineUp"),  QStringLiteral("records")};
+
+// The switches a plan may leave to the settings.
+struct SwitchKey
+{
+    const char *key;
+    std::optional<bool> Plan::*field;
+};
+const SwitchKey kSwitchKeys[] = {
+    {"relay", &Plan::relay}, {"checkBots", &Plan::checkBots}, {"sameLineUp", &Plan::sameLineUp}};
+
+const SwitchKey *switchNamed(const QString &key)
+{
+    for (const SwitchKey &switchKey : kSwitchKeys)
+        if (key.compare(QLatin1String(switchKey.key), Qt::CaseInsensitive) == 0)
+            return &switchKey;
+    return nullptr;
+}
 
 QString quoted(const QString &text)
 {
@@ -54,21 +72,26 @@ std::optional<bool> yesOrNo(const QString &text)
     return std::nullopt;
 }
 
-// The reading of one file, line by line. Each step returns false after setting the error.
+// The reading of one file, line by line. Each step returns false after noting its error; the
+// reading goes on, so that every error of the file is found at once.
 class PlanReader
 {
 public:
     bool readLine(int line, const QString &text);
     bool finish();
     Plan plan;
-    QString error;
+    // Why each line at fault is, by its line, as "line N: why".
+    std::multimap<int, QString> errors;
+    QString errorText() const;
 
 private:
     enum class Section
     {
         None,
         Tournament,
-        Round
+        Round,
+        // A section whose heading was at fault: its keys are passed over, as they belong nowhere.
+        PassedOver
     };
 
     bool fail(int line, const QString &message);
@@ -87,12 +110,22 @@ private:
     // Round sections by number, with their lines; checked against rounds at the end.
     std::map<int, PlanRound> m_rounds;
     std::map<int, int> m_roundLines;
+    // A rounds line at fault leaves the number unknown, so no round is past it.
+    bool m_roundsUnknown = false;
 };
 
 bool PlanReader::fail(int line, const QString &message)
 {
-    error = QStringLiteral("line %1: %2").arg(line).arg(message);
+    errors.emplace(line, QStringLiteral("line %1: %2").arg(line).arg(message));
     return false;
+}
+
+QString PlanReader::errorText() const
+{
+    QStringList lines;
+    for (const auto &[line, text] : errors)
+        lines << text;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString PlanReader::sectionName() const
@@ -129,14 +162,17 @@ bool PlanReader::openSection(int line, const QString &name)
         m_section = Section::Round;
         m_round = round.captured(1).toInt();
     } else {
+        m_section = Section::PassedOver;
         return fail(line,
                     QStringLiteral("unknown section [%1]: a plan has [tournament] and [round1] to [round%2]")
                         .arg(name, QString::number(Plan::kMostRounds)));
     }
     const QString key = sectionName();
-    if (m_sectionLines.contains(key))
+    if (m_sectionLines.contains(key)) {
+        m_section = Section::PassedOver;
         return fail(line, QStringLiteral("%1 is given twice (first on line %2)")
                               .arg(key, QString::number(m_sectionLines[key])));
+    }
     m_sectionLines.insert(key, line);
     m_keyLines.clear();
     if (m_section == Section::Round) {
@@ -151,6 +187,8 @@ bool PlanReader::readKey(int line, const QString &key, const QString &value)
     if (m_section == Section::None)
         return fail(line, QStringLiteral("%1 comes before any section: start with [tournament] or [round1]")
                               .arg(quoted(key)));
+    if (m_section == Section::PassedOver)
+        return true;
     // Bot lines repeat by design; each bot is checked for repeats by name instead.
     if (m_section == Section::Round && key.compare(QLatin1String("bot"), Qt::CaseInsensitive) == 0)
         return botLine(line, value);
@@ -167,10 +205,10 @@ bool PlanReader::tournamentKey(int line, const QString &key, const QString &valu
     const auto is = [&key](const char *name) {
         return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    if (is("name") || is("address")) {
+    if (is("name") || is("address") || is("records")) {
         if (value.isEmpty())
             return fail(line, QStringLiteral("%1 is empty: leave the line out, or give it a value").arg(key));
-        (is("name") ? plan.name : plan.address) = value;
+        (is("name") ? plan.name : is("address") ? plan.address : plan.records) = value;
     } else if (is("port")) {
         const std::optional<qint32> port = wholeNumber(value, 1, 65535);
         if (!port)
@@ -178,6 +216,7 @@ bool PlanReader::tournamentKey(int line, const QString &key, const QString &valu
         plan.port = static_cast<quint16>(*port);
     } else if (is("rounds")) {
         const std::optional<qint32> rounds = wholeNumber(value, 1, Plan::kMostRounds);
+        m_roundsUnknown = !rounds;
         if (!rounds)
             return fail(line, wholeNumberWanted(QStringLiteral("rounds"), 1, Plan::kMostRounds, value));
         plan.rounds = *rounds;
@@ -187,6 +226,11 @@ bool PlanReader::tournamentKey(int line, const QString &key, const QString &valu
             return fail(line,
                         wholeNumberWanted(QStringLiteral("gamesAtOnce"), 1, Plan::kMostGamesAtOnce, value));
         plan.gamesAtOnce = *count;
+    } else if (const SwitchKey *switchKey = switchNamed(key)) {
+        const std::optional<bool> choice = yesOrNo(value);
+        if (!choice)
+            return fail(line, QStringLiteral("%1 must be yes or no, not %2").arg(key, quoted(value)));
+        plan.*(switchKey->field) = *choice;
     } else if (is("logCenters") || is("logMoves")) {
         const std::optional<bool> choice = yesOrNo(value);
         if (!choice)
@@ -250,15 +294,15 @@ bool PlanReader::finish()
 {
     plan.roundPlans.assign(static_cast<size_t>(plan.rounds), PlanRound());
     for (const auto &[number, round] : m_rounds) {
-        if (number > plan.rounds)
-            return fail(m_roundLines[number],
-                        QStringLiteral("[round%1] is past the last round: rounds = %2 in "
-                                       "[tournament]")
-                            .arg(number)
-                            .arg(plan.rounds));
-        plan.roundPlans[static_cast<size_t>(number - 1)] = round;
+        if (number <= plan.rounds)
+            plan.roundPlans[static_cast<size_t>(number - 1)] = round;
+        else if (!m_roundsUnknown)
+            fail(m_roundLines[number], QStringLiteral("[round%1] is past the last round: rounds = %2 in "
+                                                      "[tournament]")
+                                           .arg(number)
+                                           .arg(plan.rounds));
     }
-    return true;
+    return errors.empty();
 }
 
 QString yesNo(bool choice)
@@ -272,14 +316,10 @@ std::optional<Plan> readPlan(const QString &text, QString *error)
 {
     PlanReader reader;
     const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!reader.readLine(i + 1, lines.at(i))) {
-            *error = reader.error;
-            return std::nullopt;
-        }
-    }
+    for (int i = 0; i < lines.size(); ++i)
+        reader.readLine(i + 1, lines.at(i));
     if (!reader.finish()) {
-        *error = reader.error;
+        *error = reader.errorText();
         return std::nullopt;
     }
     return reader.plan;
@@ -300,6 +340,11 @@ QString planText(const Plan &plan)
     // One game at a time needs no line, so such plans read as they always did.
     if (plan.gamesAtOnce > 1)
         lines << QStringLiteral("gamesAtOnce = %1").arg(plan.gamesAtOnce);
+    if (!plan.records.isEmpty())
+        lines << QStringLiteral("records = ") + plan.records;
+    for (const SwitchKey &switchKey : kSwitchKeys)
+        if (const std::optional<bool> choice = plan.*(switchKey.field))
+            lines << QLatin1String(switchKey.key) + QStringLiteral(" = ") + yesNo(*choice);
     for (size_t i = 0; i < plan.roundPlans.size(); ++i) {
         const PlanRound &round = plan.roundPlans[i];
         lines << QString() << QStringLiteral("[round%1]").arg(i + 1)
@@ -314,13 +359,12 @@ QString planText(const Plan &plan)
 
 std::optional<Plan> readPlanFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the plan %1: %2").arg(path, file.errorString());
+    const std::optional<QByteArray> text =
+        readSmallFile(path, kLargestSettingsFile, QStringLiteral("plan"), error);
+    if (!text)
         return std::nullopt;
-    }
     QString why;
-    std::optional<Plan> plan = readPlan(QString::fromUtf8(file.readAll()), &why);
+    std::optional<Plan> plan = readPlan(QString::fromUtf8(*text), &why);
     if (!plan)
         *error = path + QStringLiteral(": ") + why;
     return plan;
@@ -328,9 +372,9 @@ std::optional<Plan> readPlanFile(const QString &path, QString *error)
 
 bool writePlanFile(const QString &path, const Plan &plan, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(planText(plan).toUtf8()) >= 0 && file.commit())
+    QString why;
+    if (saveWholeFile(path, planText(plan).toUtf8(), &why))
         return true;
-    *error = QStringLiteral("cannot write the plan %1: %2").arg(path, file.errorString());
+    *error = QStringLiteral("cannot write the plan %1: %2").arg(path, why);
     return false;
 }

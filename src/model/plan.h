@@ -15,6 +15,10 @@
 //     logCenters = yes
 //     logMoves = no
 //     gamesAtOnce = 1
+//     records = /srv/rokal/records
+//     relay = yes
+//     checkBots = yes
+//     sameLineUp = no
 //
 //     [round1]
 //     games = 3
@@ -60,10 +64,17 @@ struct Plan
     // Games played at the same time, each on its own port (the server's command line then
     // needs {port}). Whether this machine has the processors for them is checked at the run.
     qint32 gamesAtOnce = 1;
+    // Where the tournament folders are made; empty when the file does not say.
+    QString records;
+    // The handling of the bots, each left as the settings have it unless the file says:
+    // relay = no, checkBots = no, sameLineUp = yes.
+    std::optional<bool> relay;
+    std::optional<bool> checkBots;
+    std::optional<bool> sameLineUp;
 };
 
-// Reads a plan from the text of its file. On a bad line *error says which line and why, and
-// nothing is returned.
+// Reads a plan from the text of its file. When lines are at fault *error names every one of
+// them, one a line ("line 3: ..."), and nothing is returned.
 std::optional<Plan> readPlan(const QString &text, QString *error);
 
 // The text of the file for a plan, which readPlan reads back to the same plan.

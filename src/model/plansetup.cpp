@@ -27,26 +27,29 @@ QString configuredNames(const Bots &bots)
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
 
+// Every bot line that names no configured bot, or more than one, is an error of its own.
 bool checkNames(const Plan &plan, const Bots &bots, QString *error)
 {
+    QStringList errors;
     for (const PlanRound &round : plan.roundPlans) {
         for (const PlanLimits &limits : round.limits) {
             const qsizetype count = botsNamed(bots, limits.bot).size();
             if (count == 1)
                 continue;
-            *error = count == 0
-                         ? QStringLiteral("line %1: no configured bot is named \"%2\" (configured: %3)")
-                               .arg(limits.line)
-                               .arg(limits.bot, configuredNames(bots))
-                         : QStringLiteral("line %1: %2 configured bots are named \"%3\": rename one in "
-                                          "Configuration")
-                               .arg(limits.line)
-                               .arg(count)
-                               .arg(limits.bot);
-            return false;
+            errors << (count == 0
+                           ? QStringLiteral("line %1: no configured bot is named \"%2\" (configured: %3)")
+                                 .arg(limits.line)
+                                 .arg(limits.bot, configuredNames(bots))
+                           : QStringLiteral("line %1: %2 configured bots are named \"%3\": rename one "
+                                            "in Configuration")
+                                 .arg(limits.line)
+                                 .arg(count)
+                                 .arg(limits.bot));
         }
     }
-    return true;
+    if (!errors.isEmpty())
+        *error = errors.join(QLatin1Char('\n'));
+    return errors.isEmpty();
 }
 
 bool hasLimits(const Bot &bot, qint32 rounds)
@@ -70,6 +73,9 @@ bool applyPlan(const Plan &plan, Setup &setup, QString *error)
 {
     if (!checkNames(plan, setup.objBots, error))
         return false;
+    setup.bRelay = plan.relay.value_or(setup.bRelay);
+    setup.bCheckBots = plan.checkBots.value_or(setup.bCheckBots);
+    setup.bSameLineUp = plan.sameLineUp.value_or(setup.bSameLineUp);
     setup.lNumGames = Setup::filledGames();
     for (const auto &bot : setup.objBots) {
         for (qint16 round = 0; round < Bot::kRounds; ++round) {
@@ -101,6 +107,8 @@ void takeGeneral(const Plan &plan, GeneralSetup &general)
     general.bLogCenters = plan.logCentres;
     general.bLogMoves = plan.logMoves;
     general.iGamesAtOnce = plan.gamesAtOnce;
+    if (!plan.records.isEmpty())
+        general.sRecords = plan.records;
 }
 
 std::optional<Plan> planOfSetup(const GeneralSetup &general, const Setup &setup, QString *error)
@@ -121,6 +129,14 @@ std::optional<Plan> planOfSetup(const GeneralSetup &general, const Setup &setup,
     plan.logCentres = general.bLogCenters;
     plan.logMoves = general.bLogMoves;
     plan.gamesAtOnce = std::max(general.iGamesAtOnce, 1);
+    plan.records = general.sRecords.trimmed();
+    // Only what differs from the start values, so a plan of a plain set-up reads as before.
+    if (!setup.bRelay)
+        plan.relay = false;
+    if (!setup.bCheckBots)
+        plan.checkBots = false;
+    if (setup.bSameLineUp)
+        plan.sameLineUp = true;
     const qint32 rounds = std::clamp(general.iRounds, 1, Plan::kMostRounds);
     plan.rounds = rounds;
     plan.roundPlans.assign(static_cast<size_t>(rounds), PlanRound());

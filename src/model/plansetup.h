@@ -14,7 +14,8 @@ struct Setup;
 
 // Replaces the whole round plan of the set-up with the plan's: rounds and bots that the plan
 // leaves out get one game and limits of 0. A bot name that no configured bot has, or that two
-// have, is refused with its line in *error, and the set-up is then left as it was.
+// have, is refused with its line in *error, and the set-up is then left as it was. The switches
+// the plan sets (relay, checkBots, sameLineUp) replace the set-up's; the others stay.
 bool applyPlan(const Plan &plan, Setup &setup, QString *error);
 
 // The values of the General page that the plan gives replace those in general.

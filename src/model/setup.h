@@ -33,6 +33,13 @@ struct Setup
     qint32 iMaxTries = 0;
     // The processes write to Rokal's own terminal instead of files in the tournament folder.
     bool bOutputToTerminal = false;
+    // A bot whose command line or directory holds "{port}" reaches the server through a relay
+    // of its seat, which reads what the two say.
+    bool bRelay = true;
+    // Run first checks that every bot the plan can seat starts and says its name.
+    bool bCheckBots = true;
+    // A failed or timed-out try is tried again with the seats it had, not a fresh draw.
+    bool bSameLineUp = false;
     Bots objBots;
     qint16 iNextID = 1;
     GamesPerRound lNumGames = filledGames();

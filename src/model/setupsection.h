@@ -20,6 +20,8 @@ struct GeneralSetup
     bool bLogMoves = false;
     // Games played at the same time, each on its own port: 1 to the number of processors.
     qint32 iGamesAtOnce = 1;
+    // Where the tournament folders are made; empty for the program's folder (see recordsBase).
+    QString sRecords;
 };
 
 // The most games at once: one per processor of this machine.

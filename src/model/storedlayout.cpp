@@ -66,10 +66,11 @@ StoredKey<Record> wholeKey(const char *key, const char *startText, qint32 Record
             }};
 }
 
-template <typename Record> StoredKey<Record> flagKey(const char *key, bool Record::*field)
+template <typename Record>
+StoredKey<Record> flagKey(const char *key, bool Record::*field, bool startOn = false)
 {
     return {
-        QLatin1String(key), QStringLiteral("0"),
+        QLatin1String(key), startOn ? QStringLiteral("1") : QStringLiteral("0"),
         [field](const Record &record) { return record.*field ? QStringLiteral("1") : QStringLiteral("0"); },
         [field](const QString &text, Record &record) {
             const std::optional<qint32> value = wholeWithin(text, 0, 1);
@@ -125,7 +126,11 @@ const std::vector<StoredSection<Setup>> &configurationSections()
         // What follows a failed try, and where the programs' output goes.
         {QStringLiteral("games"),
          {wholeKey("iMaxTries", "0", &Setup::iMaxTries, 0, kMostTries),
-          flagKey("bOutputToTerminal", &Setup::bOutputToTerminal)}},
+          flagKey("bOutputToTerminal", &Setup::bOutputToTerminal),
+          flagKey("bSameLineUp", &Setup::bSameLineUp)}},
+        // The relay of each seat and the check of the bots before round 1.
+        {QStringLiteral("relay"),
+         {flagKey("bRelay", &Setup::bRelay, true), flagKey("bCheckBots", &Setup::bCheckBots, true)}},
     };
     return sections;
 }
@@ -157,6 +162,7 @@ const StoredSection<GeneralSetup> &generalSection()
             flagKey("bLogCenters", &GeneralSetup::bLogCenters),
             flagKey("bLogMoves", &GeneralSetup::bLogMoves),
             wholeKey("iGamesAtOnce", "1", &GeneralSetup::iGamesAtOnce, 1, mostGamesAtOnce()),
+            textKey("sRecords", "", &GeneralSetup::sRecords, anyText),
         }};
     return section;
 }

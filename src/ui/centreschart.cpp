@@ -32,9 +32,11 @@ QPointF pointAt(const QRect &plot, int firstYear, int lastYear, int top, int yea
 
 QColor powerColour(int power)
 {
+    // Dark enough to be read on the light green of the powers' table, a contrast of at least
+    // 4.5 to 1, and on the chart's white.
     static const std::array<QColor, kPowers> colours = {
-        QColor(200, 30, 30), QColor(20, 30, 140),  QColor(70, 160, 230), QColor(70, 70, 70),
-        QColor(30, 150, 40), QColor(140, 60, 170), QColor(215, 170, 0)};
+        QColor(200, 30, 30), QColor(20, 30, 140),  QColor(0, 90, 200), QColor(70, 70, 70),
+        QColor(20, 120, 30), QColor(140, 60, 170), QColor(140, 90, 0)};
     return power >= 1 && power <= kPowers ? colours.at(static_cast<size_t>(power - 1)) : QColor(Qt::black);
 }
 

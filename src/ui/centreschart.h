@@ -26,6 +26,6 @@ private:
     QList<YearCentres> m_history;
 };
 
-// The colour a power is drawn in: Austria red, England navy, France light blue, Germany dark grey,
-// Italy green, Russia purple, Turkey gold.
+// The colour a power is drawn in: Austria red, England navy, France blue, Germany dark grey,
+// Italy green, Russia purple, Turkey dark gold.
 QColor powerColour(int power);

@@ -4,6 +4,7 @@
 #include "model/plansetup.h"
 #include "model/settingsstore.h"
 #include "runner/records/resumecheck.h"
+#include "runner/tournament/statusboard.h"
 #include "runner/tournament/tournament.h"
 #include "ui/configurationroundtrip.h"
 #include "ui/formkit.h"
@@ -66,7 +67,8 @@ frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_s
     buildControls();
     ws = new QTcpSocket(this);
     TournamentView &view = *this;
-    m_tournament = std::make_unique<Tournament>(m_setup, view, *ws);
+    m_tournament = std::make_unique<Tournament>(m_setup, *ws);
+    m_statusBoard = new StatusBoard(*m_tournament, view, this);
     connect(cmdRun, &QPushButton::clicked, this, &frmRokal::cmdRunClick);
     load();
 }
@@ -110,6 +112,7 @@ void frmRokal::buildControls()
 
     connect(cmdConfigure, &QPushButton::clicked, this, &frmRokal::cmdConfigureClick);
     connect(cmdResume, &QPushButton::clicked, this, &frmRokal::cmdResumeClick);
+    connect(cmdRecords, &QPushButton::clicked, this, &frmRokal::cmdRecordsClick);
     m_resumePrompt = new ResumePrompt(
         this, [this](const QString &folder, const ResumePoint &point) { startResumed(folder, point); });
     connect(m_rounds->cmdSavePlan, &QPushButton::clicked, this, &frmRokal::cmdSavePlanClick);
@@ -132,6 +135,13 @@ template <typename Page> Page *frmRokal::fillPage(Page *page)
 
 void frmRokal::buildGeneralPage(QWidget *page)
 {
+    // Above the name, in the page's free top: where the tournament folders are made.
+    label(page, "lblRecords", QStringLiteral("Records Folder"), QRect(80, 48, 97, 21));
+    txtRecords = entryBox(page, "txtRecords", QRect(224, 48, 137, 21));
+    txtRecords->setPlaceholderText(QStringLiteral("the program's folder"));
+    txtRecords->setToolTip(QStringLiteral("Where the tournament folders are made; empty for the program's "
+                                          "folder, a relative folder is taken from there"));
+    cmdRecords = button(page, "cmdRecords", QStringLiteral("Choose\u2026"), QRect(376, 46, 81, 25));
     label(page, "Label4", QStringLiteral("Tournament Name"), QRect(80, 80, 97, 21));
     txtName = entryBox(page, "txtName", QRect(224, 80, 137, 21));
     // Beside the name, in the page's free right-hand margin: the name of a resumed tournament
@@ -159,9 +169,10 @@ void frmRokal::buildGeneralPage(QWidget *page)
                      QRect(40, 56, 145, 17));
 
     auto *places = new GrowingPlaces(page, kPageSize);
-    for (const char *name : {"Label4", "Label2", "Label3", "Label5", "Label7"})
+    for (const char *name : {"lblRecords", "Label4", "Label2", "Label3", "Label5", "Label7"})
         places->follow(page->findChild<QLabel *>(QLatin1String(name)), kFormLabel);
-    places->follow({txtName, txtIP, txtPort}, kFormBox);
+    places->follow({txtRecords, txtName, txtIP, txtPort}, kFormBox);
+    places->follow(cmdRecords, kFormButton);
     places->follow({txtRounds, udRounds, txtGamesAtOnce, udGamesAtOnce}, kFormLabel);
     places->follow(cmdResume, kFormButton);
     places->follow(Frame1, kFormMiddle);
@@ -196,7 +207,7 @@ void frmRokal::cmdRunClick()
     // The set-up is kept as it is run; Pause and Continue change nothing of it.
     if (!m_tournament->running())
         saveSetup();
-    m_tournament->cmdRunClick();
+    m_tournament->cmdRunClick(tournamentSetup());
 }
 
 void frmRokal::EnableControls(bool bEnabled)
@@ -219,7 +230,9 @@ void frmRokal::EnableControls(bool bEnabled)
                                        m_rounds->cmbRound,
                                        m_rounds->cmdLoadPlan,
                                        cmdConfigure,
-                                       cmdResume};
+                                       cmdResume,
+                                       txtRecords,
+                                       cmdRecords};
     for (QWidget *control : controls)
         control->setEnabled(bEnabled);
 }
@@ -292,29 +305,14 @@ void frmRokal::cmdLoadPlanClick()
     txtRoundsChanged();
 }
 
-QString frmRokal::tournamentName() const
+QString frmRokal::recordsFolder() const
 {
-    return txtName->text();
-}
-
-QString frmRokal::roundsText() const
-{
-    return txtRounds->text();
-}
-
-QString frmRokal::serverHost() const
-{
-    return txtIP->text();
+    return txtRecords->text();
 }
 
 int frmRokal::gamesAtOnce() const
 {
     return static_cast<int>(txtGamesAtOnce->number());
-}
-
-QString frmRokal::serverPort() const
-{
-    return txtPort->text();
 }
 
 bool frmRokal::logCentresTicked() const
@@ -325,11 +323,6 @@ bool frmRokal::logCentresTicked() const
 bool frmRokal::logMovesTicked() const
 {
     return chkMoves->checkState() == Qt::Checked;
-}
-
-QString frmRokal::firstRowBotId() const
-{
-    return m_rounds->firstRowBotId();
 }
 
 void frmRokal::setRunCaption(const QString &caption)
@@ -357,6 +350,11 @@ void frmRokal::reportProblem(const QString &line)
 void frmRokal::showStandings(const Standings &standings)
 {
     m_standings->showStandings(standings);
+}
+
+void frmRokal::showStatistics(const Statistics &statistics)
+{
+    m_standings->showStatistics(statistics);
 }
 
 void frmRokal::showLiveGame(const LiveGame &game)

@@ -2,6 +2,7 @@
 
 #include "model/setup.h"
 #include "model/setupsection.h"
+#include "runner/tournament/tournamentsetup.h"
 #include "runner/tournament/tournamentview.h"
 
 #include <QWidget>
@@ -21,6 +22,7 @@ class RoundsPage;
 class SettingsStore;
 class Standings;
 class StandingsPage;
+class StatusBoard;
 class StatusPanels;
 class TabControl;
 class Tournament;
@@ -46,6 +48,7 @@ public:
     Setup &setup() { return m_setup; }
     RoundsPage *roundsPage() const { return m_rounds; }
     void showStandings(const Standings &standings) override;
+    void showStatistics(const Statistics &statistics) override;
     void showLiveGame(const LiveGame &game) override;
     void showLiveGames(const QStringList &titles, const QList<LiveGame> &games) override;
     void showProgress(const TournamentProgress &progress) override;
@@ -71,24 +74,25 @@ private:
     void restoreSetup();
     void applyGeneralSetup(const GeneralSetup &general);
     GeneralSetup generalSetup() const;
+    // What Run takes: the General page and the first row's bot.
+    TournamentSetup tournamentSetup() const;
     void saveSetup();
     void cmdRunClick();
     void cmdConfigureClick();
     void cmdResumeClick();
+    void cmdRecordsClick();
+    // Where the folder choosers open: the records folder when it exists, else the program's.
+    QString recordsShown() const;
     void startResumed(const QString &folder, const ResumePoint &point);
     void cmdSavePlanClick();
     void cmdLoadPlanClick();
     void txtNameChanged();
     void txtRoundsChanged();
 
-    QString tournamentName() const override;
-    QString roundsText() const override;
-    QString serverHost() const override;
-    QString serverPort() const override;
-    int gamesAtOnce() const override;
-    bool logCentresTicked() const override;
-    bool logMovesTicked() const override;
-    QString firstRowBotId() const override;
+    int gamesAtOnce() const;
+    QString recordsFolder() const;
+    bool logCentresTicked() const;
+    bool logMovesTicked() const;
     void setRunCaption(const QString &caption) override;
     void setRunEnabled(bool enabled) override;
     void showTournamentFolder(const QString &folder) override;
@@ -120,8 +124,11 @@ private:
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdConfigure = nullptr;
     QPushButton *cmdResume = nullptr;
+    QLineEdit *txtRecords = nullptr;
+    QPushButton *cmdRecords = nullptr;
     ResumePrompt *m_resumePrompt = nullptr;
     StatusPanels *sb = nullptr;
     QTcpSocket *ws = nullptr;
     std::unique_ptr<Tournament> m_tournament;
+    StatusBoard *m_statusBoard = nullptr;
 };

@@ -12,7 +12,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 
 void frmRokal::restoreSetup()
@@ -34,6 +36,7 @@ void frmRokal::applyGeneralSetup(const GeneralSetup &general)
     txtGamesAtOnce->setText(QString::number(general.iGamesAtOnce));
     chkCenters->setChecked(general.bLogCenters);
     chkMoves->setChecked(general.bLogMoves);
+    txtRecords->setText(general.sRecords);
 }
 
 GeneralSetup frmRokal::generalSetup() const
@@ -46,7 +49,13 @@ GeneralSetup frmRokal::generalSetup() const
     general.iGamesAtOnce = gamesAtOnce();
     general.bLogCenters = logCentresTicked();
     general.bLogMoves = logMovesTicked();
+    general.sRecords = recordsFolder();
     return general;
+}
+
+TournamentSetup frmRokal::tournamentSetup() const
+{
+    return TournamentSetup{generalSetup(), m_rounds->firstRowBotId()};
 }
 
 void frmRokal::restorePlaces()
@@ -69,10 +78,25 @@ void frmRokal::saveSetup()
 
 void frmRokal::cmdResumeClick()
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Resume Tournament"), outputBase(QCoreApplication::applicationDirPath()));
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Resume Tournament"), recordsShown());
     if (!folder.isEmpty())
         resumeFolder(folder);
+}
+
+QString frmRokal::recordsShown() const
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString chosen = chosenRecordsFolder(recordsFolder(), programDir);
+    return !chosen.isEmpty() && QFileInfo(chosen).isDir() ? chosen : outputBase(programDir);
+}
+
+void frmRokal::cmdRecordsClick()
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Records Folder"), recordsShown());
+    if (!folder.isEmpty())
+        txtRecords->setText(QDir::toNativeSeparators(folder));
 }
 
 void frmRokal::resumeFolder(const QString &folder)
@@ -92,5 +116,5 @@ void frmRokal::startResumed(const QString &folder, const ResumePoint &point)
     applyGeneralSetup(point.ini.general);
     m_rounds->FillRoundsGrid();
     txtRoundsChanged();
-    m_tournament->Resume(folder, point);
+    m_tournament->Resume(folder, point, tournamentSetup());
 }

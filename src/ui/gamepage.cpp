@@ -9,8 +9,10 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -192,7 +194,18 @@ void GamePage::showFolder(const QString &folder)
     cmdOpenFolder->setEnabled(!folder.isEmpty());
 }
 
-void GamePage::openFolder() const
+void GamePage::openFolder()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_folder));
+    if (m_openFolder(QUrl::fromLocalFile(m_folder)))
+        return;
+    // No file manager took the folder: its path is shown, to be copied into a terminal or another
+    // program. The box blocks nothing, as a tournament may be running.
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Open Folder"),
+                                QStringLiteral("No file manager opened the tournament folder. It is:\n\n") +
+                                    QDir::toNativeSeparators(m_folder),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("msgFolder"));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }

@@ -2,9 +2,12 @@
 
 #include "runner/game/livegame.h"
 
+#include <QDesktopServices>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class CentresChart;
 class QComboBox;
@@ -39,6 +42,8 @@ public:
     QLabel *lblElapsed = nullptr;
     QLabel *lblRemaining = nullptr;
     QPushButton *cmdOpenFolder = nullptr;
+    // How Open Folder hands the folder to the desktop: the desktop's file manager, or a stand-in.
+    void setFolderOpener(std::function<bool(const QUrl &)> open) { m_openFolder = std::move(open); }
 
 private:
     void buildPowers();
@@ -47,10 +52,11 @@ private:
     void refreshTimes();
     void showChosenGame();
     void fillGame(const LiveGame &game);
-    void openFolder() const;
+    void openFolder();
 
     QList<LiveGame> m_games;
     const TournamentProgress *m_progress = nullptr;
     QTimer *m_clock = nullptr;
     QString m_folder;
+    std::function<bool(const QUrl &)> m_openFolder = &QDesktopServices::openUrl;
 };

@@ -2,7 +2,9 @@
 
 #include "runner/records/standingsfile.h"
 #include "ui/growth.h"
+#include "ui/numberitem.h"
 #include "ui/palette.h"
+#include "ui/statisticstables.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -28,24 +30,6 @@ enum Column
     ColumnCount
 };
 
-// A cell that sorts by its number rather than by its text, so that 10 comes after 9.
-class NumberItem : public QTableWidgetItem
-{
-public:
-    NumberItem(const QString &text, double value) : QTableWidgetItem(text), m_value(value)
-    {
-        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    bool operator<(const QTableWidgetItem &other) const override
-    {
-        const auto *number = dynamic_cast<const NumberItem *>(&other);
-        return number ? m_value < number->m_value : QTableWidgetItem::operator<(other);
-    }
-
-private:
-    double m_value;
-};
-
 QTableWidgetItem *numberItem(int value)
 {
     return new NumberItem(QString::number(value), value);
@@ -63,7 +47,7 @@ StandingsPage::StandingsPage(QWidget *parent) : QWidget(parent)
     cmbScoring->setGeometry(72, 28, 161, 21);
     // In the order of ScoringSystem.
     cmbScoring->addItems({QStringLiteral("Draw-Size Scoring"), QStringLiteral("Sum of Squares"),
-                          QStringLiteral("Centre Count")});
+                          QStringLiteral("Centre Count"), QStringLiteral("DAIDE Standard")});
     Colours::fillEntry(cmbScoring, Colours::kEntry);
     label->setBuddy(cmbScoring);
 
@@ -87,10 +71,41 @@ StandingsPage::StandingsPage(QWidget *parent) : QWidget(parent)
     grdStandings->setSortingEnabled(true);
     Colours::fillEntry(grdStandings, Colours::kEntry);
 
-    // The table takes the page's growth; its Name column stretches.
-    (new GrowingPlaces(this, QSize(491, 353)))->follow(grdStandings, Grow::kFill);
-
+    buildStatistics();
+    // The tables take the page's growth; the standings' Name column stretches.
+    (new GrowingPlaces(this, QSize(491, 353)))
+        ->follow({grdStandings, grdStatistics, grdSuperiority, grdPowerScores}, Grow::kFill);
     connect(cmbScoring, &QComboBox::currentIndexChanged, this, &StandingsPage::refill);
+}
+
+void StandingsPage::buildStatistics()
+{
+    auto *label = new QLabel(QStringLiteral("Show"), this);
+    label->setObjectName(QStringLiteral("lblTable"));
+    label->setGeometry(248, 28, 41, 21);
+    cmbTable = new QComboBox(this);
+    cmbTable->setObjectName(QStringLiteral("cmbTable"));
+    cmbTable->setGeometry(288, 28, 161, 21);
+    // In the order of the grids below.
+    cmbTable->addItems({QStringLiteral("Standings"), QStringLiteral("Statistics"),
+                        QStringLiteral("Superiority"), QStringLiteral("By Power")});
+    Colours::fillEntry(cmbTable, Colours::kEntry);
+    label->setBuddy(cmbTable);
+    grdStatistics = statisticsGrid(this, "grdStatistics");
+    grdSuperiority = statisticsGrid(this, "grdSuperiority");
+    grdPowerScores = statisticsGrid(this, "grdPowerScores");
+    for (QTableWidget *grid : {grdStatistics, grdSuperiority, grdPowerScores}) {
+        grid->setGeometry(grdStandings->geometry());
+        grid->hide();
+    }
+    connect(cmbTable, &QComboBox::currentIndexChanged, this, &StandingsPage::showTable);
+}
+
+void StandingsPage::showTable(int index)
+{
+    const std::array<QTableWidget *, 4> grids = {grdStandings, grdStatistics, grdSuperiority, grdPowerScores};
+    for (size_t g = 0; g < grids.size(); ++g)
+        grids.at(g)->setVisible(int(g) == index);
 }
 
 void StandingsPage::showStandings(const Standings &standings)
@@ -99,9 +114,20 @@ void StandingsPage::showStandings(const Standings &standings)
     refill();
 }
 
+void StandingsPage::showStatistics(const Statistics &statistics)
+{
+    m_statistics = statistics;
+    refill();
+}
+
 void StandingsPage::refill()
 {
-    const QList<StandingsRow> rows = m_standings.rows(static_cast<ScoringSystem>(cmbScoring->currentIndex()));
+    const auto system = static_cast<ScoringSystem>(cmbScoring->currentIndex());
+    const StatisticsTable table = m_statistics.table(system);
+    fillStatistics(grdStatistics, table);
+    fillSuperiority(grdSuperiority, table);
+    fillPowerScores(grdPowerScores, table);
+    const QList<StandingsRow> rows = m_standings.rows(system);
     // Rows go in unsorted; the table then sorts them by the column the operator chose.
     grdStandings->setSortingEnabled(false);
     grdStandings->setRowCount(static_cast<int>(rows.size()));

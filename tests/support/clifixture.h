@@ -25,6 +25,7 @@ public:
     }
 
     QString program() const { return m_work.filePath(QStringLiteral("bin/rokal-cli")); }
+    // rokal-cli runs in the fixture's folder: a relative path it is given is taken from there.
     QString path(const QString &name) const { return m_work.filePath(name); }
     // A tournament's folder, made next to the program.
     QString folder(const QString &name) const { return m_work.filePath(QStringLiteral("bin/") + name); }
@@ -84,7 +85,12 @@ public:
             arguments.contains(QStringLiteral("--settings")) || arguments.contains(QStringLiteral("--resume"))
                 ? QStringList()
                 : QStringList{QStringLiteral("--settings"), settingsPath()};
-        auto cli = std::make_unique<ChildProcess>(program(), settings + arguments);
+        auto cli = m_fileSizeLimit
+                       ? std::make_unique<ChildProcess>(
+                             QStringLiteral("prlimit"),
+                             QStringList{QStringLiteral("--fsize=%1").arg(m_fileSizeLimit), program()} +
+                                 settings + arguments)
+                       : std::make_unique<ChildProcess>(program(), settings + arguments);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QLatin1String(name));
@@ -95,12 +101,18 @@ public:
                                variable.section(QLatin1Char('='), 1));
         cli->process().setProcessEnvironment(environment);
         cli->process().setProcessChannelMode(QProcess::SeparateChannels);
+        cli->process().setWorkingDirectory(m_work.path());
         if (!cli->start())
             return nullptr;
         return cli;
     }
 
+    // From now on rokal-cli runs with no file of its growing past bytes, the limit the shell's
+    // `ulimit -f` sets; its processes inherit the limit and how they take the system's signal.
+    void limitFileSize(qint64 bytes) { m_fileSizeLimit = bytes; }
+
 private:
     QTemporaryDir m_work;
+    qint64 m_fileSizeLimit = 0;
     quint16 m_port = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runner/tournament/statusboard.h"
 #include "runner/tournament/tournament.h"
 #include "support/fakeview.h"
 #include "support/practicetools.h"
@@ -20,9 +21,14 @@ public:
         tournament.setProgramDirectory(dir.path());
     }
 
+    // The Run button, with the view's set-up.
+    void click() { tournament.cmdRunClick(view.tournamentSetup()); }
     QString folder() const { return tournament.outputFolder(); }
     QStringList log() const { return logTexts(folder()); }
-    QStringList problems() const { return logTexts(folder(), QStringLiteral("problems.txt")); }
+    // problems.txt up to the closing account that ends every tournament: its summary line and,
+    // for one stopped early, how to go on.
+    QStringList problems() const { return problemsFile().mid(0, closingStart()); }
+    QStringList closingAccount() const { return problemsFile().mid(closingStart()); }
 
     // The practice server on this port, one quick year with no pause between messages.
     QString serverCommand(const QString &options = {}) const
@@ -36,6 +42,9 @@ public:
     {
         return quotedPath(practiceBotPath()) + QStringLiteral(" --port %1 ").arg(port) + options;
     }
+
+    QStringList problemsFile() const { return logTexts(folder(), QStringLiteral("problems.txt")); }
+    qsizetype closingStart() const { return closingAccountStart(problemsFile()); }
 
     // Starts no process and no connection: the test hands each game its reports, and launches
     // counts the games started. Processes are stopped at once.
@@ -70,5 +79,6 @@ public:
     Setup setup;
     FakeView view;
     QTcpSocket ws;
-    Tournament tournament{setup, view, ws};
+    Tournament tournament{setup, ws};
+    StatusBoard board{tournament, view};
 };

@@ -1,5 +1,7 @@
 #include "support/daidepeer.h"
 
+#include "support/practicetools.h"
+
 DaidePeer::DaidePeer(QObject *parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &DaidePeer::onNewConnection);
@@ -26,10 +28,7 @@ void DaidePeer::closeConnection()
 
 quint16 DaidePeer::freePort()
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
+    return freeLoopbackPort();
 }
 
 void DaidePeer::onNewConnection()

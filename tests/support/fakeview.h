@@ -1,13 +1,14 @@
 #pragma once
 
+#include "runner/tournament/tournamentsetup.h"
 #include "runner/tournament/tournamentview.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-// The main window as the tournament sees it, without a widget: the set-up is plain fields
-// a test fills in, and whatever the tournament shows is kept for the test to read.
+// The main window without a widget: the set-up is plain fields a test fills in, taken at Run,
+// and whatever the status board shows is kept for the test to read.
 class FakeView : public TournamentView
 {
 public:
@@ -18,6 +19,7 @@ public:
     bool logCentres = false;
     bool logMoves = false;
     QString firstBot = QStringLiteral("1");
+    int gamesAtOnce = 1;
 
     QMap<int, QString> status;
     // Every status change in order, as "panel: text".
@@ -28,13 +30,20 @@ public:
     QString folder;
     QStringList problems;
 
-    QString tournamentName() const override { return name; }
-    QString roundsText() const override { return rounds; }
-    QString serverHost() const override { return host; }
-    QString serverPort() const override { return port; }
-    bool logCentresTicked() const override { return logCentres; }
-    bool logMovesTicked() const override { return logMoves; }
-    QString firstRowBotId() const override { return firstBot; }
+    // What Run takes from the window.
+    TournamentSetup tournamentSetup() const
+    {
+        TournamentSetup setUp;
+        setUp.general.sName = name;
+        setUp.general.sIP = host;
+        setUp.general.sPort = port;
+        setUp.general.iRounds = rounds.toInt();
+        setUp.general.bLogCenters = logCentres;
+        setUp.general.bLogMoves = logMoves;
+        setUp.general.iGamesAtOnce = gamesAtOnce;
+        setUp.firstBotId = firstBot;
+        return setUp;
+    }
 
     void setStatus(int panel, const QString &text) override
     {

@@ -1,6 +1,9 @@
 #include "practicetools.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QtDebug>
 
@@ -17,14 +20,46 @@ QString practiceBotPath()
     return QStringLiteral(ROKAL_TOOLS_DIR "/rokal-practice-bot");
 }
 
-quint16 freeLoopbackPort()
+namespace {
+
+// The first port the system hands out for outgoing connections; 32768 when it cannot be read.
+int ephemeralPortStart()
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (!range.open(QIODevice::ReadOnly))
+        return 32768;
+    bool ok = false;
+    const int start = QString::fromLatin1(range.readAll())
+                          .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+                          .value(0)
+                          .toInt(&ok);
+    return ok && start > 11000 ? start : 32768;
+}
+
+bool portIsFree(int port)
 {
     QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
+    return probe.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
+}
+
+} // namespace
+
+quint16 freeLoopbackPort()
+{
+    // A port of the ephemeral range can be taken by any outgoing connection (a bot's, another
+    // test's) between this probe and the server's listen, so the port comes from below it. The
+    // few ports after it are free too, for the games that play at once from Server Port up.
+    constexpr int kFollowing = 8;
+    const int top = ephemeralPortStart() - kFollowing;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = QRandomGenerator::global()->bounded(10000, top);
+        bool free = true;
+        for (int k = 0; k <= kFollowing && free; ++k)
+            free = portIsFree(port + k);
+        if (free)
+            return static_cast<quint16>(port);
+    }
+    return 0;
 }
 
 ChildProcess::ChildProcess(const QString &program, const QStringList &arguments)

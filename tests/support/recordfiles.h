@@ -39,3 +39,14 @@ inline QStringList logTexts(const QString &folder, const QString &file = QString
     }
     return texts;
 }
+
+// Where the closing account that ends every tournament's problems.txt begins (its summary line
+// "2 of 2 games played, 0 given up" and, for one stopped early, how to go on), in lines with or
+// without their dates; the lines' count when there is none.
+inline qsizetype closingAccountStart(const QStringList &lines)
+{
+    static const QRegularExpression summary(
+        QStringLiteral("^.*? - \\d+ of \\d+ games played, \\d+ given up.*$"));
+    const qsizetype at = lines.indexOf(summary);
+    return at < 0 ? lines.size() : at;
+}

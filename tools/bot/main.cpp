@@ -114,6 +114,14 @@ int main(int argc, char *argv[])
          QStringLiteral("Start a child process in a session of its own that forks and exits for ever.")},
         {QStringLiteral("exit-at-once"), QStringLiteral("Exit with 0 straight away.")},
         {QStringLiteral("never-connect"), QStringLiteral("Run without ever connecting.")},
+        {QStringLiteral("order-turns"),
+         QStringLiteral("Send orders for this many turns only, then none (default: every turn)."),
+         QStringLiteral("turns")},
+        {QStringLiteral("exit-on-turn"), QStringLiteral("Exit with 1 when this turn (NOW) comes."),
+         QStringLiteral("turn")},
+        {QStringLiteral("connect-twice"),
+         QStringLiteral("Close the first connection once the representation has come, and connect again.")},
+        {QStringLiteral("nameless"), QStringLiteral("Never send a name.")},
         {QStringLiteral("verbose"), QStringLiteral("Report what happens on stderr.")},
     });
     parser.process(app);
@@ -141,6 +149,19 @@ int main(int argc, char *argv[])
         options.name = text(parser, "name").toLatin1();
     if (parser.isSet(QStringLiteral("version")))
         options.version = text(parser, "version").toLatin1();
+    for (const auto &[name, field] :
+         {std::pair{"order-turns", &options.orderTurns}, std::pair{"exit-on-turn", &options.exitOnTurn}}) {
+        if (!parser.isSet(QString::fromLatin1(name)))
+            continue;
+        bool ok = false;
+        *field = parser.value(QString::fromLatin1(name)).toInt(&ok);
+        if (!ok || *field < 0) {
+            std::fprintf(stderr, "rokal-practice-bot: --%s wants a number of turns\n", name);
+            return 2;
+        }
+    }
+    options.connectTwice = parser.isSet(QStringLiteral("connect-twice"));
+    options.nameless = parser.isSet(QStringLiteral("nameless"));
     options.giveUp = parser.isSet(QStringLiteral("give-up"));
     options.linger = parser.isSet(QStringLiteral("linger"));
     options.spin = parser.isSet(QStringLiteral("spin"));

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 using namespace wire;
 
@@ -44,6 +45,7 @@ void PracticeBot::tryConnect()
 void PracticeBot::onConnected()
 {
     m_connected = true;
+    m_reconnecting = false;
     note(QStringLiteral("connected"));
     m_socket.write(initialMessage());
 }
@@ -73,7 +75,18 @@ void PracticeBot::onReadyRead()
 void PracticeBot::handle(const QByteArray &message)
 {
     if (typeOf(message) == RM) {
-        m_socket.write(diplomacy(Tokens{NME} + group(text(m_options.name)) + group(text(m_options.version))));
+        if (std::exchange(m_options.connectTwice, false)) {
+            note(QStringLiteral("closing the first connection and connecting again"));
+            m_reconnecting = true;
+            m_connected = false;
+            m_buffer.clear();
+            m_socket.disconnectFromHost();
+            QTimer::singleShot(kRetryMs, this, &PracticeBot::tryConnect);
+            return;
+        }
+        if (!m_options.nameless)
+            m_socket.write(
+                diplomacy(Tokens{NME} + group(text(m_options.name)) + group(text(m_options.version))));
         return;
     }
     if (typeOf(message) != DM)
@@ -82,6 +95,15 @@ void PracticeBot::handle(const QByteArray &message)
     // A server sends the game only to a client that has accepted its map.
     if (!tokens.isEmpty() && tokens.first() == MAP) {
         m_socket.write(diplomacy(Tokens{YES} + group(tokens)));
+        return;
+    }
+    // HLO ( power ) ...: the power it plays.
+    if (tokens.size() >= 3 && tokens.first() == HLO && (tokens.at(2) & 0xFF00) == PowerBase) {
+        m_power = tokens.at(2) & 0xFF;
+        return;
+    }
+    if (!tokens.isEmpty() && tokens.first() == NOW) {
+        onTurn(tokens);
         return;
     }
     if (tokens.size() < 3 || tokens.at(2) != NME)
@@ -96,8 +118,32 @@ void PracticeBot::handle(const QByteArray &message)
     }
 }
 
+// Holds every unit of its power in Spring and Fall, for as many turns as it is told to order.
+void PracticeBot::onTurn(const Tokens &tokens)
+{
+    ++m_turns;
+    if (m_turns == m_options.exitOnTurn) {
+        note(QStringLiteral("exiting on turn %1").arg(m_turns));
+        QCoreApplication::exit(1);
+        return;
+    }
+    if (m_power < 0 || (m_options.orderTurns >= 0 && m_turns > m_options.orderTurns))
+        return;
+    // NOW ( season year ) ( power AMY province ) ...
+    if (tokens.size() < 4 || (tokens.at(2) != SPR && tokens.at(2) != FAL))
+        return;
+    Tokens orders{SUB};
+    for (qsizetype i = 5; i + 4 < tokens.size(); i += 5)
+        if (tokens.at(i) == OpenBracket && tokens.at(i + 1) == power(m_power))
+            orders += group(group(tokens.mid(i + 1, 3)) + Tokens{HLD});
+    if (orders.size() > 1)
+        m_socket.write(diplomacy(orders));
+}
+
 void PracticeBot::onDisconnected()
 {
+    if (m_reconnecting)
+        return;
     if (m_options.linger) {
         note(QStringLiteral("server closed the connection; staying"));
         return;

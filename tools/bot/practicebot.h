@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTcpSocket>
 
+#include "common/wire.h"
+
 struct BotOptions
 {
     QString host = QStringLiteral("127.0.0.1");
@@ -17,6 +19,14 @@ struct BotOptions
     bool spin = false;
     bool crashAfterJoin = false;
     bool neverConnect = false;
+    // Turns (NOW messages) whose orders it sends; negative: every one.
+    int orderTurns = -1;
+    // Exits with 1 on this turn; negative: never.
+    int exitOnTurn = -1;
+    // The first connection is closed right after the representation, then it connects again.
+    bool connectTwice = false;
+    // Sends IM but never its name.
+    bool nameless = false;
     // Try the connection once, as real bots do, instead of retrying while the server starts.
     bool giveUp = false;
     bool verbose = false;
@@ -41,12 +51,16 @@ private:
     void onReadyRead();
     void onDisconnected();
     void handle(const QByteArray &message);
+    void onTurn(const wire::Tokens &tokens);
     void spinOnce();
     void note(const QString &text) const;
 
-    const BotOptions m_options;
+    BotOptions m_options;
     QTcpSocket m_socket;
     QByteArray m_buffer;
     QElapsedTimer m_sinceStart;
     bool m_connected = false;
+    bool m_reconnecting = false;
+    int m_power = -1;
+    int m_turns = 0;
 };

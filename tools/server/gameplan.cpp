@@ -123,10 +123,16 @@ private:
             send(sco());
         Tokens now{NOW};
         now += group({season, number(year)});
+        quint8 withUnits = 0;
         for (int p = 0; p < kPowers; ++p)
-            for (const int centre : m_board.centresOf(p))
+            for (const int centre : m_board.centresOf(p)) {
                 now += group({power(p), AMY, province(centre)});
+                withUnits |= quint8(1 << p);
+            }
+        const qsizetype at = m_steps.size();
         send(diplomacy(now), true);
+        if (season == SPR || season == FAL)
+            m_steps[at].ordersFrom = withUnits;
         if (m_settings.noise)
             noise();
     }
@@ -144,18 +150,23 @@ private:
         }
     }
 
+    // The result of every unit's order, all in one write after the turn, as servers send them.
+    // Every unit holds; in the Fall the victim's first unit is dislodged.
     void orders(Token season, int year)
     {
-        for (int p = 0; p < 2; ++p) {
+        QByteArray burst;
+        for (int p = 0; p < kPowers; ++p) {
             const QList<int> centres = m_board.centresOf(p);
-            if (centres.isEmpty())
-                continue;
-            Tokens order{ORD};
-            order += group({season, number(year)});
-            order += group(group({power(p), AMY, province(centres.first())}) + Tokens{HLD});
-            order += group({SUC});
-            send(diplomacy(order));
+            for (const int centre : centres) {
+                const bool dislodged = season == FAL && p == m_victim && centre == centres.first();
+                Tokens order{ORD};
+                order += group({season, number(year)});
+                order += group(group({power(p), AMY, province(centre)}) + Tokens{HLD});
+                order += group({dislodged ? RET : SUC});
+                burst += diplomacy(order);
+            }
         }
+        send(burst);
     }
 
     // The victim loses its share for this year, and a few neutral centres find owners.

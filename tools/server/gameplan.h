@@ -31,6 +31,8 @@ struct Step
 {
     QByteArray bytes;
     bool turn = false; // a NOW: the unit in which stalls and crashes are counted
+    // For a NOW of Spring or Fall, the powers with units to order, one bit each (AUS bit 0).
+    quint8 ordersFrom = 0;
 };
 
 // What a practice game sends to everyone watching it, decided in full when the game starts.

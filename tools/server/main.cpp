@@ -40,6 +40,7 @@ const Flag kFlags[] = {
     {"sco-every-turn", "Send SCO before every NOW instead of after each Fall.", nullptr},
     {"empty-groups", "Send powers without centres as empty SCO groups, not leave them out.", nullptr},
     {"linger", "After the summary keep running with the connections open.", nullptr},
+    {"await-orders", "After each Spring and Fall wait for every seated player's SUB.", nullptr},
     {"exit-delay", "After the summary and the closing, wait this long before exiting.", "ms"},
     {"verbose", "Report what happens on stderr.", nullptr},
 };
@@ -111,6 +112,7 @@ int main(int argc, char *argv[])
     options.game.scoEveryTurn = parser.isSet(QStringLiteral("sco-every-turn"));
     options.game.emptyGroups = parser.isSet(QStringLiteral("empty-groups"));
     options.linger = parser.isSet(QStringLiteral("linger"));
+    options.awaitOrders = parser.isSet(QStringLiteral("await-orders"));
     options.verbose = parser.isSet(QStringLiteral("verbose"));
 
     PracticeServer server(options);

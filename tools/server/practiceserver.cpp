@@ -97,6 +97,10 @@ void PracticeServer::onDisconnected(QTcpSocket *socket)
 {
     // A write to every client may report a disconnection while the clients are walked, so
     // the client leaves the list only once that walk is over.
+    if (const Client *client = find(socket); client && client->seat >= 0) {
+        m_owing &= quint8(~(1 << client->seat));
+        goOnWhenOrdered();
+    }
     QMetaObject::invokeMethod(
         this,
         [this, socket] {
@@ -137,7 +141,23 @@ void PracticeServer::handle(Client &client, const QByteArray &message)
         handleName(client, tokens);
     } else if (tokens.first() == YES && client.joined) {
         handleAcceptance(client, tokens);
+    } else if (tokens.first() == SUB && client.seat >= 0) {
+        handleOrders(client);
     }
+}
+
+void PracticeServer::handleOrders(const Client &client)
+{
+    m_owing &= quint8(~(1 << client.seat));
+    goOnWhenOrdered();
+}
+
+void PracticeServer::goOnWhenOrdered()
+{
+    if (!m_waitingForOrders || m_owing != 0)
+        return;
+    m_waitingForOrders = false;
+    scheduleNext();
 }
 
 void PracticeServer::flood(QTcpSocket *socket)
@@ -223,6 +243,7 @@ void PracticeServer::startGame()
             Write write{{}, m_options.paceMs, true, 0};
             for (int n = 0; n < kMessagesPerCoalescedWrite && i < steps.size(); ++n, ++i) {
                 write.bytes += steps.at(i).bytes;
+                write.ordersFrom |= steps.at(i).ordersFrom;
                 turns += steps.at(i).turn ? 1 : 0;
             }
             write.turnsAfter = turns;
@@ -236,7 +257,8 @@ void PracticeServer::startGame()
             const bool first = p == 0;
             const bool last = p == parts.size() - 1;
             m_writes.append(Write{parts.at(p), first ? m_options.paceMs : kFragmentGapMs, first,
-                                  last ? turns : turns - (step.turn ? 1 : 0)});
+                                  last ? turns : turns - (step.turn ? 1 : 0),
+                                  last ? step.ordersFrom : quint8(0)});
         }
     }
     scheduleNext();
@@ -280,6 +302,17 @@ void PracticeServer::sendNext()
         }
     }
     m_turnsSent = write.turnsAfter;
+    if (m_options.awaitOrders && write.ordersFrom != 0) {
+        m_owing = 0;
+        for (const Client &client : std::as_const(m_clients))
+            if (client.seat >= 0 && (write.ordersFrom & (1 << client.seat)))
+                m_owing |= quint8(1 << client.seat);
+        m_waitingForOrders = true;
+        goOnWhenOrdered();
+        if (m_waitingForOrders)
+            note(QStringLiteral("waiting for orders"));
+        return;
+    }
     scheduleNext();
 }
 

@@ -35,6 +35,9 @@ struct ServerOptions
     bool coalesce = false;
     bool closeBeforeSummary = false;
     bool linger = false;
+    // After each Spring and Fall NOW, wait until every seated player with units has sent SUB
+    // (or has gone) before going on, as a server without deadlines does.
+    bool awaitOrders = false;
     int exitDelayMs = 0;
     bool verbose = false;
     GameSettings game;
@@ -70,6 +73,7 @@ private:
         int delayMs = 0;
         bool startsMessage = true;
         int turnsAfter = 0;
+        quint8 ordersFrom = 0;
     };
 
     void listenNow();
@@ -79,6 +83,9 @@ private:
     void handle(Client &client, const QByteArray &message);
     void handleName(Client &client, const wire::Tokens &tokens);
     void handleAcceptance(Client &client, const wire::Tokens &tokens);
+    void handleOrders(const Client &client);
+    // Goes on once no seated player that is still connected owes orders.
+    void goOnWhenOrdered();
     void sendMap(Client &client);
     void flood(QTcpSocket *socket);
     bool followsGame(const Client &client) const;
@@ -103,4 +110,7 @@ private:
     QList<Write> m_writes;
     qsizetype m_next = 0;
     int m_turnsSent = 0;
+    // Seats whose orders the current turn waits for, one bit each.
+    quint8 m_owing = 0;
+    bool m_waitingForOrders = false;
 };

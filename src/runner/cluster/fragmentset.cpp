@@ -53,12 +53,8 @@ QByteArray setUpText(const TournamentIni &ini)
 
 QList<PlannedGame> plannedGames(const TournamentIni &ini)
 {
-    QList<PlannedGame> games;
-    for (qint32 round = 1; round <= ini.general.iRounds; ++round) {
-        for (qint32 game = 1; game <= ini.setup.lNumGames.at(static_cast<size_t>(round - 1)); ++game)
-            games.append(PlannedGame{static_cast<qint16>(round), static_cast<qint16>(game)});
-    }
-    return games;
+    return gamesOfRounds(
+        QList<qint32>(ini.setup.lNumGames.begin(), ini.setup.lNumGames.begin() + ini.general.iRounds));
 }
 
 std::optional<Fragment> readFragment(const QString &folder, QString *error)

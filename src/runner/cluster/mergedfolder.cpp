@@ -4,7 +4,10 @@
 #include "runner/records/logclock.h"
 #include "runner/records/resultsreader.h"
 #include "runner/records/standingsfile.h"
+#include "runner/records/statsfile.h"
+#include "runner/tournament/outcome.h"
 #include "runner/tournament/standings.h"
+#include "runner/tournament/statistics.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,6 +111,23 @@ std::set<QString> recordNames(const FragmentSet &set)
     return names;
 }
 
+// The merged tournament's summary line, as a tournament writes it into problems.txt at its end:
+// a fragment, one game alone, writes none of its own.
+QByteArray summaryLine(const FragmentSet &set)
+{
+    TournamentOutcome outcome;
+    outcome.planned = static_cast<int>(set.fragments.size() + set.missing.size());
+    for (const Fragment &fragment : set.fragments) {
+        if (fragment.ini.ending == FragmentIni::Ending::Summary)
+            ++outcome.played;
+        else
+            outcome.givenUp << GameId{fragment.ini.round, fragment.ini.game, 0, fragment.ini.tries, 0};
+    }
+    LogText line;
+    line.line(set.fragments.constLast().ini.ended, QStringLiteral(" - ") + outcome.summaryLine());
+    return line.bytes();
+}
+
 bool joinRecords(const FragmentSet &set, const QString &folder, QString *error)
 {
     for (const QString &name : recordNames(set)) {
@@ -121,6 +141,8 @@ bool joinRecords(const FragmentSet &set, const QString &folder, QString *error)
                 return false;
             joined += *lines;
         }
+        if (name == QLatin1String("problems.txt"))
+            joined += summaryLine(set);
         if (!writeAll(QDir(folder).filePath(name), joined, error))
             return false;
     }
@@ -170,17 +192,23 @@ void setProgress(const FragmentSet &set, TournamentIni &ini)
         ini.endedAfter.clear();
 }
 
-bool writeStandings(const QString &folder, QString *error)
+// standings.txt and stats.csv, as a tournament writes them after its last game.
+bool writeTables(const QString &folder, QString *error)
 {
     const std::optional<QByteArray> results =
         readAll(QDir(folder).filePath(QStringLiteral("results.txt")), error);
     if (!results)
         return false;
     Standings standings;
-    for (const GameSummary &summary : summariesFromResults(*results))
+    Statistics statistics;
+    for (const GameSummary &summary : summariesFromResults(*results)) {
         standings.addGame(summary);
+        statistics.addGame(summary);
+    }
     return writeStandingsFile(QDir(folder).filePath(QStringLiteral("standings.txt")),
-                              standingsText(standings.rows()), error);
+                              standingsText(standings.rows()), error) &&
+           writeStandingsFile(QDir(folder).filePath(QStringLiteral("stats.csv")),
+                              statisticsText(statistics.table(kRecordedScoring)), error);
 }
 
 bool fillFolder(const FragmentSet &set, const QString &folder, QString *error)
@@ -191,7 +219,7 @@ bool fillFolder(const FragmentSet &set, const QString &folder, QString *error)
         return false;
     TournamentIni ini = set.tournament;
     setProgress(set, ini);
-    return ini.write(folder, error) && writeStandings(folder, error);
+    return ini.write(folder, error) && writeTables(folder, error);
 }
 
 } // namespace

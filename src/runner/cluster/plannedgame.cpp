@@ -27,12 +27,20 @@ std::optional<PlannedGame> parsePlannedGame(const QString &text, const Plan &pla
     return PlannedGame{static_cast<qint16>(round), static_cast<qint16>(game)};
 }
 
-QList<PlannedGame> gamesOfPlan(const Plan &plan)
+QList<PlannedGame> gamesOfRounds(const QList<qint32> &gamesPerRound)
 {
     QList<PlannedGame> games;
-    for (int round = 1; round <= plan.rounds; ++round) {
-        for (int game = 1; game <= plan.roundPlans.at(static_cast<size_t>(round - 1)).games; ++game)
+    for (qsizetype round = 1; round <= gamesPerRound.size(); ++round) {
+        for (qint32 game = 1; game <= gamesPerRound.at(round - 1); ++game)
             games.append(PlannedGame{static_cast<qint16>(round), static_cast<qint16>(game)});
     }
     return games;
+}
+
+QList<PlannedGame> gamesOfPlan(const Plan &plan)
+{
+    QList<qint32> games;
+    for (const PlanRound &round : plan.roundPlans)
+        games.append(round.games);
+    return gamesOfRounds(games);
 }

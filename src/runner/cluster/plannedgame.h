@@ -25,5 +25,7 @@ struct PlannedGame
 // "ROUND:GAME" of a game the plan has; none for any other text, or a game the plan lacks.
 std::optional<PlannedGame> parsePlannedGame(const QString &text, const Plan &plan);
 
-// Every game of the plan in play order: round 1's games 1 to n, then round 2's.
+// Every game of rounds of the given numbers of games, in play order: round 1's games 1 to n,
+// then round 2's.
+QList<PlannedGame> gamesOfRounds(const QList<qint32> &gamesPerRound);
 QList<PlannedGame> gamesOfPlan(const Plan &plan);

@@ -1,11 +1,15 @@
 #include "runner/game/game.h"
 
 #include "daide/observer.h"
+#include "daide/orderresults.h"
 #include "daide/records.h"
 #include "daide/reports.h"
+#include "runner/records/debugline.h"
+#include "runner/records/loglines.h"
+#include "runner/records/resultline.h"
 #include "runner/records/tournamentfiles.h"
+#include "runner/relay/seatrelay.h"
 #include "runner/tournament/lineup.h"
-#include "runner/tournament/tournamentview.h"
 
 #include <QCoreApplication>
 
@@ -15,23 +19,24 @@ namespace {
 
 constexpr int kServerSlot = GameProcesses::kServerSlot;
 
-QString gameLine(const char *what, const GameNumber &number)
+// A bot may close its connection on the summary before the observer has read it: a close is
+// a bot leaving the game only when the summary has not followed within this long.
+constexpr int kDisconnectGraceMs = 500;
+
+QString gameLine(GameLogLine::Event event, const GameId &number)
 {
-    return QStringLiteral(" - %1 Round %2 Game %3 of %4 Try %5")
-        .arg(QLatin1String(what))
-        .arg(number.round)
-        .arg(number.game)
-        .arg(number.games)
-        .arg(number.attempt);
+    return format(GameLogLine{event, number.round, number.game, number.games, number.attempt});
 }
 
 } // namespace
 
-Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
-           Observer &observer, QObject *parent)
-    : QObject(parent), m_number(number), m_setup(setup), m_view(view), m_files(files),
-      m_observer(observer), m_place{view.serverHost(), view.serverPort()}, m_records(files)
+Game::Game(const GameId &number, Setup &setup, TournamentFiles &files, Observer &observer, QObject *parent)
+    : QObject(parent), m_number(number), m_setup(setup), m_files(files), m_log(files, number),
+      m_observer(observer), m_records(files)
 {
+    m_log.setTroubleHandler([this](const QString &what) {
+        problem(QStringLiteral("the game's own log goes unwritten: ") + what, QStringLiteral("No Game Log"));
+    });
     connect(&tim, &Watchdog::expired, this, &Game::onExpired);
     connect(&m_windDown, &WindDown::finished, this, &Game::onWoundDown);
     connect(&m_observer, &Observer::representationReceived, this, &Game::onRepresentation);
@@ -43,9 +48,17 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
         if (reportsCount())
             HandleSCO(message);
     });
+    connect(&m_observer, &Observer::orderResultReceived, this, [this](const QByteArray &message) {
+        if (reportsCount())
+            HandleORD(message);
+    });
     connect(&m_observer, &Observer::summaryReceived, this, &Game::onSummary);
     connect(&m_observer, &Observer::connectionLost, this, &Game::onConnectionLost);
     connect(&m_observer, &Observer::messageReceived, &m_serverLoss, &ServerLoss::bytesArrived);
+    connect(&m_observer, &Observer::messageReceived, this,
+            [this](const QByteArray &message) { m_record.received(message); });
+    connect(&m_observer, &Observer::messageSent, this,
+            [this](const QByteArray &message) { m_record.sent(message); });
     connect(&m_observer, &Observer::observerRefused, this, &Game::onObserverRefused);
     connect(&m_serverLoss, &ServerLoss::settled, this, &Game::judgeServerLoss);
     connect(&m_observer, &Observer::sendingStalled, this, [this](const QString &reason) {
@@ -57,6 +70,7 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
         stop(GameEnd::Failed);
     });
     connect(&m_processes, &GameProcesses::exited, this, &Game::onProcessExited);
+    connect(&m_relays, &SeatRelays::connectionEnded, this, &Game::onConnectionEnded);
     connect(&m_processes, &GameProcesses::outputUnavailable, this, [this](int slot, const QString &error) {
         problem(QStringLiteral("the output of %1 goes to Rokal's own: %2").arg(m_processes.who(slot), error),
                 QStringLiteral("No Output File"));
@@ -65,9 +79,16 @@ Game::Game(const GameNumber &number, Setup &setup, TournamentView &view, Tournam
 
 void Game::setOutputFolder(const QString &folder)
 {
-    m_processes.setOutput(
-        folder,
-        QStringLiteral("round%1-game%2-try%3").arg(m_number.round).arg(m_number.game).arg(m_number.attempt));
+    m_processes.setOutput(folder, m_number.fileStem());
+}
+
+void Game::openRecord()
+{
+    QString error;
+    if (!m_recordFolder.isEmpty() &&
+        !m_record.open(m_recordFolder, m_number.fileStem() + QStringLiteral(".daide"), &error))
+        problem(QStringLiteral("the game's record could not be made: ") + error,
+                QStringLiteral("No Game Record"));
 }
 
 Game::~Game()
@@ -81,11 +102,22 @@ void Game::setOneOfSeveral(bool several)
 {
     m_oneOfSeveral = several;
     m_records.setHeld(several);
+    m_log.setTagged(several);
+    // Held centre lines reach centers.txt only when the game ends: the game's own file keeps
+    // them meanwhile.
+    if (several)
+        m_records.setCentresKeeper([this](const QByteArray &lines) { m_log.keepCentres(lines); });
+}
+
+void Game::log(const QString &text)
+{
+    Q_EMIT logged(m_log.log(text));
 }
 
 void Game::start()
 {
     m_phase = Phase::Launching;
+    openRecord();
     if (m_oneOfSeveral && !m_launchSeam && !portIsFree(m_place)) {
         m_launchError = QStringLiteral("port %1 is in use by another program").arg(m_place.port);
         problem(m_launchError, QStringLiteral("Port In Use"));
@@ -98,7 +130,7 @@ void Game::start()
             finishLaunch();
         return;
     }
-    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server")))
+    if (!startSlot(kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server"), m_place))
         return;
     m_processes.watch();
     Q_EMIT serverStarted();
@@ -116,15 +148,7 @@ void Game::onRepresentation()
 {
     if (!reportsCount())
         return;
-    m_view.setStatus(1, QStringLiteral("Connected"));
-    // From the second try on the status says which try it is; with several games at once the
-    // panel lists them all instead.
-    QString game = gameStatusText(m_number.game, m_number.games);
-    if (m_number.attempt >= 2)
-        game += QStringLiteral(" Try ") + QString::number(m_number.attempt);
-    if (!m_oneOfSeveral)
-        m_view.setStatus(3, game);
-    m_view.setStatus(4, QStringLiteral("Game Starting"));
+    Q_EMIT observerIn();
     // The observer has answered with OBS: it is in, and the bots may come.
     if (m_phase == Phase::WaitingForObserver)
         seatBots();
@@ -134,23 +158,39 @@ void Game::seatBots()
 {
     m_phase = Phase::Seating;
     tim.disarm();
-    const auto lineUp = chooseLineUp(m_setup.objBots, static_cast<qint16>(m_number.round - 1),
-                                     m_view.firstRowBotId(), m_uniform);
+    const auto lineUp =
+        chooseLineUp(m_setup.objBots, static_cast<qint16>(m_number.round - 1), m_firstBotId, m_uniform);
     if (!lineUp) {
         failLaunch(QStringLiteral("there is no bot to seat"));
         return;
     }
+    m_relays.setEnabled(m_setup.bRelay);
     QStringList names;
     for (const QString &id : *lineUp)
         names.append(m_setup.objBots.Item(id)->Name());
+    m_record.noteSeats(names);
     Q_EMIT seated(names);
     for (size_t place = 0; place < lineUp->size(); ++place) {
-        const Bots::Entry bot = m_setup.objBots.Item(lineUp->at(place));
-        if (!startSlot(static_cast<int>(place) + 1, bot->Comm(), bot->Dir(), bot->Name()) ||
+        if (!startBot(static_cast<int>(place) + 1, m_setup.objBots.Item(lineUp->at(place))) ||
             !processPendingEvents(Phase::Seating))
             return;
     }
     finishLaunch();
+}
+
+bool Game::startBot(int seat, const Bots::Entry &bot)
+{
+    QString error;
+    const std::optional<GamePlace> place =
+        m_relays.open(seat, bot->Name(), bot->Comm(), bot->Dir(), m_place, &error);
+    if (place)
+        return startSlot(seat, bot->Comm(), bot->Dir(), bot->Name(), *place);
+    problem(QStringLiteral("the relay of seat %1 (bot \"%2\") could not listen: %3")
+                .arg(seat)
+                .arg(bot->Name(), error),
+            QStringLiteral("Relay Failed"));
+    failLaunch(error);
+    return false;
 }
 
 void Game::finishLaunch()
@@ -169,13 +209,14 @@ void Game::logStart()
 {
     if (std::exchange(m_startLogged, true))
         return;
-    m_files.log(gameLine("Starting", m_number));
+    log(gameLine(GameLogLine::Event::Starting, m_number));
 }
 
-bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name)
+bool Game::startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name,
+                     const GamePlace &place)
 {
     QString error;
-    if (m_processes.start(slot, fillPlaceholders(commandLine, m_place), fillPlaceholders(directory, m_place),
+    if (m_processes.start(slot, fillPlaceholders(commandLine, place), fillPlaceholders(directory, place),
                           name, &error))
         return true;
     problem(m_processes.who(slot) + QStringLiteral(" could not be started: ") + error,
@@ -202,7 +243,9 @@ bool Game::launchInProgress() const
 
 bool Game::processPendingEvents(Phase expected)
 {
+    ++m_insideEvents;
     QCoreApplication::processEvents();
+    --m_insideEvents;
     return m_phase == expected;
 }
 
@@ -220,8 +263,8 @@ void Game::HandleNOW(const QByteArray &message)
         return;
     sYear = QString::number(report->year);
     m_lastTurn = report->seasonName + sYear;
-    m_view.setStatus(4, turnStatusText(*report));
-    m_files.log(turnLogText(*report));
+    Q_EMIT turnReported(*report);
+    log(turnLogText(*report));
 }
 
 void Game::HandleSCO(const QByteArray &message)
@@ -236,14 +279,19 @@ void Game::HandleSCO(const QByteArray &message)
         centreRecordLines(m_number.round, m_number.game, m_number.attempt, sYear, centres));
 }
 
+void Game::HandleORD(const QByteArray &message)
+{
+    const std::optional<OrderResult> result = readOrderResult(message);
+    if (bLogMoves && result)
+        m_records.writeMove(moveRecordLine(m_number.round, m_number.game, m_number.attempt, *result));
+}
+
 void Game::HandleSMR(const QByteArray &message)
 {
     RestartTurnTimer();
-    m_records.writeDebug(debugRecordLine(message));
     const GameSummary summary = readSummary(message);
-    for (const PowerResult &result : summary.powers)
-        m_records.writeResult(
-            resultRecordLine(m_number.round, m_number.game, m_number.attempt, summary.year, result));
+    m_records.writeSummary(format(DebugLine{message}),
+                           resultLines(m_number.round, m_number.game, m_number.attempt, summary));
     Q_EMIT summarised(summary);
 }
 
@@ -286,6 +334,8 @@ std::pair<QString, QString> Game::waitingFor() const
     }
     if (m_lastTurn.isEmpty())
         return {QStringLiteral("the first turn"), QStringLiteral("No First Turn")};
+    if (const std::optional<Stall> stall = attributeStall(m_relays.states(m_botExited)))
+        return {m_lastTurn + QStringLiteral(": ") + stall->text, stall->brief};
     return {QStringLiteral("the next turn after ") + m_lastTurn, QStringLiteral("Turn Overdue")};
 }
 
@@ -299,13 +349,34 @@ void Game::onProcessExited(int slot, const QString &description)
         m_observer.readWaiting();
         return;
     }
-    problem(m_processes.who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
+    m_botExited.at(static_cast<size_t>(slot - 1)) = true;
+    problem(who(slot) + QLatin1Char(' ') + description + QStringLiteral(" before the game ended"),
             QStringLiteral("Bot Exited"));
     if (!m_gameBegun)
         // The game can never get its seven players now.
         stop(GameEnd::Failed);
     // A bot that leaves a running game ends nothing: the server puts its power in civil
     // disorder, and that is the bot's result.
+}
+
+QString Game::who(int slot) const
+{
+    return m_relays.relayed(slot) ? m_relays.nameOf(slot) : m_processes.who(slot);
+}
+
+void Game::onConnectionEnded(int seat, bool byBot)
+{
+    // The server closes every connection at the end; only a bot's own close, before the
+    // summary, leaves a power without its player.
+    if (!byBot || m_phase != Phase::Playing)
+        return;
+    QTimer::singleShot(kDisconnectGraceMs, this, [this, seat] {
+        const SeatRelay *relay = m_relays.relay(seat);
+        // A bot that has connected again is still in the game.
+        if (m_phase == Phase::Playing && relay && relay->facts().openLinks == 0)
+            problem(who(seat) + QStringLiteral(" closed its connection before the game ended"),
+                    QStringLiteral("Bot Disconnected"));
+    });
 }
 
 void Game::onConnectionLost(const QString &reason)
@@ -347,8 +418,8 @@ void Game::problem(const QString &what, const QString &brief)
                              .arg(m_number.game)
                              .arg(m_number.attempt)
                              .arg(what);
-    m_files.problem(text);
-    Q_EMIT problemReported(text, brief);
+    const QByteArray line = m_files.problem(text);
+    Q_EMIT problemReported(text, brief, QString::fromLocal8Bit(line));
 }
 
 void Game::stop(GameEnd reason)
@@ -371,8 +442,8 @@ void Game::stop(GameEnd reason)
     case GameEnd::LaunchFailed:
     case GameEnd::PortInUse:
         stopAtOnce();
-        m_files.log(QStringLiteral(" - Cannot Start Game: ") + m_launchError);
-        m_files.logEmptyLines(1);
+        log(QStringLiteral(" - Cannot Start Game: ") + m_launchError);
+        m_log.logEmptyLines(1);
         finish(reason);
         break;
     case GameEnd::Abandoned:
@@ -384,10 +455,9 @@ void Game::stop(GameEnd reason)
 
 void Game::EndGame()
 {
-    m_view.setStatus(1, QStringLiteral("Disconnecting"));
-    m_view.setStatus(4, QStringLiteral("Game Over"));
-    m_files.log(gameLine("Ending", m_number));
-    m_files.logEmptyLines(2);
+    Q_EMIT windingDown(GameEnd::Ended);
+    log(gameLine(GameLogLine::Event::Ending, m_number));
+    m_log.logEmptyLines(2);
     Q_EMIT ending();
     // The observer stays connected until every process has gone: a server may still be
     // saying goodbye to its clients.
@@ -396,8 +466,7 @@ void Game::EndGame()
 
 void Game::timeOut(GameEnd reason)
 {
-    m_view.setStatus(1, QStringLiteral("Game Timed Out"));
-    m_view.setStatus(4, QStringLiteral("Killing Bots"));
+    Q_EMIT windingDown(reason);
     m_observer.Close();
     // A hung server is not given the grace period: it would only hold its bots in the game.
     ProcessHandle &server = m_processes.handle(kServerSlot);
@@ -422,8 +491,8 @@ void Game::onWoundDown()
     } else {
         // Every try has its start line, also one that timed out before its bots were started.
         logStart();
-        m_files.log(QStringLiteral(" - Game Timed Out"));
-        m_files.logEmptyLines(1);
+        log(QStringLiteral(" - Game Timed Out"));
+        m_log.logEmptyLines(1);
     }
     m_processes.releaseOutput();
     finish(m_ending);
@@ -431,6 +500,7 @@ void Game::onWoundDown()
 
 void Game::stopAtOnce()
 {
+    m_relays.close();
     m_observer.Close();
     m_windDown.stopNow();
     m_processes.stopAll();
@@ -439,6 +509,8 @@ void Game::stopAtOnce()
 void Game::finish(GameEnd reason)
 {
     m_phase = Phase::Over;
+    m_record.close();
+    m_relays.close();
     // The observer serves the next try from now on.
     disconnect(&m_observer, nullptr, this, nullptr);
     Q_EMIT finished(reason);

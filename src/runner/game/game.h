@@ -2,11 +2,15 @@
 
 #include "daide/reports.h"
 #include "model/setup.h"
+#include "runner/game/daiderecord.h"
+#include "runner/game/gameid.h"
+#include "runner/game/gamelog.h"
 #include "runner/game/gameprocesses.h"
 #include "runner/game/gamerecords.h"
 #include "runner/game/serverloss.h"
 #include "runner/game/watchdog.h"
 #include "runner/game/winddown.h"
+#include "runner/relay/seatrelays.h"
 #include "runner/tournament/gameplace.h"
 
 #include <QByteArray>
@@ -19,7 +23,6 @@
 
 class Observer;
 class TournamentFiles;
-class TournamentView;
 
 // How a game try ended. Failed: it could no longer succeed (its server exited, the observer's
 // connection was closed, a bot left before the game began) and ended at once, as a time-out does.
@@ -32,15 +35,6 @@ enum class GameEnd
     // The game's port was held by another program: a failed try, tried again.
     PortInUse,
     Abandoned
-};
-
-// Which try of which game a Game is, as its log lines and records name it.
-struct GameNumber
-{
-    qint16 round = 0;
-    qint16 game = 0;
-    qint32 games = 0;
-    qint16 attempt = 0;
 };
 
 // One try of one game, from the server's start to the last of its processes stopped. It owns
@@ -67,8 +61,8 @@ public:
         Over
     };
 
-    Game(const GameNumber &number, Setup &setup, TournamentView &view, TournamentFiles &files,
-         Observer &observer, QObject *parent = nullptr);
+    Game(const GameId &number, Setup &setup, TournamentFiles &files, Observer &observer,
+         QObject *parent = nullptr);
     ~Game() override;
 
     // Replaces the starting of the processes and the connection, for tests of the stepping.
@@ -76,35 +70,59 @@ public:
     // Where the line-up's draws come from: values u with 0 <= u < 1.
     void setRandom(std::function<float()> uniform) { m_uniform = std::move(uniform); }
     void setLogCentres(bool logCentres) { bLogCenters = logCentres; }
+    void setLogMoves(bool logMoves) { bLogMoves = logMoves; }
     // Where the server listens, filled into "{port}" and "{host}" of the command lines and
-    // directories; the Server IP Address and Server Port unless set.
+    // directories.
     void setPlace(const GamePlace &place) { m_place = place; }
+    // The bot that takes the places nobody else may (the first of the configured order).
+    void setFirstBot(const QString &id) { m_firstBotId = id; }
     // One of several games at once: the port is checked before the server starts, the records
-    // are written as one block when the game ends, and the game number's status panel is the
-    // tournament's.
+    // are written as one block when the game ends, and its log lines in log.txt carry its tag.
     void setOneOfSeveral(bool several);
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
     void setOutputFolder(const QString &folder);
+    // The tournament folder's games/, where the game's own log and its record of messages go;
+    // empty writes neither.
+    void setGamesFolder(const QString &folder)
+    {
+        m_log.setFolder(folder);
+        m_recordFolder = folder;
+    }
 
     void start();
     // Ends the try; a second call does nothing, except that Abandoned cuts a wind-down short.
     void stop(GameEnd reason);
 
     Phase phase() const { return m_phase; }
-    const GameNumber &number() const { return m_number; }
+    const GameId &number() const { return m_number; }
+    // Inside its own wait for pending events: it must not be deleted yet, even when over.
+    bool insideEvents() const { return m_insideEvents > 0; }
     QString year() const { return sYear; }
     const Watchdog &watchdog() const { return tim; }
+    // Why the launch failed or the port was taken; empty otherwise.
+    const QString &launchError() const { return m_launchError; }
     const std::array<qint64, 8> &processIds() const { return m_processes.ids(); }
+    const SeatRelays &relays() const { return m_relays; }
 
     // The reports of the server, as the observer hands them on.
     void HandleNOW(const QByteArray &message);
     void HandleSCO(const QByteArray &message);
+    void HandleORD(const QByteArray &message);
     void HandleSMR(const QByteArray &message);
     void onSummary(const QByteArray &message);
 
 Q_SIGNALS:
     // The server has been started (the launch goes on).
     void serverStarted();
+    // The observer is in: it has answered the server's representation.
+    void observerIn();
+    // A turn of the game began.
+    void turnReported(const TurnReport &turn);
+    // A line of the game's log, as the game's own file has it (its date and text, no tag).
+    void logged(const QString &line);
+    // The game ends and its processes wind down: after its summary (Ended), or on a time-out or
+    // a failure, when its bots are killed.
+    void windingDown(GameEnd reason);
     // Every process has been started and the watchdog armed for the first report.
     void launched();
     // The line-up is drawn: the names of the bots in seat order, before they are started.
@@ -117,15 +135,20 @@ Q_SIGNALS:
     void ending();
     void finished(GameEnd reason);
     // Something went wrong in this try: the line as problems.txt has it, without its date,
-    // and a word or two for the status bar.
-    void problemReported(const QString &text, const QString &brief);
+    // a word or two for the status bar, and the whole line as written.
+    void problemReported(const QString &text, const QString &brief, const QString &line);
 
 private:
     void onRepresentation();
     void seatBots();
     void finishLaunch();
-    // name: "server", or the configured bot's name.
-    bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name);
+    // name: "server", or the configured bot's name; place fills the placeholders.
+    bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name,
+                   const GamePlace &place);
+    bool startBot(int seat, const Bots::Entry &bot);
+    void onConnectionEnded(int seat, bool byBot);
+    // The name of a slot's process in a problem: with its power once a relay knows it.
+    QString who(int slot) const;
     void onProcessExited(int slot, const QString &description);
     void onConnectionLost(const QString &reason);
     void judgeServerLoss();
@@ -145,13 +168,18 @@ private:
     bool reportsCount() const;
     bool launchInProgress() const;
     void logStart();
+    void openRecord();
     // Lets pending events run; false when the game left the phase meanwhile.
     bool processPendingEvents(Phase expected);
 
-    const GameNumber m_number;
+    void log(const QString &text);
+
+    const GameId m_number;
     Setup &m_setup;
-    TournamentView &m_view;
     TournamentFiles &m_files;
+    GameLog m_log;
+    QString m_firstBotId;
+    int m_insideEvents = 0;
     Observer &m_observer;
     std::function<void()> m_launchSeam;
     std::function<float()> m_uniform;
@@ -159,16 +187,21 @@ private:
     GameEnd m_ending = GameEnd::Ended;
     GamePlace m_place;
     GameRecords m_records;
+    QString m_recordFolder;
+    DaideRecord m_record;
     bool m_oneOfSeveral = false;
     Watchdog tim;
     WindDown m_windDown;
     bool bLogCenters = false;
+    bool bLogMoves = false;
     bool m_startLogged = false;
     // A turn or centre report has come: the game has begun.
     bool m_gameBegun = false;
     QString m_lastTurn;
     ServerLoss m_serverLoss;
     GameProcesses m_processes;
+    SeatRelays m_relays;
+    std::array<bool, SeatRelays::kSeats> m_botExited{};
     QByteArray m_summaryDuringLaunch;
     QString m_launchError;
     QString sYear;

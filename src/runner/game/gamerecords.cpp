@@ -1,45 +1,37 @@
 #include "runner/game/gamerecords.h"
 
-#include "runner/records/tournamentfiles.h"
-
 #include <utility>
 
-namespace {
-
-constexpr char kLineEnd[] = "\r\n";
-
-} // namespace
-
-void GameRecords::writeResult(const QByteArray &line)
+void GameRecords::writeSummary(const QByteArray &debugLine, const QByteArray &resultLines)
 {
-    if (m_held)
-        m_results += line + kLineEnd;
-    else
-        m_files.writeResult(line);
-}
-
-void GameRecords::writeDebug(const QByteArray &line)
-{
-    if (m_held)
-        m_debug += line + kLineEnd;
-    else
-        m_files.writeDebug(line);
+    write(GameBlock{{}, {}, resultLines, debugLine + "\r\n"});
 }
 
 void GameRecords::writeCentreLines(const QByteArray &lines)
 {
-    if (m_held)
-        m_centres += lines;
-    else
-        m_files.writeCentreLines(lines);
+    if (m_held && m_keepCentres)
+        m_keepCentres(lines);
+    write(GameBlock{lines, {}, {}, {}});
+}
+
+void GameRecords::writeMove(const QByteArray &line)
+{
+    write(GameBlock{{}, line + "\r\n", {}, {}});
 }
 
 void GameRecords::release()
 {
-    if (!m_results.isEmpty())
-        m_files.writeResultLines(std::exchange(m_results, QByteArray()));
-    if (!m_debug.isEmpty())
-        m_files.writeDebugLines(std::exchange(m_debug, QByteArray()));
-    if (!m_centres.isEmpty())
-        m_files.writeCentreLines(std::exchange(m_centres, QByteArray()));
+    m_files.writeGameBlock(std::exchange(m_block, GameBlock()));
+}
+
+void GameRecords::write(const GameBlock &block)
+{
+    if (!m_held) {
+        m_files.writeGameBlock(block);
+        return;
+    }
+    m_block.centres += block.centres;
+    m_block.moves += block.moves;
+    m_block.results += block.results;
+    m_block.debug += block.debug;
 }

@@ -38,3 +38,18 @@ std::optional<TerminalAnswer> terminalAnswer(const QStringList &arguments)
     }
     return std::nullopt;
 }
+
+std::optional<TerminalAnswer> missingDisplayAnswer(const QStringList &arguments,
+                                                   const QProcessEnvironment &environment)
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!environment.value(QLatin1String(name)).isEmpty())
+            return std::nullopt;
+    if (arguments.contains(QLatin1String("-platform")) || arguments.contains(QLatin1String("--platform")))
+        return std::nullopt;
+    return TerminalAnswer{
+        QStringLiteral("rokal: there is no display to open the window on; run tournaments "
+                       "without one with rokal-cli, or run the window on a virtual display: "
+                       "xvfb-run -a rokal\n"),
+        1};
+}

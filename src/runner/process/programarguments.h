@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -16,3 +17,9 @@ struct TerminalAnswer
 // arguments as the program received them, its own name first. Empty when the window is to open;
 // every other argument is left to the windowing toolkit, which takes options such as -platform.
 std::optional<TerminalAnswer> terminalAnswer(const QStringList &arguments);
+
+// The one line the program prints on its error output, and the exit code, when the window has no
+// display to open on: no X or Wayland display in the environment, and no platform chosen by
+// QT_QPA_PLATFORM or -platform. Empty when there may be one: the windowing toolkit then decides.
+std::optional<TerminalAnswer> missingDisplayAnswer(const QStringList &arguments,
+                                                   const QProcessEnvironment &environment);

@@ -1,37 +1,22 @@
 #include "runner/records/resultsreader.h"
 
+#include "runner/records/resultline.h"
+
 #include <set>
 #include <tuple>
 
 namespace {
 
-// Round, game, try, year, power, name, version, centres, elimination year.
-constexpr qsizetype kLeastFields = 9;
-
-QList<QList<QByteArray>> resultFields(const QByteArray &text)
+QList<ResultLine> resultLinesOf(const QByteArray &text)
 {
-    QList<QList<QByteArray>> lines;
+    QList<ResultLine> lines;
     for (QByteArray line : text.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        QList<QByteArray> fields = line.split(',');
-        if (fields.size() >= kLeastFields)
-            lines.append(fields);
+        if (std::optional<ResultLine> result = parseResultLine(line))
+            lines.append(*result);
     }
     return lines;
-}
-
-PowerResult powerOf(const QList<QByteArray> &fields)
-{
-    PowerResult power;
-    power.power = fields.at(4).toInt();
-    const QList<QByteArray> player = fields.mid(5, fields.size() - 7);
-    power.name = player.mid(0, player.size() - 1).join(',');
-    power.version = player.last();
-    power.centres = fields.at(fields.size() - 2).toInt();
-    if (!fields.last().isEmpty())
-        power.eliminationYear = fields.last().toInt();
-    return power;
 }
 
 } // namespace
@@ -39,21 +24,21 @@ PowerResult powerOf(const QList<QByteArray> &fields)
 QList<GameSummary> summariesFromResults(const QByteArray &text)
 {
     QList<GameSummary> summaries;
-    QList<QByteArray> current;
-    for (const QList<QByteArray> &fields : resultFields(text)) {
-        const QList<QByteArray> game = fields.mid(0, 3);
+    std::tuple<int, int, int> current;
+    for (const ResultLine &line : resultLinesOf(text)) {
+        const std::tuple<int, int, int> game{line.round, line.game, line.attempt};
         if (summaries.isEmpty() || game != current)
-            summaries.append(GameSummary{fields.at(3).toInt(), {}});
+            summaries.append(GameSummary{line.year, {}});
         current = game;
-        summaries.last().powers.append(powerOf(fields));
+        summaries.last().powers.append(line.result);
     }
     return summaries;
 }
 
 int finishedGames(const QByteArray &text)
 {
-    std::set<std::pair<QByteArray, QByteArray>> games;
-    for (const QList<QByteArray> &fields : resultFields(text))
-        games.insert({fields.at(0), fields.at(1)});
+    std::set<std::pair<int, int>> games;
+    for (const ResultLine &line : resultLinesOf(text))
+        games.insert({line.round, line.game});
     return static_cast<int>(games.size());
 }

@@ -6,10 +6,8 @@
 #include <QList>
 
 // The game summaries that results.txt records, one per game try in the order of the file, for a
-// tournament that goes on in a folder it has played in before. A line names its power's player
-// by the fields between the power number and the centres; as a name or a version may hold a
-// comma, the last of those fields is taken as the version and the others, commas and all, as the
-// name. Lines too short to be a result are skipped.
+// tournament that goes on in a folder it has played in before, read as resultline.h reads each
+// line. Lines that are no result line are skipped.
 QList<GameSummary> summariesFromResults(const QByteArray &text);
 
 // How many games the summaries hold, each game counted once however many tries it took.

@@ -1,8 +1,9 @@
 #include "runner/records/resumecheck.h"
 
+#include "runner/records/loglines.h"
+
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace {
 
@@ -101,19 +102,19 @@ struct LogFacts
 
 LogFacts readLog(const QList<QByteArray> &log, qint16 round)
 {
-    static const QRegularExpression started(
-        QStringLiteral(" - Starting Round (\\d+) Game (\\d+) of \\d+ Try (\\d+)$"));
     const QString roundStart = QStringLiteral(" - Starting Round %1 of ").arg(round);
     const QString previousEnd = QStringLiteral(" - Ending Round %1 of ").arg(round - 1);
     LogFacts facts;
     for (const QByteArray &bytes : log) {
-        const QString line = QString::fromLocal8Bit(bytes);
-        const QRegularExpressionMatch match = started.match(line);
-        if (match.hasMatch() && match.captured(1).toInt() == round)
-            facts.lastTries[static_cast<qint16>(match.captured(2).toInt())] =
-                static_cast<qint16>(match.captured(3).toInt());
-        facts.roundStarted = facts.roundStarted || line.contains(roundStart);
-        facts.previousRoundEnded = facts.previousRoundEnded || line.contains(previousEnd);
+        const std::optional<LogLine> logLine = parseLogLine(bytes);
+        if (!logLine)
+            continue;
+        const QString line = QString::fromLocal8Bit(logLine->text);
+        const std::optional<GameLogLine> game = parseGameLogLine(line);
+        if (game && game->event == GameLogLine::Event::Starting && game->round == round)
+            facts.lastTries[static_cast<qint16>(game->game)] = static_cast<qint16>(game->attempt);
+        facts.roundStarted = facts.roundStarted || line.startsWith(roundStart);
+        facts.previousRoundEnded = facts.previousRoundEnded || line.startsWith(previousEnd);
     }
     return facts;
 }

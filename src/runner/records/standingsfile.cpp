@@ -1,8 +1,7 @@
 #include "runner/records/standingsfile.h"
 
 #include "model/printable.h"
-
-#include <QSaveFile>
+#include "model/wholefile.h"
 
 QByteArray scoreText(double score)
 {
@@ -39,10 +38,10 @@ QByteArray standingsText(const QList<StandingsRow> &rows)
 
 bool writeStandingsFile(const QString &path, const QByteArray &text, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+    QString why;
+    if (saveWholeFile(path, text, &why))
         return true;
     if (error)
-        *error = file.errorString();
+        *error = why;
     return false;
 }

@@ -1,6 +1,8 @@
 #include "runner/records/tournamentfiles.h"
 
 #include "model/printable.h"
+#include "model/wholefile.h"
+#include "runner/records/loglines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,20 @@ QString outputBase(const QString &programDir)
     return base;
 }
 
+QString chosenRecordsFolder(const QString &chosen, const QString &programDir)
+{
+    const QString trimmed = chosen.trimmed();
+    return trimmed.isEmpty() ? QString() : QDir::cleanPath(QDir(programDir).absoluteFilePath(trimmed));
+}
+
+QString recordsBase(const QString &chosen, const QString &programDir)
+{
+    const QString base = chosenRecordsFolder(chosen, programDir);
+    if (base.isEmpty())
+        return outputBase(programDir);
+    return QDir().mkpath(base) ? base : QString();
+}
+
 bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMoves, const QString &startText,
                            QString *error)
 {
@@ -75,7 +92,7 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     // log.txt first, so that the start line is written before the other files exist.
     if (!createIn("log.txt", m_log))
         return false;
-    log(startText);
+    m_startLine = log(startText);
     logEmptyLines(1);
     if (!createIn("results.txt", m_results) || !createIn("debug.txt", m_debug) ||
         (withCentres && !createIn("centers.txt", m_centres)) ||
@@ -119,14 +136,18 @@ void TournamentFiles::close()
         closeFile(*file);
 }
 
-void TournamentFiles::log(const QString &text)
+QByteArray TournamentFiles::logDated(const QByteArray &prefix, const QString &text)
 {
-    writeLine(m_log.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
+    const QByteArray line = format(LogLine{prefix, printableText(text).toLocal8Bit()});
+    writeLine(m_log.get(), line);
+    return line;
 }
 
-void TournamentFiles::problem(const QString &text)
+QByteArray TournamentFiles::problem(const QString &text)
 {
-    writeLine(m_problems.get(), m_clock.prefixNow() + printableText(text).toLocal8Bit());
+    const QByteArray line = format(LogLine{m_clock.prefixNow(), printableText(text).toLocal8Bit()});
+    writeLine(m_problems.get(), line);
+    return line;
 }
 
 void TournamentFiles::logEmptyLines(int count)
@@ -158,24 +179,46 @@ void TournamentFiles::writeWhole(QFile *file, const QByteArray &bytes)
     if (!file)
         return;
     const qint64 before = file->pos();
-    const qint64 written = file->write(bytes);
-    if (written == bytes.size())
+    QString reason;
+    if (writeAll(*file, bytes, &reason))
         return;
-    // A write cut short carries no reason; trying the rest once more gives the system's own.
-    QString reason = file->errorString();
-    if (written >= 0) {
-        const qint64 rest = bytes.size() - written;
-        if (::write(file->handle(), bytes.constData() + written, static_cast<size_t>(rest)) == rest) {
-            file->seek(before + bytes.size());
-            return;
-        }
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    }
     // A line cut short by a full disk would run into the next one; the file ends at the last
     // whole write instead.
-    file->resize(before);
-    file->seek(before);
+    cutBack(*file, before);
     fail(*file, reason);
+}
+
+void TournamentFiles::writeGameBlock(const GameBlock &block)
+{
+    // After a failure the files hold whole games only as long as no game's lines follow.
+    if (m_failure)
+        return;
+    const std::pair<QFile *, const QByteArray *> parts[] = {{m_centres.get(), &block.centres},
+                                                            {m_moves.get(), &block.moves},
+                                                            {m_results.get(), &block.results},
+                                                            {m_debug.get(), &block.debug}};
+    std::vector<std::pair<QFile *, qint64>> written;
+    for (const auto &[file, bytes] : parts) {
+        if (!file || bytes->isEmpty())
+            continue;
+        const qint64 before = file->pos();
+        QString reason;
+        if (writeAll(*file, *bytes, &reason)) {
+            written.emplace_back(file, before);
+            continue;
+        }
+        cutBack(*file, before);
+        for (const auto &[done, length] : written)
+            cutBack(*done, length);
+        fail(*file, reason);
+        return;
+    }
+}
+
+void TournamentFiles::cutBack(QFile &file, qint64 length)
+{
+    file.resize(length);
+    file.seek(length);
 }
 
 void TournamentFiles::closeFile(std::unique_ptr<QFile> &file)

@@ -29,11 +29,28 @@ QString chooseTournamentFolder(const QString &base, const QString &name);
 // the user's documents, or home when there are none, made when missing.
 QString outputBase(const QString &programDir);
 
+// The records folder the operator chose, as an absolute path: a relative one is taken from the
+// program's directory. Empty when none is chosen.
+QString chosenRecordsFolder(const QString &chosen, const QString &programDir);
+
+// Where tournament folders go: the chosen records folder, made when missing, or with none
+// chosen the outputBase. Empty when the chosen folder cannot be made.
+QString recordsBase(const QString &chosen, const QString &programDir);
+
 // A record that could not be written: the file ("results.txt") and the system's reason.
 struct WriteFailure
 {
     QString file;
     QString reason;
+};
+
+// One game's lines for each record file, each line ending with CR LF: written together or not at all.
+struct GameBlock
+{
+    QByteArray centres;
+    QByteArray moves;
+    QByteArray results;
+    QByteArray debug;
 };
 
 // The open record files of one tournament. Every line ends with CR LF and is handed to the
@@ -44,6 +61,10 @@ struct WriteFailure
 // the first such failure is kept until the files are opened again and reported once through
 // the failure handler. The handler runs inside the write, so it must only take note (post the
 // stop of the tournament) rather than stop it there.
+//
+// A game's records (results, debug, centres and moves) go in as blocks: a block's lines are in
+// every file or in none, and after the first failure no record file is written again, so each
+// file ends with the last block that went in whole and agrees with the others.
 class TournamentFiles
 {
 public:
@@ -62,26 +83,34 @@ public:
     void close();
 
     void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
+    // The start line that open() wrote into the new log, as written.
+    const QByteArray &startLine() const { return m_startLine; }
     // The first write or close that failed since the files were opened.
     const std::optional<WriteFailure> &failure() const { return m_failure; }
 
     // A log line: the date and time, then text, which begins with " - ". Control characters in
-    // the text (from a command line, a path, a bot) are written as "?".
-    void log(const QString &text);
+    // the text (from a command line, a path, a bot) are written as "?". Returns the line as
+    // written, without its line end.
+    QByteArray log(const QString &text) { return logDated(datePrefix(), text); }
+    // A log line with the date and time given, so that a line written into another file too is
+    // dated alike in both.
+    QByteArray logDated(const QByteArray &prefix, const QString &text);
+    // The date and time that begins a line written now.
+    const QByteArray &datePrefix() { return m_clock.prefixNow(); }
     void logEmptyLines(int count);
-    void writeResult(const QByteArray &line) { writeLine(m_results.get(), line); }
-    void writeDebug(const QByteArray &line) { writeLine(m_debug.get(), line); }
-    // Lines that already end with CR LF, handed on in one write.
-    void writeResultLines(const QByteArray &lines) { writeWhole(m_results.get(), lines); }
-    void writeDebugLines(const QByteArray &lines) { writeWhole(m_debug.get(), lines); }
-    void writeCentreLines(const QByteArray &lines) { writeWhole(m_centres.get(), lines); }
-    // A line of problems.txt: the date and time, then text, which begins with " - ".
-    void problem(const QString &text);
+    // Each file's part of the block in one write. On the first write that fails, every file
+    // the block went into is cut back to its length before the block.
+    void writeGameBlock(const GameBlock &block);
+    // A line of problems.txt: the date and time, then text, which begins with " - ". Returns the
+    // line as written, without its line end.
+    QByteArray problem(const QString &text);
 
 private:
     static std::unique_ptr<QFile> create(const QString &path, QIODevice::OpenMode mode, QString *error);
     void writeLine(QFile *file, const QByteArray &line);
     void writeWhole(QFile *file, const QByteArray &bytes);
+    // Ends the file where it stood before the write that is taken back.
+    void cutBack(QFile &file, qint64 length);
     void closeFile(std::unique_ptr<QFile> &file);
     void fail(const QFile &file, const QString &reason);
 
@@ -94,4 +123,5 @@ private:
     LogClock m_clock;
     std::optional<WriteFailure> m_failure;
     FailureHandler m_onFailure;
+    QByteArray m_startLine;
 };

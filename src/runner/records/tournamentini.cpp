@@ -1,10 +1,10 @@
 #include "runner/records/tournamentini.h"
 
 #include "model/inidocument.h"
+#include "model/wholefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <limits>
@@ -113,12 +113,12 @@ bool TournamentIni::write(const QString &folder, QString *error) const
         document.save(kLineUps, kDrawsKey, QString::number(draws));
     }
 
-    QSaveFile file(QDir(folder).filePath(QLatin1String(kFileName)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.text()) < 0 || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
-        return false;
-    }
-    return true;
+    const QString path = QDir(folder).filePath(QLatin1String(kFileName));
+    QString why;
+    if (saveWholeFile(path, document.text(), &why))
+        return true;
+    *error = QStringLiteral("cannot write %1: %2").arg(path, why);
+    return false;
 }
 
 std::optional<TournamentIni> TournamentIni::read(const QString &folder, QString *error)

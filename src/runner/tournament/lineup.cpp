@@ -3,6 +3,8 @@
 #include "model/bots.h"
 
 #include <cmath>
+#include <memory>
+#include <random>
 
 namespace {
 
@@ -57,4 +59,22 @@ std::optional<LineUp> chooseLineUp(Bots &bots, qint16 roundIndex, const QString 
         --pool;
     }
     return places;
+}
+
+std::function<float()> LineUpDraws::forTry(const GameId &game)
+{
+    auto generator = std::make_shared<std::mt19937>();
+    if (m_seed) {
+        std::seed_seq sequence{*m_seed, static_cast<quint32>(game.round), static_cast<quint32>(game.game),
+                               static_cast<quint32>(game.attempt)};
+        generator->seed(sequence);
+    } else {
+        std::random_device device;
+        generator->seed(device());
+    }
+    return [this, generator] {
+        ++m_count;
+        // 24 random bits give a float in [0, 1) exactly; a float distribution can round up to 1.
+        return static_cast<float>((*generator)() >> 8) / 16777216.0f;
+    };
 }

@@ -8,7 +8,14 @@ void TournamentProgress::start(int totalGames, int finishedBefore)
     m_finished = finishedBefore;
     m_finishedBefore = finishedBefore;
     m_stoppedAt = -1;
+    m_lastFinishAt = 0;
     m_clock.start();
+}
+
+void TournamentProgress::gameFinished()
+{
+    ++m_finished;
+    m_lastFinishAt = elapsedMs();
 }
 
 void TournamentProgress::stop()
@@ -27,15 +34,21 @@ qint64 TournamentProgress::elapsedMs() const
 std::optional<qint64> TournamentProgress::remainingMs() const
 {
     // The clock started with this run: the pace is that of the games played since.
-    return estimateRemainingMs(elapsedMs(), m_finished - m_finishedBefore, m_total - m_finishedBefore);
+    return estimateRemainingMs(m_lastFinishAt, elapsedMs() - m_lastFinishAt, m_finished - m_finishedBefore,
+                               m_total - m_finishedBefore);
 }
 
-std::optional<qint64> estimateRemainingMs(qint64 elapsedMs, int finished, int total)
+std::optional<qint64> estimateRemainingMs(qint64 lastFinishMs, qint64 sinceLastFinishMs, int finished,
+                                          int total)
 {
     if (finished <= 0)
         return std::nullopt;
     const qint64 left = std::max(0, total - finished);
-    return elapsedMs / finished * left + elapsedMs % finished * left / finished;
+    if (left == 0)
+        return 0;
+    const qint64 mean = lastFinishMs / finished;
+    const qint64 atPace = mean * left + lastFinishMs % finished * left / finished;
+    return atPace - std::clamp<qint64>(sinceLastFinishMs, 0, mean);
 }
 
 QString durationText(qint64 ms)

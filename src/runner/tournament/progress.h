@@ -14,7 +14,7 @@ class TournamentProgress
 public:
     // finishedBefore games of the plan were played before this run, in a folder it goes on in.
     void start(int totalGames, int finishedBefore = 0);
-    void gameFinished() { ++m_finished; }
+    void gameFinished();
     // The tournament is over: the clock stops.
     void stop();
 
@@ -28,6 +28,8 @@ public:
 private:
     QElapsedTimer m_clock;
     qint64 m_stoppedAt = -1;
+    // The clock when the last game of this run finished.
+    qint64 m_lastFinishAt = 0;
     int m_finished = 0;
     int m_finishedBefore = 0;
     int m_total = 0;
@@ -43,8 +45,12 @@ template <typename Games> int plannedGames(const Games &gamesPerRound, int round
     return static_cast<int>(std::min<qint64>(sum, std::numeric_limits<int>::max()));
 }
 
-// The time still needed at the pace so far: empty before the first game has finished.
-std::optional<qint64> estimateRemainingMs(qint64 elapsedMs, int finished, int total);
+// The time still needed at the pace so far: the mean time per game, from the start to the last
+// finish, for every game left, less the time the running games have had since that finish (at
+// most one mean game's). Between two finishes the estimate only falls or holds; it changes
+// otherwise only when a game finishes. Empty before the first game has finished.
+std::optional<qint64> estimateRemainingMs(qint64 lastFinishMs, qint64 sinceLastFinishMs, int finished,
+                                          int total);
 
 // "0:07", "12:34", "1:02:03": hours only when there are any.
 QString durationText(qint64 ms);

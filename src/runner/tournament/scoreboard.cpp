@@ -4,14 +4,13 @@
 #include "runner/records/resultsreader.h"
 #include "runner/records/standingsfile.h"
 #include "runner/records/statsfile.h"
-#include "runner/tournament/tournamentview.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 
-Scoreboard::Scoreboard(TournamentView &view, QObject *parent) : QObject(parent), m_view(view)
+Scoreboard::Scoreboard(QObject *parent) : QObject(parent)
 {
     m_liveDue.setSingleShot(true);
     m_liveDue.setInterval(0);
@@ -25,9 +24,10 @@ void Scoreboard::start(const QString &folder, int totalGames)
     m_statistics.clear();
     setPlaces(1);
     m_progress.start(totalGames);
-    m_view.showStandings(m_standings);
+    Q_EMIT standingsChanged(m_standings);
+    Q_EMIT statisticsChanged(m_statistics);
     showLive();
-    m_view.showProgress(m_progress);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::continueFromResults()
@@ -40,8 +40,9 @@ void Scoreboard::continueFromResults()
         addGame(summary);
     m_progress.start(m_progress.total(), finishedGames(results));
     writeStandings();
-    m_view.showStandings(m_standings);
-    m_view.showProgress(m_progress);
+    Q_EMIT standingsChanged(m_standings);
+    Q_EMIT statisticsChanged(m_statistics);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::setPlaces(int count)
@@ -67,13 +68,13 @@ void Scoreboard::follow(const Game &game, int place)
 void Scoreboard::gameFinished()
 {
     m_progress.gameFinished();
-    m_view.showProgress(m_progress);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::stop()
 {
     m_progress.stop();
-    m_view.showProgress(m_progress);
+    Q_EMIT progressChanged(m_progress);
 }
 
 void Scoreboard::onSeated(size_t place, const QString &title, const QStringList &bots)
@@ -95,7 +96,8 @@ void Scoreboard::onSummary(size_t place, const GameSummary &summary)
     addGame(summary);
     writeStandings();
     showLive();
-    m_view.showStandings(m_standings);
+    Q_EMIT standingsChanged(m_standings);
+    Q_EMIT statisticsChanged(m_statistics);
 }
 
 void Scoreboard::showLive()
@@ -107,9 +109,9 @@ void Scoreboard::showLive()
 void Scoreboard::flushLive()
 {
     if (m_lives.size() == 1)
-        m_view.showLiveGame(m_lives.front());
+        Q_EMIT liveGameChanged(m_lives.front());
     else
-        m_view.showLiveGames(m_titles, m_lives);
+        Q_EMIT liveGamesChanged(m_titles, m_lives);
 }
 
 void Scoreboard::addGame(const GameSummary &summary)

@@ -10,16 +10,15 @@
 #include <QTimer>
 
 class Game;
-class TournamentView;
 
 // What a running tournament shows and keeps beyond its records: the standings and the statistics,
 // rewritten into standings.txt and stats.csv after every game's summary, the game being played, and the
-// progress through the plan. Whichever front end drives the tournament gets them through its view.
+// progress through the plan. Whichever front end drives the tournament gets them through its signals.
 class Scoreboard : public QObject
 {
     Q_OBJECT
 public:
-    explicit Scoreboard(TournamentView &view, QObject *parent = nullptr);
+    explicit Scoreboard(QObject *parent = nullptr);
 
     // A new tournament writing into folder, with totalGames games in its plan.
     void start(const QString &folder, int totalGames);
@@ -35,6 +34,20 @@ public:
     void stop();
 
     const TournamentProgress &progress() const { return m_progress; }
+    const Standings &standings() const { return m_standings; }
+
+Q_SIGNALS:
+    // The standings after every game's summary.
+    void standingsChanged(const Standings &standings);
+    void statisticsChanged(const Statistics &statistics);
+    // The game being played, whenever its line-up, its centres or its players become known.
+    void liveGameChanged(const LiveGame &game);
+    // With several games at once, every place's game, each with its title ("Round 1 Game 3";
+    // empty while the place has had none).
+    void liveGamesChanged(const QStringList &titles, const QList<LiveGame> &games);
+    // Games finished out of the plan's, and the clock since Run, which may be read on while it
+    // runs.
+    void progressChanged(const TournamentProgress &progress);
 
 private:
     void onSeated(size_t place, const QString &title, const QStringList &bots);
@@ -48,7 +61,6 @@ private:
     void writeStandings() const;
     void addGame(const GameSummary &summary);
 
-    TournamentView &m_view;
     QString m_folder;
     Standings m_standings;
     Statistics m_statistics;

@@ -1,10 +1,8 @@
 #include "runner/tournament/tournament.h"
 
-#include "daide/records.h"
-#include "model/wholenumber.h"
 #include "runner/records/resumecheck.h"
 #include "runner/records/tournamentini.h"
-#include "runner/tournament/tournamentview.h"
+#include "runner/tournament/runchecks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,169 +11,194 @@
 #include <algorithm>
 #include <utility>
 
-Tournament::Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent)
-    : QObject(parent), m_setup(setup), m_view(view), m_observer(ws),
-      m_programDir(QCoreApplication::applicationDirPath()), m_scoreboard(view)
+Tournament::Tournament(Setup &setup, QTcpSocket &ws, QObject *parent)
+    : QObject(parent), m_setup(setup), m_observer(ws),
+      m_schedule([this](const GameId &game) { StartGame(game); }),
+      m_programDir(QCoreApplication::applicationDirPath())
 {
+    connect(this, &Tournament::gameLaunched, this, [this] { m_madeFolder.keep(); });
     // The write fails deep inside a game's handlers; the tournament stops as soon as they return.
     m_files.setFailureHandler([this](const WriteFailure &) {
         QMetaObject::invokeMethod(this, &Tournament::stopForFailedWrite, Qt::QueuedConnection);
     });
+    connect(&m_schedule, &GameSchedule::stateChanged, this, &Tournament::stateChanged);
+    connect(&m_schedule, &GameSchedule::roundStarting, this, &Tournament::onRoundStarting);
+    connect(&m_schedule, &GameSchedule::roundEnded, this, &Tournament::onRoundEnded);
+    connect(&m_schedule, &GameSchedule::lastGameStarting, this, &Tournament::lastGameStarting);
+    connect(&m_schedule, &GameSchedule::gameGivenUp, this, &Tournament::onGivenUp);
+    connect(&m_schedule, &GameSchedule::ended, this, &Tournament::onScheduleEnded);
+    connect(&m_schedule, &GameSchedule::placesChanged, this, [this] {
+        if (m_slots.size() > 1)
+            Q_EMIT gamesInPlacesChanged(m_schedule.gamesInPlaces());
+    });
+    connect(&m_scoreboard, &Scoreboard::standingsChanged, this, &Tournament::standingsChanged);
+    connect(&m_scoreboard, &Scoreboard::statisticsChanged, this, &Tournament::statisticsChanged);
+    connect(&m_scoreboard, &Scoreboard::liveGameChanged, this, &Tournament::liveGameChanged);
+    connect(&m_scoreboard, &Scoreboard::liveGamesChanged, this, &Tournament::liveGamesChanged);
+    connect(&m_scoreboard, &Scoreboard::progressChanged, this, &Tournament::progressChanged);
 }
 
 Tournament::~Tournament()
 {
     abandon();
+    m_retired.freeAll();
 }
 
-void Tournament::cmdRunClick()
+void Tournament::cmdRunClick(const TournamentSetup &setUp)
 {
-    if (!bRunning) {
-        Run();
-    } else if (!bPaused) {
-        m_view.setRunCaption(QStringLiteral("Continue"));
-        bPaused = true;
-        // Between a failed try and the next, nothing runs: the pause holds at once.
-        if (pauseRelaunches())
-            holdWhenIdle();
-    } else {
-        m_view.setRunCaption(QStringLiteral("Pause"));
-        bPaused = false;
-        // Continue during the game in which Pause was pressed only withdraws the pause: the
-        // next game starts when this one has ended, never while its processes run.
-        m_held = false;
-        for (const std::unique_ptr<GameSlot> &slot : m_slots) {
-            if (std::exchange(slot->retryOnContinue, false))
-                relaunch(*slot);
-        }
-        NextGame();
+    switch (state()) {
+    case State::Idle:
+        Run(setUp);
+        break;
+    case State::Running:
+        pause();
+        break;
+    case State::PausePending:
+    case State::Paused:
+        proceed();
+        break;
+    case State::Finishing:
+        break;
     }
 }
 
-void Tournament::Run()
+void Tournament::Run(const TournamentSetup &setUp)
 {
-    takeSetUp(m_seed);
-    iRound = 0;
-    sTournament = m_view.tournamentName().trimmed();
-    // The name becomes a folder name; one that could reach outside its folder makes nothing.
-    if (!isPlainFolderName(sTournament)) {
-        refuseRun(QStringLiteral("Invalid Folder Name"));
+    if (running())
+        return;
+    if (const auto refusal = checkTournamentName(setUp.general.sName.trimmed())) {
+        refuse(*refusal);
         return;
     }
-    if (!prepareSlots())
+    if (const auto refusal = takeSetUp(setUp)) {
+        refuse(*refusal);
         return;
-    const QString base = outputBase(m_programDir);
+    }
+    const QString name = m_setUp.general.sName.trimmed();
+    const QString base = recordsBase(m_setUp.general.sRecords, m_programDir);
+    if (base.isEmpty()) {
+        refuse({QStringLiteral("Folder Not Created"),
+                QStringLiteral("The Records Folder %1 cannot be made. Choose a folder you may write to on "
+                               "the General page, or leave it empty for the program's folder.")
+                    .arg(QDir::toNativeSeparators(m_setUp.general.sRecords))});
+        return;
+    }
     // The second tournament of a name adds a counter to it: refused now, not then.
-    if (!fitsAsNumberedFolder(base, sTournament)) {
-        refuseRun(QStringLiteral("Folder Name Too Long"));
+    if (!fitsAsNumberedFolder(base, name)) {
+        refuse({QStringLiteral("Folder Name Too Long"),
+                QStringLiteral(
+                    "The tournament's name is too long for a folder once a counter is added to it.")});
         return;
     }
-    m_folder = chooseTournamentFolder(base, sTournament);
+    m_folder = chooseTournamentFolder(base, name);
+    m_madeFolder.made(m_folder);
     QString error;
-    if (!m_files.open(m_folder, bLogCenters, bLogMoves, QStringLiteral(" - Tournament Starting"), &error)) {
-        qWarning("Rokal: %s", qPrintable(error));
-        refuseRun(QStringLiteral("Folder Not Created"));
+    if (!m_files.open(m_folder, m_setUp.general.bLogCenters, m_setUp.general.bLogMoves,
+                      QStringLiteral(" - Tournament Starting"), &error)) {
+        m_madeFolder.removeUnlessKept();
+        refuse({QStringLiteral("Folder Not Created"), error});
         return;
     }
-    m_finishedRound = 0;
-    m_finishedGame = 0;
-    m_endedAfter.clear();
-    m_resumedTries.clear();
-    beginRunning(QStringLiteral("Starting Tournament"));
+    Q_EMIT gameLogged(GameId{}, QString::fromLocal8Bit(m_files.startLine()));
+    m_playedBefore = 0;
+    m_draws.setSeed(m_seed);
+    m_draws.setCount(0);
+    beginRunning(false);
+    m_madeFolder.noteWritten();
     // A folder away from the program is named where the operator looks for what went wrong; the
     // status bar's tip names it too.
-    if (base != m_programDir)
+    if (m_setUp.general.sRecords.trimmed().isEmpty() && base != m_programDir)
         noteProblem(QStringLiteral(" - The program's folder cannot be written to: the records are in ") +
                     QDir::toNativeSeparators(m_folder));
-    if (m_only)
-        iRound = static_cast<qint16>(m_only->first - 1);
-    StartRound();
+    m_schedule.begin(plan());
 }
 
-void Tournament::Resume(const QString &folder, const ResumePoint &point)
+void Tournament::Resume(const QString &folder, const ResumePoint &point, const TournamentSetup &setUp)
 {
-    if (bRunning)
+    if (running())
         return;
-    takeSetUp(point.ini.seed);
-    if (!prepareSlots())
+    // The folder goes on from an earlier run: it stays whatever happens to this one.
+    m_madeFolder.keep();
+    if (const auto refusal = takeSetUp(setUp)) {
+        refuse(*refusal);
         return;
+    }
     QString error;
-    if (!m_files.openForAppend(folder, bLogCenters, bLogMoves, &error)) {
-        qWarning("Rokal: %s", qPrintable(error));
-        refuseRun(QStringLiteral("Folder Not Opened"));
+    if (!m_files.openForAppend(folder, m_setUp.general.bLogCenters, m_setUp.general.bLogMoves, &error)) {
+        refuse({QStringLiteral("Folder Not Opened"), error});
         return;
     }
     m_folder = folder;
-    sTournament = m_general.sName.trimmed();
-    // The line-ups go on from where the generator stood, as if the tournament had never stopped.
-    if (m_runSeed) {
-        m_random.discard(point.ini.draws);
-        m_draws = point.ini.draws;
-    }
-    m_finishedRound = point.ini.iRound;
-    m_finishedGame = point.ini.iGame;
-    m_endedAfter = point.ini.endedAfter;
-    m_files.log(QStringLiteral(" - Tournament Resuming"));
-    m_files.logEmptyLines(1);
-    beginRunning(QStringLiteral("Resuming Tournament"));
+    // Each try's line-up follows from the seed and the try alone: the resumed games seat what
+    // the uninterrupted tournament would have seated.
+    m_draws.setSeed(point.ini.seed);
+    m_draws.setCount(point.ini.draws);
+    m_playedBefore = point.ini.gamesFinished();
+    log(QStringLiteral(" - Tournament Resuming"));
+    logEmptyLines(1);
+    beginRunning(true);
     m_scoreboard.continueFromResults();
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {
-        m_files.log(
-            QStringLiteral(" - Ending Round %1 of %2").arg(point.iRound - 1).arg(m_view.roundsText()));
-        m_files.logEmptyLines(1);
+        log(QStringLiteral(" - Ending Round %1 of %2").arg(point.iRound - 1).arg(roundsText()));
+        logEmptyLines(1);
     }
-    if (!point.roundStarted) {
-        iRound = static_cast<qint16>(point.iRound - 1);
-        StartRound();
-        return;
-    }
-    iRound = point.iRound;
-    iGame = static_cast<qint16>(point.iGame);
-    m_ended.assign(static_cast<size_t>(gamesInRound()), false);
-    std::fill_n(m_ended.begin(), std::clamp<qsizetype>(point.iGame - 1, 0, gamesInRound()), true);
-    for (const qint16 game : point.ini.endedAfter)
-        m_ended.at(static_cast<size_t>(game - 1)) = true;
-    m_resumedTries = point.lastTries;
-    m_view.setStatus(2, QStringLiteral("Round %1 of %2").arg(iRound).arg(m_view.roundsText()));
-    if (m_general.iRounds == iRound && point.iGame == gamesInRound())
-        m_view.setRunEnabled(false);
-    GameSlot &first = *m_slots.front();
-    first.iGame = iGame;
-    first.iTry = static_cast<qint16>(point.iTry);
-    first.retries.newGame();
-    StartGame(first);
-    fillSlots();
+    GameSchedule::ResumeAt at;
+    at.round = point.iRound;
+    at.roundStarted = point.roundStarted;
+    at.game = point.iGame;
+    at.attempt = point.iTry;
+    at.endedAfter = point.ini.endedAfter;
+    at.lastTries = point.lastTries;
+    at.finishedRound = point.ini.iRound;
+    at.finishedGame = point.ini.iGame;
+    if (point.roundStarted)
+        Q_EMIT roundChanged(point.iRound, m_setUp.general.iRounds);
+    m_schedule.resume(plan(), at);
 }
 
-void Tournament::takeSetUp(std::optional<quint32> seed)
+void Tournament::pause()
 {
-    m_view.EnableControls(false);
-    m_finishing = false;
-    m_runSeed = seed;
-    if (m_runSeed)
-        m_random.seed(*m_runSeed);
-    m_draws = 0;
-    bLogCenters = m_view.logCentresTicked();
-    bLogMoves = m_view.logMovesTicked();
-    m_general.sName = m_view.tournamentName();
-    m_general.sIP = m_view.serverHost();
-    m_general.sPort = m_view.serverPort();
-    m_general.iRounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
-    m_general.bLogCenters = bLogCenters;
-    m_general.bLogMoves = bLogMoves;
-    m_general.iGamesAtOnce = std::clamp(m_view.gamesAtOnce(), 1, mostGamesAtOnce());
+    m_schedule.pause();
 }
 
-void Tournament::beginRunning(const QString &status)
+void Tournament::proceed()
 {
-    bRunning = true;
-    bPaused = false;
-    m_held = false;
-    m_view.setRunCaption(QStringLiteral("Pause"));
-    m_view.setStatus(1, status);
-    m_view.showTournamentFolder(m_folder);
-    m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_general.iRounds));
+    m_schedule.proceed();
+}
+
+std::optional<TournamentRefusal> Tournament::takeSetUp(const TournamentSetup &setUp)
+{
+    m_setUp = setUp;
+    m_setUp.general.iGamesAtOnce = std::clamp(setUp.general.iGamesAtOnce, 1, mostGamesAtOnce());
+    std::vector<GamePlace> places;
+    if (auto refusal = checkPlaces(m_setUp, m_setup, &places))
+        return refusal;
+    m_slots.clear();
+    for (const GamePlace &place : places) {
+        m_slots.push_back(m_slots.empty() ? std::make_unique<GameSlot>(m_observer)
+                                          : std::make_unique<GameSlot>());
+        m_slots.back()->place = place;
+    }
+    return std::nullopt;
+}
+
+GameSchedule::Plan Tournament::plan() const
+{
+    GameSchedule::Plan plan;
+    plan.games = m_setup.lNumGames;
+    plan.rounds = static_cast<qint16>(std::clamp(m_setUp.general.iRounds, 0, Bot::kRounds));
+    plan.places = static_cast<int>(m_slots.size());
+    plan.maxTries = m_setup.iMaxTries;
+    plan.lGSTO = m_setup.lGSTO;
+    plan.only = m_only;
+    return plan;
+}
+
+void Tournament::beginRunning(bool resumed)
+{
+    Q_EMIT folderOpened(m_folder, resumed);
+    m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_setUp.general.iRounds));
     m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
     writeIni();
 }
@@ -183,13 +206,13 @@ void Tournament::beginRunning(const QString &status)
 void Tournament::writeIni()
 {
     TournamentIni ini;
-    ini.general = m_general;
+    ini.general = m_setUp.general;
     ini.setup = m_setup;
-    ini.iRound = m_finishedRound;
-    ini.iGame = m_finishedGame;
-    ini.endedAfter = m_endedAfter;
-    ini.seed = m_runSeed;
-    ini.draws = m_draws;
+    ini.iRound = m_schedule.finishedRound();
+    ini.iGame = m_schedule.finishedGame();
+    ini.endedAfter = m_schedule.endedAfter();
+    ini.seed = m_draws.seed();
+    ini.draws = m_draws.count();
     QString error;
     // The records go on without it: only a later resume needs the file. The operator is told,
     // so an interrupted tournament is not expected to resume from where it stopped.
@@ -199,111 +222,235 @@ void Tournament::writeIni()
                     error);
 }
 
-void Tournament::refuseRun(const QString &reason)
+void Tournament::refuse(const TournamentRefusal &refusal)
 {
-    m_view.setStatus(1, QStringLiteral("Idle"));
-    m_view.setStatus(2, reason);
-    m_view.EnableControls(true);
+    Q_EMIT refused(refusal);
 }
 
-void Tournament::StartRound()
+void Tournament::onRoundStarting(qint16 round)
 {
-    ++iRound;
-    iGame = 0;
-    m_ended.assign(static_cast<size_t>(gamesInRound()), false);
-    // The games that are not played count as ended, so the round passes them over.
-    if (m_only) {
-        m_ended.assign(m_ended.size(), true);
-        m_ended.at(static_cast<size_t>(m_only->second - 1)) = false;
-    }
-    m_endedAfter.clear();
-    m_resumedTries.clear();
-    const QString of = QString::number(iRound) + QStringLiteral(" of ") + m_view.roundsText();
-    m_view.setStatus(2, QStringLiteral("Round ") + of);
-    m_files.log(QStringLiteral(" - Starting Round ") + of);
-    m_files.logEmptyLines(1);
-    fillSlots();
+    Q_EMIT roundChanged(round, m_setUp.general.iRounds);
+    log(QStringLiteral(" - Starting Round %1 of %2").arg(round).arg(roundsText()));
+    logEmptyLines(1);
 }
 
-void Tournament::NextGame()
+void Tournament::onRoundEnded(qint16 round)
 {
-    fillSlots();
-    // A round ends when its last game has ended, not when it has started.
-    if (!bRunning || anyBusy() || (iGame < gamesInRound() && !m_finishing))
-        return;
-    const auto rounds = static_cast<qint32>(leadingNumber(m_view.roundsText()));
-    m_files.log(QStringLiteral(" - Ending Round ") + QString::number(iRound) + QStringLiteral(" of ") +
-                m_view.roundsText());
-    m_files.logEmptyLines(1);
-    if (rounds > iRound && !m_finishing && !m_only)
-        StartRound();
+    log(QStringLiteral(" - Ending Round %1 of %2").arg(round).arg(roundsText()));
+    logEmptyLines(1);
+}
+
+void Tournament::onGivenUp(const GameId &game)
+{
+    log(QStringLiteral(" - Game Abandoned Round %1 Game %2 of %3 Try %4")
+            .arg(game.round)
+            .arg(game.game)
+            .arg(game.games)
+            .arg(game.attempt));
+    logEmptyLines(1);
+}
+
+void Tournament::onScheduleEnded(bool complete)
+{
+    if (complete)
+        endTournament(QStringLiteral(" - Ending Tournament"),
+                      m_schedule.givenUp().isEmpty() ? TournamentOutcome::Ending::Completed
+                                                     : TournamentOutcome::Ending::GaveUpGames,
+                      m_schedule.givenUp().isEmpty() ? QStringLiteral("Tournament Completed")
+                                                     : QStringLiteral("Games Given Up"));
     else
-        endTournament(QStringLiteral(" - Ending Tournament"), QStringLiteral("Tournament Completed"));
+        endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Interrupted,
+                      QStringLiteral("Tournament Stopped"));
 }
 
-void Tournament::endTournament(const QString &lastLine, const QString &status)
+void Tournament::StartGame(const GameId &id)
 {
-    dropRelaunches();
-    m_files.log(lastLine);
+    GameSlot &slot = *m_slots.at(static_cast<size_t>(id.place));
+    auto *game = new Game(id, m_setup, m_files, slot.observer, this);
+    slot.game = game;
+    slot.lastProblem.clear();
+    game->setLaunchSeam(m_launchSeam);
+    game->setRandom(m_draws.forTry(id));
+    game->setLogCentres(m_setUp.general.bLogCenters);
+    game->setLogMoves(m_setUp.general.bLogMoves);
+    game->setPlace(slot.place);
+    game->setFirstBot(m_setUp.firstBotId);
+    game->setOneOfSeveral(m_slots.size() > 1);
+    game->setGamesFolder(QDir(m_folder).filePath(QStringLiteral("games")));
+    if (!m_setup.bOutputToTerminal)
+        game->setOutputFolder(QDir(m_folder).filePath(QStringLiteral("output")));
+    wire(*game, id);
+    m_scoreboard.follow(*game, id.place);
+    game->start();
+}
+
+void Tournament::wire(Game &game, const GameId &id)
+{
+    Game *const played = &game;
+    connect(played, &Game::logged, this, [this, id](const QString &line) { Q_EMIT gameLogged(id, line); });
+    connect(played, &Game::problemReported, this,
+            [this, id](const QString &text, const QString &brief, const QString &line) {
+                m_slots.at(static_cast<size_t>(id.place))->lastProblem = brief;
+                Q_EMIT problemLogged(id, ProblemNote{text, line, brief, false});
+            });
+    connect(played, &Game::observerIn, this, [this, id] { Q_EMIT gameConnected(id); });
+    connect(played, &Game::turnReported, this,
+            [this, id](const TurnReport &turn) { Q_EMIT turnReported(id, turn); });
+    connect(played, &Game::windingDown, this,
+            [this, id](GameEnd reason) { Q_EMIT gameWindingDown(id, reason); });
+    connect(played, &Game::serverStarted, this, &Tournament::serverStarted);
+    connect(played, &Game::launched, this, &Tournament::gameLaunched);
+    connect(played, &Game::ending, this, [this, id] { onGameEnding(id); });
+    connect(played, &Game::finished, this, [this, played](GameEnd end) { onGameFinished(played, end); });
+}
+
+void Tournament::onGameEnding(const GameId &game)
+{
+    // The game's records are written: it counts as finished from here, even if the program
+    // is stopped during the wind-down; unless one was lost, when a resume plays it again.
+    if (!m_files.failure()) {
+        m_schedule.gamePlayed(game);
+        writeIni();
+    }
+    Q_EMIT gameEnding();
+}
+
+void Tournament::onGameFinished(Game *game, GameEnd end)
+{
+    const RetiredGames::Handling handling(m_retired);
+    m_retired.retire(game);
+    const GameId id = game->number();
+    // A record this game could not write stops everything before another game starts.
+    if (m_files.failure() && end != GameEnd::Abandoned) {
+        stopForFailedWrite();
+    } else {
+        switch (end) {
+        case GameEnd::Ended:
+            m_scoreboard.gameFinished();
+            m_schedule.tryEnded(id, GameSchedule::TryEnd::Played);
+            break;
+        case GameEnd::TimedOut:
+        case GameEnd::Failed:
+        case GameEnd::PortInUse:
+            if (m_schedule.state() != State::Finishing)
+                Q_EMIT tryFailed(id, m_slots.at(static_cast<size_t>(id.place))->lastProblem);
+            m_schedule.tryEnded(id, end == GameEnd::TimedOut ? GameSchedule::TryEnd::TimedOut
+                                                             : GameSchedule::TryEnd::FailedFast);
+            break;
+        case GameEnd::LaunchFailed:
+            // A launch that cannot succeed is never tried again: the tournament ends here.
+            stopAllGames();
+            endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Stopped,
+                          QStringLiteral("Launch Failed"), game->launchError());
+            break;
+        case GameEnd::Abandoned:
+            break;
+        }
+    }
+}
+
+void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Ending ending,
+                               const QString &status, const QString &reason)
+{
+    m_schedule.stop();
+    TournamentOutcome outcome;
+    outcome.ending = ending;
+    outcome.status = status;
+    outcome.reason = reason;
+    // A record that was not written makes no tournament complete, however far it went.
+    if (const std::optional<WriteFailure> failure = m_files.failure()) {
+        outcome.ending = TournamentOutcome::Ending::Stopped;
+        outcome.status = QStringLiteral("Write Failed");
+        outcome.reason = failure->file + QStringLiteral(": ") + failure->reason;
+    }
+    outcome.folder = m_folder;
+    outcome.planned = m_only ? 1 : plannedGames(m_setup.lNumGames, m_setUp.general.iRounds);
+    outcome.played = m_playedBefore + m_schedule.played();
+    outcome.givenUp = m_schedule.givenUp();
+    log(lastLine);
+    if (outcome.ending == TournamentOutcome::Ending::Stopped)
+        noteProblem(QStringLiteral(" - ") + outcome.statusWithReason());
+    // One game played alone is a fragment of a tournament, whose merge writes the summary.
+    if (!m_only)
+        noteProblem(QStringLiteral(" - ") + outcome.summaryLine(), true);
+    if (outcome.resumable() && !m_only)
+        noteProblem(
+            QStringLiteral(" - The tournament stopped before its end: Resume (rokal-cli --resume %1) goes on "
+                           "with the %2 games not played")
+                .arg(QDir::toNativeSeparators(m_folder))
+                .arg(outcome.notPlayed() + static_cast<int>(outcome.givenUp.size())));
     m_files.close();
     m_scoreboard.stop();
-    // A record that was not written makes no tournament complete, however far it went.
-    const std::optional<WriteFailure> failure = m_files.failure();
-    if (failure)
-        noteProblem(QStringLiteral(" - Write Failed: %1: %2").arg(failure->file, failure->reason));
-    m_view.setStatus(1, QStringLiteral("Idle"));
-    m_view.setStatus(2, failure ? QStringLiteral("Write Failed") : status);
-    m_view.setRunCaption(QStringLiteral("Run"));
-    m_view.setRunEnabled(true);
-    m_view.EnableControls(true);
-    bRunning = false;
+    Q_EMIT finished(outcome);
 }
 
 void Tournament::stopForFailedWrite()
 {
-    if (!bRunning)
+    if (!running())
         return;
     stopAllGames();
-    endTournament(QStringLiteral(" - Tournament Stopped"), QStringLiteral("Write Failed"));
+    endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Stopped,
+                  QStringLiteral("Write Failed"));
 }
 
-void Tournament::noteProblem(const QString &line)
+void Tournament::log(const QString &text)
 {
-    m_files.problem(line);
-    m_view.reportProblem(line);
+    Q_EMIT gameLogged(GameId{}, QString::fromLocal8Bit(m_files.log(text)));
+}
+
+void Tournament::logEmptyLines(int count)
+{
+    m_files.logEmptyLines(count);
+}
+
+void Tournament::noteProblem(const QString &line, bool closing)
+{
+    const QByteArray written = m_files.problem(line);
+    Q_EMIT problemLogged(GameId{}, ProblemNote{line, QString::fromLocal8Bit(written), QString(), closing});
 }
 
 void Tournament::abandon()
 {
-    if (!bRunning)
+    if (!running())
         return;
+    // Nothing runs while paused or between tries: nothing is cut off, and the tournament stops
+    // as after the end was asked for.
+    const bool cutOff = m_schedule.anyPlaying();
     stopAllGames();
-    m_files.log(QStringLiteral(" - Tournament Abandoned"));
-    m_files.close();
-    m_scoreboard.stop();
-    bRunning = false;
+    if (cutOff)
+        endTournament(QStringLiteral(" - Tournament Abandoned"), TournamentOutcome::Ending::Abandoned,
+                      QStringLiteral("Tournament Abandoned"));
+    else
+        endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Interrupted,
+                      QStringLiteral("Tournament Stopped"));
 }
 
 void Tournament::finishAfterGame()
 {
-    m_finishing = true;
-    // Held, or waiting to try a failed game again, nothing runs: the tournament ends now.
-    const bool held = std::exchange(m_held, false);
-    dropRelaunches();
-    if (held || !anyRunning())
-        NextGame();
+    m_schedule.finishAfterGames();
 }
 
-qint32 Tournament::gamesInRound() const
+void Tournament::stopAllGames()
 {
-    if (iRound < 1 || iRound > Bot::kRounds)
-        return 0;
-    return m_setup.lNumGames.at(static_cast<size_t>(iRound - 1));
+    m_schedule.stop();
+    for (const std::unique_ptr<GameSlot> &slot : m_slots) {
+        if (slot->game)
+            slot->game->stop(GameEnd::Abandoned);
+    }
 }
 
-float Tournament::uniform()
+QString Tournament::roundsText() const
 {
-    // 24 random bits give a float in [0, 1) exactly; a float distribution can round up to 1.
-    ++m_draws;
-    return static_cast<float>(m_random() >> 8) / 16777216.0f;
+    return QString::number(m_setUp.general.iRounds);
+}
+
+Game *Tournament::currentGame() const
+{
+    return m_slots.empty() ? nullptr : m_slots.front()->game.data();
+}
+
+std::array<qint64, 8> Tournament::processIds() const
+{
+    const Game *game = currentGame();
+    return game ? game->processIds() : std::array<qint64, 8>{};
 }

@@ -1,58 +1,65 @@
 #pragma once
 
 #include "daide/observer.h"
+#include "daide/reports.h"
 #include "model/setup.h"
-#include "model/setupsection.h"
 #include "runner/game/game.h"
+#include "runner/records/madefolder.h"
 #include "runner/records/tournamentfiles.h"
 #include "runner/tournament/gameslot.h"
-#include "runner/tournament/retrypolicy.h"
+#include "runner/tournament/lineup.h"
+#include "runner/tournament/outcome.h"
+#include "runner/tournament/retiredgames.h"
+#include "runner/tournament/schedule.h"
 #include "runner/tournament/scoreboard.h"
+#include "runner/tournament/tournamentsetup.h"
 
 #include <QList>
-#include <QMap>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <vector>
 
 class QTcpSocket;
-class TournamentView;
 struct ResumePoint;
 
-// A tournament from Run to its last result: the folder and its files, the stepping from game
-// to game and round to round, and the pause. Each try of a game is a Game of its own; the
-// tournament starts it, and decides what comes next when it has finished.
+// A tournament from Run to its last result: the folder and its files, the games' tries, and
+// what it tells its front ends. GameSchedule decides which game each place plays next; each try
+// is a Game of its own, which the tournament starts, follows and frees once it is done.
+//
+// The front ends learn everything from the signals below, the same for the window and for
+// rokal-cli: every event about a game carries its GameId, and finished() says how it ended.
 class Tournament : public QObject
 {
     Q_OBJECT
 public:
-    Tournament(Setup &setup, TournamentView &view, QTcpSocket &ws, QObject *parent = nullptr);
+    using State = GameSchedule::State;
+
+    Tournament(Setup &setup, QTcpSocket &ws, QObject *parent = nullptr);
     ~Tournament() override;
 
-    // The Run button: Run, Pause or Continue by the state of the tournament.
-    void cmdRunClick();
+    // The Run button: Run with the set-up given, or Pause, or Continue, by the state.
+    void cmdRunClick(const TournamentSetup &setUp);
+    void Run(const TournamentSetup &setUp);
     // Goes on with the interrupted tournament of the folder, as checkTournamentFolder found it,
-    // with the set-up that the view and the set-up now hold (the folder's own): its files are
-    // appended to, and its first unfinished game is played with the next try number.
-    void Resume(const QString &folder, const ResumePoint &point);
+    // with the folder's own set-up: its files are appended to, and its first unfinished game is
+    // played with the next try number.
+    void Resume(const QString &folder, const ResumePoint &point, const TournamentSetup &setUp);
+    void pause();
+    void proceed();
     // Stops everything of a tournament at once, as when the window closes.
     void abandon();
-    // Ends the tournament once the running game is over, with the end lines of its round and of
-    // the tournament, as after a last game.
+    // Ends the tournament once the running games are over.
     void finishAfterGame();
-    // A seed draws every game's line-up from one generator seeded at Run, so the same plan and
-    // seed give the same line-ups; without one, each launch reseeds from the clock.
+    // A seed gives every try of every game its line-up from (seed, round, game, try), so the
+    // same plan and seed give the same line-ups; without one they are drawn at random.
     void setSeed(std::optional<quint32> seed) { m_seed = seed; }
-    // Run plays this one game of the plan alone, with its tries, as a batch job of a cluster
-    // does (rokal-cli --play-game): the other games are passed over, and the tournament ends
-    // with the game's round.
+    // Run plays this one game of the plan alone, with its tries from 1, as a batch job of a
+    // cluster does (rokal-cli --play-game): the other games are passed over, and the tournament
+    // ends with the game's round.
     void playOnly(qint16 round, qint16 game) { m_only = std::pair{round, game}; }
 
     // The directory that stands for the program's own, where tournament folders are made.
@@ -61,16 +68,44 @@ public:
     // Replaces the starting of the processes and the connection, for tests of the stepping.
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
 
-    bool running() const { return bRunning; }
-    bool paused() const { return bPaused; }
+    State state() const { return m_schedule.state(); }
+    bool running() const { return state() != State::Idle; }
+    bool paused() const { return state() == State::PausePending || state() == State::Paused; }
+    // The set-up of the tournament running or last run, as taken at Run.
+    const TournamentSetup &setUp() const { return m_setUp; }
     // The last game of the round that was started.
-    qint16 game() const { return iGame; }
+    qint16 game() const { return m_schedule.lastStarted(); }
     // The try being played or wound down in the first slot; null between games.
     Game *currentGame() const;
     // The process ids of the first slot's try; all 0 between games.
     std::array<qint64, 8> processIds() const;
 
 Q_SIGNALS:
+    void stateChanged(Tournament::State state);
+    // Run or Resume did not begin, and why.
+    void refused(const TournamentRefusal &refusal);
+    // The tournament's folder is open and the run begins (resumed: it goes on in the folder).
+    void folderOpened(const QString &folder, bool resumed);
+    void roundChanged(qint16 round, qint32 rounds);
+    // The tournament's last game starts: it can no longer be paused.
+    void lastGameStarting();
+    // With several games at once: the games in their places changed.
+    void gamesInPlacesChanged(const QList<GameId> &games);
+    // A log line as written (date and text; a game's without its tag). The tournament's own
+    // lines carry a GameId that names no game.
+    void gameLogged(const GameId &game, const QString &line);
+    void problemLogged(const GameId &game, const ProblemNote &problem);
+    void gameConnected(const GameId &game);
+    void turnReported(const GameId &game, const TurnReport &turn);
+    void gameWindingDown(const GameId &game, GameEnd reason);
+    // A try failed and the next is decided: the word of its last problem ("Bot Exited").
+    void tryFailed(const GameId &game, const QString &brief);
+    void standingsChanged(const Standings &standings);
+    void statisticsChanged(const Statistics &statistics);
+    void liveGameChanged(const LiveGame &game);
+    void liveGamesChanged(const QStringList &titles, const QList<LiveGame> &games);
+    void progressChanged(const TournamentProgress &progress);
+    void finished(const TournamentOutcome &outcome);
     // A game's server has been started (the launch goes on).
     void serverStarted();
     // A game's processes have all been started and its watchdog armed.
@@ -79,81 +114,47 @@ Q_SIGNALS:
     void gameEnding();
 
 private:
-    void Run();
-    // Takes what the tournament runs with from the view, locks the set-up and seeds the
-    // line-ups' generator when there is a seed.
-    void takeSetUp(std::optional<quint32> seed);
-    void beginRunning(const QString &status);
-    // One slot per game at once, each with its place; false, refusing the run, when the set-up
-    // cannot give every game a port of its own.
-    bool prepareSlots();
-    void StartRound();
-    void NextGame();
-    // Starts the round's next games in the slots that are free, unless paused or finishing.
-    void fillSlots();
-    void StartGame(GameSlot &slot);
-    void onGameEnding(const Game &game);
+    // Takes the set-up, prepares one slot per game at once; the refusal when it cannot run.
+    std::optional<TournamentRefusal> takeSetUp(const TournamentSetup &setUp);
+    void beginRunning(bool resumed);
+    GameSchedule::Plan plan() const;
+    void StartGame(const GameId &game);
+    void wire(Game &game, const GameId &id);
+    void onGameEnding(const GameId &game);
     void onGameFinished(Game *game, GameEnd end);
-    void afterFailedTry(GameSlot &slot, GameEnd end);
-    void relaunch(GameSlot &slot);
-    // A pause holds once no game runs and no try waits to start: Continue then plays the same
-    // games again where a try failed, and the next ones.
-    void holdWhenIdle();
-    // Turns every wait for a next try into a try on Continue; true when there was one.
-    bool pauseRelaunches();
-    // Forgets every next try still waiting.
-    void dropRelaunches();
-    GameSlot *slotOf(const Game *game) const;
-    bool anyBusy() const;
-    bool anyRunning() const;
+    void onRoundStarting(qint16 round);
+    void onRoundEnded(qint16 round);
+    void onGivenUp(const GameId &game);
+    void onScheduleEnded(bool complete);
     void stopAllGames();
-    void showRunningGames();
     // Rewrites the folder's tournament.ini with the set-up and the last finished game.
     void writeIni();
-    void refuseRun(const QString &reason);
-    void endTournament(const QString &lastLine, const QString &status);
+    void refuse(const TournamentRefusal &refusal);
+    void endTournament(const QString &lastLine, TournamentOutcome::Ending ending, const QString &status,
+                       const QString &reason = {});
     // A record could not be written: every game stops and the tournament ends, never as completed.
     void stopForFailedWrite();
-    // A line of problems.txt that belongs to no game, shown in the window too.
-    void noteProblem(const QString &line);
-    qint32 gamesInRound() const;
-    float uniform();
+    void log(const QString &text);
+    void logEmptyLines(int count);
+    // A line of problems.txt that belongs to no game; closing for the tournament's closing account.
+    void noteProblem(const QString &line, bool closing = false);
+    QString roundsText() const;
 
     Setup &m_setup;
-    TournamentView &m_view;
     Observer m_observer;
     TournamentFiles m_files;
+    MadeFolder m_madeFolder;
+    GameSchedule m_schedule;
+    Scoreboard m_scoreboard;
+    LineUpDraws m_draws;
+    TournamentSetup m_setUp;
     QString m_programDir;
     QString m_folder;
     std::function<void()> m_launchSeam;
-    std::mt19937 m_random;
     std::vector<std::unique_ptr<GameSlot>> m_slots;
-    // The games of the round that have ended, so the last finished game is the last of an
-    // unbroken run from game 1 when games end out of order.
-    std::vector<bool> m_ended;
-    Scoreboard m_scoreboard;
-
-    bool bRunning = false;
-    bool bPaused = false;
-    // The game has ended with a pause pending; Continue starts the next one, or the same one
-    // again after a try that failed.
-    bool m_held = false;
-    bool m_finishing = false;
     std::optional<quint32> m_seed;
     std::optional<std::pair<qint16, qint16>> m_only;
-    // The seed of the tournament running: the one set, or a resumed folder's.
-    std::optional<quint32> m_runSeed;
-    // Draws given by the generator since it was seeded, kept in tournament.ini for a resume.
-    quint64 m_draws = 0;
-    bool bLogCenters = false;
-    bool bLogMoves = false;
-    GeneralSetup m_general;
-    qint16 m_finishedRound = 0;
-    qint16 m_finishedGame = 0;
-    QList<qint16> m_endedAfter;
-    // The last tries that a resumed folder's log shows for its round's games.
-    QMap<qint16, qint16> m_resumedTries;
-    qint16 iRound = 0;
-    qint16 iGame = 0;
-    QString sTournament;
+    // Games played before this run, in a resumed folder.
+    int m_playedBefore = 0;
+    RetiredGames m_retired;
 };

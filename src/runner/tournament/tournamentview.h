@@ -7,24 +7,15 @@
 
 class LiveGame;
 class Standings;
+class Statistics;
 class TournamentProgress;
 
-// What the tournament reads from and shows on the main window.
+// What a front end with a status bar shows of a running tournament: StatusBoard fills it from
+// the tournament's events. Nothing of it is read back.
 class TournamentView
 {
 public:
     virtual ~TournamentView() = default;
-
-    virtual QString tournamentName() const = 0;
-    virtual QString roundsText() const = 0;
-    virtual QString serverHost() const = 0;
-    virtual QString serverPort() const = 0;
-    // Games played at the same time, each on its own port.
-    virtual int gamesAtOnce() const { return 1; }
-    virtual bool logCentresTicked() const = 0;
-    virtual bool logMovesTicked() const = 0;
-    // The ID in the first row of the rounds grid: the bot with Ordinal 1; empty without bots.
-    virtual QString firstRowBotId() const = 0;
 
     virtual void setStatus(int panel, const QString &text) = 0;
     virtual void setRunCaption(const QString &caption) = 0;
@@ -34,8 +25,9 @@ public:
     virtual void showTournamentFolder(const QString &folder) = 0;
     // A line of problems.txt, without its date: why a try failed, or what went wrong in it.
     virtual void reportProblem(const QString &line) { Q_UNUSED(line); }
-    // The standings after every game's summary.
+    // The standings and the statistics after every game's summary.
     virtual void showStandings(const Standings &) {}
+    virtual void showStatistics(const Statistics &) {}
     // The game being played, whenever its line-up, its centres or its players become known.
     virtual void showLiveGame(const LiveGame &) {}
     // With several games at once, every place's game, each with its title ("Round 1 Game 3";

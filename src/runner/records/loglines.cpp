@@ -1,0 +1,50 @@
+#include "runner/records/loglines.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr char kSeparator[] = " - ";
+
+} // namespace
+
+QByteArray format(const LogLine &line)
+{
+    return line.prefix + line.text;
+}
+
+std::optional<LogLine> parseLogLine(QByteArrayView line)
+{
+    const qsizetype at = line.indexOf(kSeparator);
+    if (at < 0)
+        return std::nullopt;
+    return LogLine{line.first(at).toByteArray(), line.sliced(at).toByteArray()};
+}
+
+QString format(const GameLogLine &line)
+{
+    return QStringLiteral(" - %1 Round %2 Game %3 of %4 Try %5")
+        .arg(line.event == GameLogLine::Event::Starting ? QLatin1String("Starting") : QLatin1String("Ending"))
+        .arg(line.round)
+        .arg(line.game)
+        .arg(line.games)
+        .arg(line.attempt);
+}
+
+std::optional<GameLogLine> parseGameLogLine(QStringView text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^ - (Starting|Ending) Round ([1-9]\\d{0,4}) Game ([1-9]\\d{0,4}) of ([1-9]\\d{0,8}) "
+                       "Try ([1-9]\\d{0,4})$"));
+    const QRegularExpressionMatch match = pattern.match(text.toString());
+    if (!match.hasMatch())
+        return std::nullopt;
+    GameLogLine line;
+    line.event = match.capturedView(1) == QLatin1String("Starting") ? GameLogLine::Event::Starting
+                                                                    : GameLogLine::Event::Ending;
+    line.round = match.capturedView(2).toInt();
+    line.game = match.capturedView(3).toInt();
+    line.games = match.capturedView(4).toInt();
+    line.attempt = match.capturedView(5).toInt();
+    return line;
+}
