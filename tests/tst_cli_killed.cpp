@@ -30,8 +30,8 @@ QList<Seen> everyProcess()
     for (const QString &pid : processIds()) {
         const std::optional<ProcessStat> stat = readProcessStat(pid);
         if (stat && stat->fields.size() > 19)
-            seen.append({pid.toInt(), stat->fields.at(1).toInt(), stat->fields.at(3).toInt(), stat->fields.at(19),
-                         stat->name, stat->fields.at(0) != "Z"});
+            seen.append({pid.toInt(), stat->fields.at(1).toInt(), stat->fields.at(3).toInt(),
+                         stat->fields.at(19), stat->name, stat->fields.at(0) != "Z"});
     }
     return seen;
 }
@@ -60,7 +60,8 @@ QList<Seen> startedBy(pid_t rokal)
 bool stillRuns(const Seen &process)
 {
     const std::optional<ProcessStat> stat = readProcessStat(QString::number(process.pid));
-    return stat && stat->fields.size() > 19 && stat->fields.at(0) != "Z" && stat->fields.at(19) == process.start;
+    return stat && stat->fields.size() > 19 && stat->fields.at(0) != "Z" &&
+           stat->fields.at(19) == process.start;
 }
 
 // The live processes of the sessions.
@@ -113,12 +114,12 @@ private Q_SLOTS:
                              QStringLiteral(" --host {host} --port {port} --name Helper ") + helper);
             ini.setValue(QStringLiteral("timeouts/lTurnTO"), QStringLiteral("30"));
         }
-        const QString plan = fixture.writePlan(
-            QStringLiteral("Killed"), 1,
-            QStringLiteral("gamesAtOnce = %1\n[round1]\ngames = %1\n").arg(gamesAtOnce));
-        const std::unique_ptr<ChildProcess> rokal =
-            fixture.start({QStringLiteral("--plan"), plan},
-                          scansOnly ? QStringList{QStringLiteral("ROKAL_GUARD_SCANS_ONLY=1")} : QStringList{});
+        const QString plan =
+            fixture.writePlan(QStringLiteral("Killed"), 1,
+                              QStringLiteral("gamesAtOnce = %1\n[round1]\ngames = %1\n").arg(gamesAtOnce));
+        const std::unique_ptr<ChildProcess> rokal = fixture.start(
+            {QStringLiteral("--plan"), plan},
+            scansOnly ? QStringList{QStringLiteral("ROKAL_GUARD_SCANS_ONLY=1")} : QStringList{});
         QVERIFY(rokal);
         const auto rokalPid = static_cast<pid_t>(rokal->process().processId());
         // Every bot of every game has left its helper in a session of its own. A helper that
@@ -139,10 +140,12 @@ private Q_SLOTS:
         rokal->stop();
         for (const Seen &process : std::as_const(started))
             QTRY_VERIFY2_WITH_TIMEOUT(!stillRuns(process),
-                                      qPrintable(QStringLiteral("process %1 still runs").arg(process.pid)), 10000);
+                                      qPrintable(QStringLiteral("process %1 still runs").arg(process.pid)),
+                                      10000);
         // A helper that keeps forking has new process ids by now; its session is the same.
         QTRY_VERIFY2_WITH_TIMEOUT(liveIn(sessions) == 0,
-                                  qPrintable(QStringLiteral("processes still run: %1").arg(liveIn(sessions))), 10000);
+                                  qPrintable(QStringLiteral("processes still run: %1").arg(liveIn(sessions))),
+                                  10000);
     }
 };
 
