@@ -2,6 +2,7 @@
 // and bots: real processes over TCP, the folder checked as the window's tournaments are.
 #include "model/setupsection.h"
 #include "support/clifixture.h"
+#include "support/filesizelimit.h"
 #include "support/processfixture.h"
 #include "support/recordfiles.h"
 
@@ -310,6 +311,50 @@ private Q_SLOTS:
                 log.indexOf(QStringLiteral(" - [1:1] Ending Round 1 Game 1 of 2 Try 1")));
     }
 
+    // A try's line-up follows from the seed, its round, its game and its try alone, so neither the
+    // games at once nor the order in which they end change it.
+    void a_seed_seats_the_same_line_ups_whatever_the_games_at_once()
+    {
+        if (mostGamesAtOnce() < 3)
+            QSKIP("this machine has too few processors");
+        m_fixture->writeSettings(m_fixture->serverCommand(), {"Alpha", "Beta", "Gamma"});
+        {
+            QSettings ini(m_fixture->settingsPath(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("server/sComm"),
+                         quotedPath(practiceServerPath()) +
+                             QStringLiteral(" --address {host} --port {port} --years 1 --pace 0"));
+            const QStringList names = {"Alpha", "Beta", "Gamma"};
+            for (qsizetype i = 0; i < names.size(); ++i)
+                ini.setValue(QStringLiteral("bot%1/sBotComm").arg(i + 1),
+                             quotedPath(practiceBotPath()) +
+                                 QStringLiteral(" --host {host} --port {port} --name %1").arg(names.at(i)));
+        }
+        const QString rounds =
+            QStringLiteral("[round1]\ngames = 6\nbot = Alpha, 0, 7\nbot = Beta, 0, 7\nbot = Gamma, 0, 7\n");
+        m_fixture->writePlan(QStringLiteral("Seeded"), 1, rounds);
+        QCOMPARE(runToEnd({"--plan", m_fixture->path(QStringLiteral("plan.ini")), "--seed", "7"}), 0);
+        QCOMPARE(runToEnd({"--plan", m_fixture->path(QStringLiteral("plan.ini")), "--seed", "7",
+                           "--games-at-once", "3"}),
+                 0);
+        const auto one = seated(m_fixture->folder(QStringLiteral("Seeded")));
+        const auto three = seated(m_fixture->folder(QStringLiteral("Seeded000")));
+        QCOMPARE(one.size(), size_t(6));
+        QVERIFY(one == three);
+    }
+
+    void several_games_at_once_are_refused_for_a_bot_without_its_port()
+    {
+        m_fixture->writeSettings(m_fixture->serverCommand(QStringLiteral("--port {port}")), {"Alpha"});
+        const QString plan = m_fixture->writePlan(QStringLiteral("Refused"), 1,
+                                                  QStringLiteral("gamesAtOnce = 2\n[round1]\ngames = 2\n"));
+        QCOMPARE(runToEnd({"--plan", plan}), 1);
+        QVERIFY2(m_errors.contains("rokal-cli: the tournament was not started: No {port} For Bot: ") &&
+                     m_errors.contains("the bot Alpha has no {port}") &&
+                     m_errors.contains("takes its port another way"),
+                 m_errors.constData());
+        QVERIFY(!QFileInfo::exists(m_fixture->folder(QStringLiteral("Refused"))));
+    }
+
     void records_go_where_the_command_line_or_the_plan_says_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -426,6 +471,30 @@ private Q_SLOTS:
         QVERIFY2(m_errors.contains("rokal-cli: the tournament stopped: Launch Failed: Cannot start"),
                  m_errors.constData());
         QCOMPARE(logTexts(m_fixture->folder(QStringLiteral("Failed"))).constLast(),
+                 QStringLiteral(" - Tournament Stopped"));
+    }
+
+    // The terminal names the file and the system's reason, as the window's Problems page does.
+    void a_failed_write_is_told_with_its_file_and_reason()
+    {
+        m_fixture->writeSettings(m_fixture->serverCommand(), {"Alpha"});
+        const QString plan = m_fixture->writePlan(QStringLiteral("Full"), 1,
+                                                  QStringLiteral("logCenters = yes\n[round1]\ngames = 6\n"));
+        std::unique_ptr<ChildProcess> cli;
+        {
+            // rokal-cli, and what it starts, inherit the limit; the test goes on without it.
+            const FileSizeLimit limit(4000);
+            QVERIFY(limit.set());
+            cli = m_fixture->start({"--plan", plan});
+        }
+        QVERIFY(cli);
+        QTRY_VERIFY_WITH_TIMEOUT(cli->finished(), 60000);
+        QCOMPARE(cli->exitCode(), 1);
+        static const QRegularExpression told(QStringLiteral(
+            "rokal-cli: the tournament stopped: Write Failed: [a-z]+\\.txt: File too large\n"));
+        QVERIFY2(told.match(QString::fromLocal8Bit(cli->errorOutput())).hasMatch(),
+                 cli->errorOutput().constData());
+        QCOMPARE(logTexts(m_fixture->folder(QStringLiteral("Full"))).constLast(),
                  QStringLiteral(" - Tournament Stopped"));
     }
 

@@ -118,6 +118,38 @@ private Q_SLOTS:
         QCOMPARE(joined(*lineUp), QStringLiteral("AABBBBB"));
     }
 
+    // A seeded try draws the same whenever it is played, whatever was drawn before it: the games
+    // at once, the order games end in, a resume or another machine change nothing.
+    void a_seeded_try_draws_the_same_whenever_it_is_played()
+    {
+        const auto draws = [](LineUpDraws &source, const GameId &game) {
+            const std::function<float()> uniform = source.forTry(game);
+            QList<float> values;
+            for (int i = 0; i < 7; ++i)
+                values << uniform();
+            return values;
+        };
+        const GameId first{1, 1, 6, 1, 0};
+        const GameId later{2, 5, 6, 3, 2};
+        LineUpDraws inOrder;
+        inOrder.setSeed(7);
+        const QList<float> firstInOrder = draws(inOrder, first);
+        const QList<float> laterInOrder = draws(inOrder, later);
+        LineUpDraws reversed;
+        reversed.setSeed(7);
+        QCOMPARE(draws(reversed, later), laterInOrder);
+        QCOMPARE(draws(reversed, first), firstInOrder);
+        QCOMPARE(reversed.count(), quint64(14));
+        // The place plays no part; the try does, and so does the seed.
+        QCOMPARE(draws(reversed, GameId{1, 1, 6, 1, 3}), firstInOrder);
+        QVERIFY(draws(reversed, GameId{1, 1, 6, 2, 0}) != firstInOrder);
+        LineUpDraws other;
+        other.setSeed(8);
+        QVERIFY(draws(other, first) != firstInOrder);
+        LineUpDraws unseeded;
+        QVERIFY(draws(unseeded, first) != draws(unseeded, first));
+    }
+
     void no_bot_to_fill_a_place_gives_no_line_up()
     {
         Bots empty;

@@ -114,6 +114,15 @@ private Q_SLOTS:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const std::map<QString, int> centres = wholeBlocks(m_fixture->records("centers.txt"), &fault);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // While a game runs, its centre lines wait for its end; its own file keeps them meanwhile.
+        for (const auto &[key, count] : centres) {
+            const QStringList parts = key.split(QLatin1Char(','));
+            const QString own = QStringLiteral("games/round%1-game%2-try%3-centers.txt")
+                                    .arg(parts.at(0), parts.at(1), parts.at(2));
+            QCOMPARE(m_fixture->records(own),
+                     m_fixture->records("centers.txt")
+                         .filter(QRegularExpression(QLatin1Char('^') + key + QLatin1Char(','))));
+        }
         const std::map<QString, int> moves = wholeBlocks(m_fixture->records("moves.txt"), &fault);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(m_fixture->records("debug.txt").size(), 12);

@@ -26,7 +26,7 @@ struct ConfigurationEdits
     QString eogto;
     QList<ConfigurationRow> rows;
     // Tries of one game before it is given up, as typed; 0 sets no limit.
-    QString maxTries = QStringLiteral("0");
+    QString maxTries = QStringLiteral("10");
     bool outputToTerminal = false;
 };
 

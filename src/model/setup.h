@@ -30,7 +30,7 @@ struct Setup
     qint32 lEOGTO = 0;
     double lTurnTO = 0;
     // Tries of one game before it is given up; 0 sets no limit.
-    qint32 iMaxTries = 0;
+    qint32 iMaxTries = 10;
     // The processes write to Rokal's own terminal instead of files in the tournament folder.
     bool bOutputToTerminal = false;
     // A bot whose command line or directory holds "{port}" reaches the server through a relay

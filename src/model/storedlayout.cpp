@@ -125,7 +125,7 @@ const std::vector<StoredSection<Setup>> &configurationSections()
           fractionKey("lTurnTO", "15", &Setup::lTurnTO)}},
         // What follows a failed try, and where the programs' output goes.
         {QStringLiteral("games"),
-         {wholeKey("iMaxTries", "0", &Setup::iMaxTries, 0, kMostTries),
+         {wholeKey("iMaxTries", "10", &Setup::iMaxTries, 0, kMostTries),
           flagKey("bOutputToTerminal", &Setup::bOutputToTerminal),
           flagKey("bSameLineUp", &Setup::bSameLineUp)}},
         // The relay of each seat and the check of the bots before round 1.

@@ -6,6 +6,7 @@
 #include "ui/formkit.h"
 #include "ui/growth.h"
 #include "ui/palette.h"
+#include "ui/replaybar.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -46,6 +47,8 @@ GamePage::GamePage(QWidget *parent) : QWidget(parent)
     buildPowers();
     chart = place(new CentresChart(this), "chart", QRect(246, 28, 237, 218));
     buildProgress();
+    replay = place(new ReplayBar(this), "replay", QRect(246, 322, 237, 25));
+    connect(replay, &ReplayBar::gameChosen, this, &GamePage::fillGame);
     followTheGrowth();
 }
 
@@ -61,6 +64,7 @@ void GamePage::followTheGrowth()
     places->follow(prgGames, Grow::kDownWide);
     places->follow({lblElapsed, lblRemaining}, {0, 1, 0.5, 0});
     places->follow(cmdOpenFolder, {1, 1, 0, 0});
+    places->follow(replay, {1, 1, 0, 0});
     places->afterPlacing([this](QSize growth) {
         grdPowers->setColumnWidth(Player, kPlayerWidth + static_cast<int>(growth.width() * kPowersShare));
     });
@@ -116,6 +120,7 @@ void GamePage::buildProgress()
 
 void GamePage::showLiveGame(const LiveGame &game)
 {
+    replay->leave();
     m_games.clear();
     cmbLiveGame->hide();
     fillGame(game);
@@ -123,6 +128,7 @@ void GamePage::showLiveGame(const LiveGame &game)
 
 void GamePage::showLiveGames(const QStringList &titles, const QList<LiveGame> &games)
 {
+    replay->leave();
     m_games = games;
     const QSignalBlocker quiet(cmbLiveGame);
     const int chosen = std::max(0, cmbLiveGame->currentIndex());
@@ -191,6 +197,7 @@ void GamePage::refreshTimes()
 void GamePage::showFolder(const QString &folder)
 {
     m_folder = folder;
+    replay->setFolder(folder);
     cmdOpenFolder->setEnabled(!folder.isEmpty());
 }
 

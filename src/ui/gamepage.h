@@ -16,11 +16,13 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTimer;
+class ReplayBar;
 class TournamentProgress;
 
 // The Game page: the game being played (the line-up in seat order, each power's player once named
 // and its centres from the latest ownership report, and a chart of the centres by year) and the
-// tournament's progress, with a button that opens the tournament folder.
+// tournament's progress, with a button that opens the tournament folder, and the replay of a
+// finished game from its record, turn by turn.
 class GamePage : public QWidget
 {
     Q_OBJECT
@@ -42,6 +44,7 @@ public:
     QLabel *lblElapsed = nullptr;
     QLabel *lblRemaining = nullptr;
     QPushButton *cmdOpenFolder = nullptr;
+    ReplayBar *replay = nullptr;
     // How Open Folder hands the folder to the desktop: the desktop's file manager, or a stand-in.
     void setFolderOpener(std::function<bool(const QUrl &)> open) { m_openFolder = std::move(open); }
 
