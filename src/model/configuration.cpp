@@ -44,6 +44,7 @@ ConfigurationEdits configurationOf(const Setup &setup)
     edits.eogto = QString::number(setup.lEOGTO);
     edits.maxTries = QString::number(setup.iMaxTries);
     edits.outputToTerminal = setup.bOutputToTerminal;
+    edits.stopServerAfterSummary = setup.bStopServerAfterSummary;
 
     std::vector<const Bot *> byOrdinal;
     for (const auto &bot : setup.objBots)
@@ -80,6 +81,7 @@ void applyConfiguration(const ConfigurationEdits &edits, Setup &setup)
     setup.lEOGTO = wholeTimeOut(edits.eogto);
     setup.iMaxTries = std::clamp(wholeTimeOut(edits.maxTries), 0, kMostTries);
     setup.bOutputToTerminal = edits.outputToTerminal;
+    setup.bStopServerAfterSummary = edits.stopServerAfterSummary;
 
     // Ordinal 0 marks a bot no row has claimed yet; those left at 0 were deleted.
     for (const auto &bot : setup.objBots)

@@ -28,6 +28,7 @@ struct ConfigurationEdits
     // Tries of one game before it is given up, as typed; 0 sets no limit.
     QString maxTries = QStringLiteral("10");
     bool outputToTerminal = false;
+    bool stopServerAfterSummary = false;
 };
 
 // The set-up as the dialog opens on it: the time-outs in decimal and one row per bot in
