@@ -246,6 +246,37 @@ void throughputRows(QTextStream &out, int megabytes)
         QStringLiteral("goal >= %1: %2").arg(throughputGoal).arg(verdict(rate >= throughputGoal)));
 }
 
+// Rokal's own processor time per game for the same tournament with the bot on a fixed port and
+// with "{port}", which puts a relay in every seat.
+bool processorRows(QTextStream &out, int games, QString *error)
+{
+    const std::optional<PracticeTools> tools = findPracticeTools(error);
+    if (!tools)
+        return false;
+    TournamentPlan plan;
+    plan.tools = *tools;
+    plan.games = games;
+    double perGame[2] = {0, 0};
+    for (const bool relayed : {false, true}) {
+        plan.botCommand = relayed
+                              ? quotedPath(tools->bot) +
+                                    QStringLiteral(" --host {host} --port {port} --name Bench --version 1.0")
+                              : QString();
+        const std::optional<TournamentFigures> played = playTournament(plan, error);
+        if (!played || played->outcome != QStringLiteral("Tournament Completed")) {
+            if (played)
+                *error = QStringLiteral("the tournament ended with \"%1\"").arg(played->outcome);
+            return false;
+        }
+        perGame[relayed ? 1 : 0] = static_cast<double>(played->processorNs) / 1e6 / played->games;
+    }
+    out << "Rokal's processor time per game: " << games << " practice games, seven bots each\n";
+    row(out, QStringLiteral("bots on the server's port ms"), fixed(perGame[0], 2));
+    row(out, QStringLiteral("bots through a relay each ms"), fixed(perGame[1], 2),
+        QStringLiteral("the check of the bot before round 1 included"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -265,11 +296,18 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("megabytes"),
                       QStringLiteral("MiB poured through one relay (default %1).").arg(defaultMegabytes),
                       QStringLiteral("M"), QString::number(defaultMegabytes)});
+    parser.addOption(
+        {QStringLiteral("games"),
+         QStringLiteral("Games of each tournament for the processor time; 0 plays none (default %1).")
+             .arg(defaultGames),
+         QStringLiteral("N"), QString::number(defaultGames)});
     parser.process(app);
+    const std::optional<int> games = wholeOption(parser, QStringLiteral("games"), 0);
     const std::optional<int> messages = wholeOption(parser, QStringLiteral("messages"), 1);
     const std::optional<int> megabytes = wholeOption(parser, QStringLiteral("megabytes"), 1);
-    if (!messages || !megabytes) {
-        std::fprintf(stderr, "rokal-bench-relay: --messages and --megabytes take 1 or more\n");
+    if (!messages || !megabytes || !games || *games == 1) {
+        std::fprintf(
+            stderr, "rokal-bench-relay: --messages and --megabytes take 1 or more, --games 0 or 2 or more\n");
         return 2;
     }
 
@@ -277,5 +315,11 @@ int main(int argc, char *argv[])
     latencyRows(out, *messages);
     out.flush();
     throughputRows(out, *megabytes);
+    out.flush();
+    QString error;
+    if (*games > 0 && !processorRows(out, *games, &error)) {
+        std::fprintf(stderr, "rokal-bench-relay: %s\n", qPrintable(error));
+        return 1;
+    }
     return 0;
 }

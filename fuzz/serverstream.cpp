@@ -1,12 +1,14 @@
 // Arbitrary bytes from a game server, in arbitrary arrivals, through the receive buffer and the
 // observer's sorting of messages into the tournament's report handlers, which write a real
-// tournament's records into a folder in memory.
+// tournament's records into a folder in memory, and through the DAIDE text of the game's record
+// and back.
 //
 // Input: a sequence of arrivals, each one length byte followed by that many bytes (the last
 // arrival takes what is left).
 #include "daide/message.h"
 #include "daide/receivebuffer.h"
 #include "daide/tokens.h"
+#include "daide/tokentext.h"
 #include "model/setup.h"
 #include "runner/tournament/tournament.h"
 
@@ -42,11 +44,17 @@ public:
         case ServerMessage::CentreReport:
             m_tournament.currentGame()->HandleSCO(message);
             break;
+        case ServerMessage::OrderResult:
+            m_tournament.currentGame()->HandleORD(message);
+            break;
         case ServerMessage::Summary:
             m_tournament.currentGame()->HandleSMR(message);
             break;
+        // A refusal ends the try through the observer's signal, which this target does not drive.
+        case ServerMessage::ObserverRefused:
         case ServerMessage::Representation:
         case ServerMessage::Map:
+        case ServerMessage::ObserverRefused:
         case ServerMessage::Other:
             break;
         }
@@ -89,6 +97,19 @@ private:
 
 FuzzedTournament *tournament = nullptr;
 
+// A message's text, as the game's record keeps it, is one line and gives the message back: the
+// same bytes, but for a diplomacy message's pad byte, which the text does not keep.
+void checkText(const QByteArray &message)
+{
+    const QByteArray text = messageText(message);
+    if (text.contains('\n') || text.contains('\r'))
+        std::abort();
+    const std::optional<QByteArray> back = messageFromText(text);
+    if (!back || back->mid(daide::HeaderSize) != message.mid(daide::HeaderSize) ||
+        back->at(daide::TypeOffset) != message.at(daide::TypeOffset))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -119,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (message->size() != daide::HeaderSize + body)
                 std::abort();
             taken += message->size();
+            checkText(*message);
             tournament->handle(*message);
         }
     }

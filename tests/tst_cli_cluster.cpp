@@ -204,6 +204,15 @@ private Q_SLOTS:
             QCOMPARE(logTexts(merged, record), logTexts(one, record));
         QCOMPARE(QDir(merged + QStringLiteral("/output")).entryList(QDir::Files),
                  QDir(one + QStringLiteral("/output")).entryList(QDir::Files));
+        // Each try's own files, and its own log line for line.
+        const QDir games(one + QStringLiteral("/games"));
+        QCOMPARE(QDir(merged + QStringLiteral("/games")).entryList(QDir::Files),
+                 games.entryList(QDir::Files));
+        const QStringList tries = games.entryList({QStringLiteral("*-try?.txt")}, QDir::Files);
+        QVERIFY(!tries.isEmpty());
+        for (const QString &file : tries)
+            QCOMPARE(logTexts(merged + QStringLiteral("/games"), file),
+                     logTexts(one + QStringLiteral("/games"), file));
         QCOMPARE(recordLines(merged + QStringLiteral("/tournament.ini")),
                  recordLines(one + QStringLiteral("/tournament.ini")));
     }
@@ -266,6 +275,12 @@ private Q_SLOTS:
                  ending.isEmpty() ? QStringList() : QStringList{"r002-g001"});
         if (ending.isEmpty())
             return;
+        // The job's output follows the game as it is played.
+        QVERIFY2(text(m_output).contains(QStringLiteral(" - Starting Round 2 Game 1 of 2 Try 1\n")),
+                 m_output.constData());
+        // The tournament's tables are the merge's to work out.
+        QVERIFY(!QFile::exists(played + QStringLiteral("/standings.txt")) &&
+                !QFile::exists(played + QStringLiteral("/stats.csv")));
         QSettings ini(played + QStringLiteral("/fragment.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("fragment/ending")).toString(), ending);
         QCOMPARE(ini.value(QStringLiteral("fragment/tries")).toString(), tries);

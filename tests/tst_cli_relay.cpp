@@ -1,6 +1,7 @@
 // Whole tournaments through the built rokal-cli whose bots reach the server through a relay per
 // seat ("{port}" in their command lines): what the relays tell about the bots goes into the
 // problems, and the records stay what the server said.
+#include "cli/clirun.h"
 #include "support/clifixture.h"
 #include "support/recordfiles.h"
 
@@ -76,6 +77,10 @@ private Q_SLOTS:
     void what_the_relays_saw_names_the_bot_data();
     void what_the_relays_saw_names_the_bot();
     void results_are_the_same_with_and_without_relays();
+    void a_failed_bot_check_refuses_the_run_data();
+    void a_failed_bot_check_refuses_the_run();
+    void a_failed_try_is_tried_again_with_its_seats_when_asked_data();
+    void a_failed_try_is_tried_again_with_its_seats_when_asked();
     void check_bots_prints_every_bot_and_each_failure_data();
     void check_bots_prints_every_bot_and_each_failure();
 };
@@ -160,6 +165,91 @@ void TestCliRelay::results_are_the_same_with_and_without_relays()
     }
     QCOMPARE(results.at(0).count(QLatin1Char('\n')), 6);
     QCOMPARE(results.at(1), results.at(0));
+}
+
+void TestCliRelay::a_failed_bot_check_refuses_the_run_data()
+{
+    QTest::addColumn<QString>("botOptions");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("refusal"); // empty: the run begins
+
+    QTest::newRow("a bot that sends no name")
+        << QStringLiteral("--nameless") << QStringList()
+        << QStringLiteral("rokal-cli: the tournament was not started: Bot Check Failed: bot \"Mute\": "
+                          "connected but sent no name within the Game Start Time Out of 2 s\n");
+    QTest::newRow("a bot that exits")
+        << QStringLiteral("--exit-at-once") << QStringList()
+        << QStringLiteral("rokal-cli: the tournament was not started: Bot Check "
+                          "Failed: bot \"Mute\": exited with code 0 without "
+                          "connecting\n");
+    QTest::newRow("no check asked for")
+        << QStringLiteral("--nameless") << QStringList{"--no-bot-check"} << QString();
+    QTest::newRow("no check in the plan")
+        << QStringLiteral("--nameless") << QStringList{"checkBots = no"} << QString();
+}
+
+void TestCliRelay::a_failed_bot_check_refuses_the_run()
+{
+    QFETCH(QString, botOptions);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, refusal);
+    writeSettings(QString(), {{QStringLiteral("Mute"), botOptions}}, true);
+    QSettings(m_fixture->settingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("timeouts/lGSTO"), QStringLiteral("2"));
+    const QString planLines = arguments.value(0).startsWith(QLatin1String("checkBots"))
+                                  ? arguments.takeFirst() + QLatin1Char('\n')
+                                  : QString();
+    const QString planFile =
+        plan(QStringLiteral("Checked"), {{QStringLiteral("Mute"), botOptions}}, planLines);
+    const std::unique_ptr<ChildProcess> cli = m_fixture->start(QStringList{"--plan", planFile} + arguments);
+    QVERIFY(cli && QTest::qWaitFor([&cli] { return cli->finished(); }, 60000));
+    // A run that begins gives up its one game: the bot never joins.
+    QCOMPARE(cli->exitCode(), refusal.isEmpty() ? CliRun::kGaveUpGames : CliRun::kStopped);
+    const bool made = QFileInfo::exists(m_fixture->folder(QStringLiteral("Checked")));
+    if (refusal.isEmpty()) {
+        QVERIFY(made);
+        QVERIFY(!cli->errorOutput().contains("Bot Check"));
+    } else {
+        QCOMPARE(QString::fromLocal8Bit(cli->errorOutput()), refusal);
+        QVERIFY2(!made, "a refused run makes no folder");
+    }
+}
+
+void TestCliRelay::a_failed_try_is_tried_again_with_its_seats_when_asked_data()
+{
+    QTest::addColumn<QString>("planLine");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("the same line-up") << QStringLiteral("sameLineUp = yes\n") << true;
+    QTest::newRow("a fresh draw, as by default") << QString() << false;
+}
+
+void TestCliRelay::a_failed_try_is_tried_again_with_its_seats_when_asked()
+{
+    QFETCH(QString, planLine);
+    QFETCH(bool, same);
+    const QList<BotLine> bots{{QStringLiteral("Alpha"), QString()},
+                              {QStringLiteral("Beta"), QString()},
+                              {QStringLiteral("Gamma"), QString()}};
+    // Every try stalls after its first turn and times out.
+    writeSettings(QStringLiteral("--stall-after 1"), bots, true);
+    QSettings(m_fixture->settingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("games/iMaxTries"), QStringLiteral("2"));
+    const QString planFile = m_fixture->writePlan(
+        QStringLiteral("Again"), 1,
+        planLine +
+            QStringLiteral("[round1]\ngames = 1\nbot = Alpha, 0, 7\nbot = Beta, 0, 7\nbot = Gamma, 0, 7\n"));
+    // The seed fixes the draws: this one gives the two tries different line-ups.
+    QVERIFY(runToEnd({"--plan", planFile, "--seed", "1", "--no-bot-check"}));
+    const QDir output(m_fixture->folder(QStringLiteral("Again")) + QStringLiteral("/output"));
+    const auto seats = [&output](int attempt) {
+        QStringList names = output.entryList({QStringLiteral("round1-game1-try%1-seat[1-7]-*").arg(attempt)},
+                                             QDir::Files, QDir::Name);
+        names.replaceInStrings(QRegularExpression(QStringLiteral("^round1-game1-try\\d-")), QString());
+        return names;
+    };
+    QCOMPARE(seats(1).size(), 7);
+    QCOMPARE(seats(2).size(), 7);
+    QCOMPARE(seats(2) == seats(1), same);
 }
 
 void TestCliRelay::check_bots_prints_every_bot_and_each_failure_data()

@@ -16,23 +16,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("settingsKey");
         QTest::addColumn<QString>("planKey");
-        QTest::newRow("ticked in the settings") << "1" << "";
-        QTest::newRow("asked for by the plan") << "0" << "stopServerAfterSummary = yes\n";
+        QTest::newRow("ticked in the settings") << "1"
+                                                << "";
+        QTest::newRow("asked for by the plan") << "0"
+                                               << "stopServerAfterSummary = yes\n";
     }
     void a_server_that_stays_is_stopped_after_its_summary()
     {
         QFETCH(QString, settingsKey);
         QFETCH(QString, planKey);
         CliFixture fixture;
-        fixture.writeSettings(fixture.serverCommand(QStringLiteral("--years 1 --pace 0 --linger --listen-delay 0")),
-                              {QStringLiteral("Alpha")});
+        fixture.writeSettings(
+            fixture.serverCommand(QStringLiteral("--years 1 --pace 0 --linger --listen-delay 0")),
+            {QStringLiteral("Alpha")});
         {
             // Without the option each game would wait this long for a server that never goes.
             QSettings ini(fixture.settingsPath(), QSettings::IniFormat);
             ini.setValue(QStringLiteral("timeouts/lEOGTO"), QStringLiteral("120"));
             ini.setValue(QStringLiteral("timeouts/bStopServerAfterSummary"), settingsKey);
         }
-        const QString plan = fixture.writePlan(QStringLiteral("Stays"), 1, planKey + QStringLiteral("[round1]\ngames = 3\n"));
+        const QString plan =
+            fixture.writePlan(QStringLiteral("Stays"), 1, planKey + QStringLiteral("[round1]\ngames = 3\n"));
         const std::unique_ptr<ChildProcess> cli = fixture.start({QStringLiteral("--plan"), plan});
         QVERIFY(cli);
         QTRY_VERIFY_WITH_TIMEOUT(cli->finished(), 60000);

@@ -470,8 +470,11 @@ private Q_SLOTS:
         QCOMPARE(runToEnd({"--name", "Failed"}), 1);
         QVERIFY2(m_errors.contains("rokal-cli: the tournament stopped: Launch Failed: Cannot start"),
                  m_errors.constData());
-        QCOMPARE(logTexts(m_fixture->folder(QStringLiteral("Failed"))).constLast(),
-                 QStringLiteral(" - Tournament Stopped"));
+        // What to do, in the window's words; no game started, so the folder is taken back.
+        QVERIFY2(m_errors.contains("rokal-cli: A program of the game could not be started (Cannot start") &&
+                     m_errors.contains("the tournament's folder was removed again."),
+                 m_errors.constData());
+        QVERIFY(!QFileInfo::exists(m_fixture->folder(QStringLiteral("Failed"))));
     }
 
     // The terminal names the file and the system's reason, as the window's Problems page does.

@@ -1,6 +1,7 @@
 // tournament.ini, and what it lets a folder's interrupted tournament resume from.
 #include "runner/records/resumecheck.h"
 #include "runner/records/tournamentini.h"
+#include "support/finishedgame.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ TournamentIni sampleIni(qint16 round, qint16 game)
     ini.iRound = round;
     ini.iGame = game;
     ini.seed = 4294967295U;
-    ini.draws = 17;
+    ini.draws = 7;
     return ini;
 }
 
@@ -83,12 +84,10 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QByteArray resultsOf(int round, int game, int attempt)
 {
-    QByteArray lines;
-    for (int power = 1; power <= 7; ++power)
-        lines += QByteArray::number(round) + ',' + QByteArray::number(game) + ',' +
-                 QByteArray::number(attempt) + ",1901," + QByteArray::number(power) + ",Bot,1,3\r\n";
-    return lines;
+    return finishedGame(round, game, attempt).results;
 }
+
+const QByteArray kDebugLine = finishedGame(1, 1, 1).debug;
 
 } // namespace
 
@@ -114,7 +113,7 @@ class TestTournamentIni : public QObject
                 log += "24/12/2026 17:00:00 UTC - Starting Round " + QByteArray::number(r) + " Game " +
                        QByteArray::number(g) + " of 2 Try 1\r\n";
                 results += resultsOf(r, g, 1);
-                debug += "002 000\r\n";
+                debug += kDebugLine;
             }
         }
         writeFile(m_folder + "/log.txt", log + extraLog);
@@ -181,15 +180,16 @@ private Q_SLOTS:
                                      << "a part is missing";
         QTest::newRow("game beyond the round")
             << QByteArray("[server]\r\nsComm=x\r\n[config]\r\niNumBots=1\r\n[setup]\r\niRounds=1\r\n"
-                          "[progress]\r\niRound=1\r\niGame=2\r\n")
+                          "[bot1]\r\nsBotName=A\r\n[progress]\r\niRound=1\r\niGame=2\r\n")
             << "names a game the tournament does not have";
         QTest::newRow("seed not a number")
             << QByteArray("[server]\r\nsComm=x\r\n[config]\r\niNumBots=1\r\n[setup]\r\niRounds=1\r\n"
-                          "[progress]\r\niRound=0\r\niGame=0\r\n[lineups]\r\nlSeed=-1\r\nlDraws=0\r\n")
+                          "[bot1]\r\nsBotName=A\r\n[progress]\r\niRound=0\r\niGame=0\r\n[lineups]\r\nlSeed=-"
+                          "1\r\nlDraws=0\r\n")
             << "holds a seed that is not a number";
         QTest::newRow("round without a game")
             << QByteArray("[server]\r\nsComm=x\r\n[config]\r\niNumBots=1\r\n[setup]\r\niRounds=1\r\n"
-                          "[progress]\r\niRound=1\r\niGame=0\r\n")
+                          "[bot1]\r\nsBotName=A\r\n[progress]\r\niRound=1\r\niGame=0\r\n")
             << "names a game the tournament does not have";
     }
 
@@ -237,10 +237,10 @@ private Q_SLOTS:
             << false << "The last line of log.txt, centers.txt is cut short [log.txt centers.txt]";
         QTest::newRow("a game's results beyond tournament.ini")
             << qint16(1) << qint16(1) << QByteArray() << "results.txt" << resultsOf(1, 2, 1) << false
-            << "results.txt does not end with a game that tournament.ini names []";
+            << "line 8 of results.txt belongs to no summary in debug.txt []";
         QTest::newRow("more games in debug.txt than tournament.ini names")
-            << qint16(2) << qint16(1) << QByteArray() << "debug.txt" << QByteArray("002 000\r\n002 000\r\n")
-            << false << "debug.txt does not hold the games that tournament.ini names []";
+            << qint16(2) << qint16(1) << QByteArray() << "debug.txt" << kDebugLine + kDebugLine << false
+            << "results.txt lacks the results of the summary on line 4 of debug.txt []";
         QTest::newRow("every game played")
             << qint16(2) << qint16(3) << QByteArray() << QString() << QByteArray() << false
             << "Every game of this tournament has been played []";
@@ -259,7 +259,7 @@ private Q_SLOTS:
         if (!file.isEmpty())
             append(qPrintable(file), appended);
         if (recordedToo)
-            append("debug.txt", "002 000\r\n");
+            append("debug.txt", kDebugLine);
         const FolderCheck check = checkTournamentFolder(m_folder);
         const QString found =
             check.point ? QStringLiteral("%1; try %2; started %3, previous ended %4")
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QVERIFY2(ini.write(m_folder, &error), qPrintable(error));
         for (const qint16 game : recorded) {
             append("results.txt", resultsOf(2, game, 1));
-            append("debug.txt", "002 000\r\n");
+            append("debug.txt", kDebugLine);
         }
         const FolderCheck check = checkTournamentFolder(m_folder);
         QString found = check.problem;

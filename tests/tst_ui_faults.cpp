@@ -284,13 +284,17 @@ private Q_SLOTS:
         // The bots are started once the observer is in, so a bot that cannot start fails later.
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Launch Failed")), kTournamentMs);
         m_fixture->rememberGroups();
-        const QStringList log = logTexts(folder());
-        QCOMPARE(log.mid(log.size() - 3, 2).constLast(), QString());
-        const QString reason = log.at(log.size() - 3);
-        QVERIFY2(reason.startsWith(QStringLiteral(" - Cannot Start Game: ")) && reason.contains(named),
+        // No game started, so the Run takes its folder back; the reason is on the Problems page and
+        // in the box that says what to do.
+        QVERIFY(!QFileInfo::exists(folder()));
+        const QString problems = m_fixture->problemsShown().join(QLatin1Char('\n'));
+        QVERIFY2(problems.contains(QStringLiteral("could not be started")) && problems.contains(named),
+                 qPrintable(problems));
+        const QString reason = m_fixture->reasonShown();
+        QVERIFY2(reason.startsWith(QStringLiteral("A program of the game could not be started")) &&
+                     reason.contains(named) && reason.contains(QStringLiteral("Configuration")) &&
+                     reason.endsWith(QStringLiteral("the tournament's folder was removed again.")),
                  qPrintable(reason));
-        QCOMPARE(log.constLast(), QStringLiteral(" - Tournament Stopped"));
-        QVERIFY(results().isEmpty());
         m_fixture->verifyNothingSurvives();
 
         // The set-up is free again: once what was missing is there, the next run plays.

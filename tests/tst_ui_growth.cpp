@@ -1,5 +1,6 @@
 #include "daide/records.h"
 #include "model/configuration.h"
+#include "runner/game/gameid.h"
 #include "support/windowfixture.h"
 #include "ui/dlgconfig.h"
 #include "ui/statuspanels.h"
@@ -273,6 +274,9 @@ private Q_SLOTS:
         QTest::newRow("games at once") << 3 << "Games 4 of 40";
         QTest::newRow("observer") << 4 << "Observer Not In";
         QTest::newRow("turn") << 4 << "Summer 1901";
+        const QString tag = GameId{10, 40, 40, 1, 0}.tag();
+        QTest::newRow("a turn of one of several games") << 4 << tag + QStringLiteral(" Summer 1901");
+        QTest::newRow("one of several games waits") << 4 << tag + QStringLiteral(" Observer Not In");
         QTest::newRow("version") << 5 << "Version 0.9.1";
     }
     void status_panels_show_their_longest_texts_whole()

@@ -1,6 +1,7 @@
 // A tournament whose Rokal was killed in mid-game, resumed from its folder: the records end up
 // as an uninterrupted tournament's with the same line-ups, the interrupted try counted.
 #include "runner/records/tournamentini.h"
+#include "support/finishedgame.h"
 #include "support/practicetools.h"
 #include "support/processfixture.h"
 #include "support/recordfiles.h"
@@ -136,8 +137,8 @@ class TestResume : public QObject
         if (!ini.write(folder, &error))
             qFatal("%s", qPrintable(error));
         writeFile(folder + "/log.txt", "24/12/2026 17:00:00 UTC - Starting Round 1 Game 2 of 3 Try 1\r\n");
-        writeFile(folder + "/results.txt", "1,1,1,1901,1,Child,1,5\r\n");
-        writeFile(folder + "/debug.txt", "002 000\r\n");
+        writeFile(folder + "/results.txt", finishedGame(1, 1, 1).results);
+        writeFile(folder + "/debug.txt", finishedGame(1, 1, 1).debug);
         return folder;
     }
 
@@ -173,8 +174,8 @@ private Q_SLOTS:
         writeFile(folder + "/log.txt", "24/12/2026 17:00:00 UTC - Starting Round 1 of 1\r\n"
                                        "24/12/2026 17:00:00 UTC - Starting Round 1 Game 2 of 3 Try 1\r\n"
                                        "24/12/2026 17:00:00 UTC - Starting Round 1 Game 3 of 3 Try 1\r\n");
-        writeFile(folder + "/results.txt", "1,1,1,1901,1,Child,1,5\r\n1,3,1,1901,1,Child,1,5\r\n");
-        writeFile(folder + "/debug.txt", "002 000\r\n002 000\r\n");
+        writeFile(folder + "/results.txt", finishedGame(1, 1, 1).results + finishedGame(1, 3, 1).results);
+        writeFile(folder + "/debug.txt", finishedGame(1, 1, 1).debug + finishedGame(1, 3, 1).debug);
 
         TournamentFixture fixture;
         fixture.window().resumeFolder(folder);
@@ -191,8 +192,8 @@ private Q_SLOTS:
             QStringList({" - Starting Round 1 Game 2 of 3 Try 1", " - Starting Round 1 Game 3 of 3 Try 1",
                          " - Starting Round 1 Game 2 of 3 Try 2"}));
         const QStringList results = recordLines(folder + QStringLiteral("/results.txt"));
-        QCOMPARE(results.size(), 9);
-        for (const QString &line : results.mid(2))
+        QCOMPARE(results.size(), 21);
+        for (const QString &line : results.mid(14))
             QVERIFY2(line.startsWith(QStringLiteral("1,2,2,")), qPrintable(line));
         QCOMPARE(recordLines(folder + QStringLiteral("/debug.txt")).size(), 3);
         QCOMPARE(TournamentIni::read(folder, &error)->gamesFinished(), 3);
@@ -218,7 +219,8 @@ private Q_SLOTS:
         QMessageBox *question = resumeQuestion(fixture.window());
         QCOMPARE(question->informativeText(), QStringLiteral("Round 1, Game 2 of 3: 1 of 3 games played"));
         QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")),
-                 QStringList({"1,1,1,1901,1,Child,1,5"}));
+                 QString::fromLatin1(finishedGame(1, 1, 1).results)
+                     .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
         question->reject();
         QVERIFY(!fixture.tournament().running());
     }

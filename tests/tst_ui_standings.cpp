@@ -236,6 +236,7 @@ private Q_SLOTS:
         QTRY_VERIFY(box->isVisible());
         QVERIFY(box->text().endsWith(folder));
         QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(!box->isModal());
     }
 
     void every_power_reads_on_the_table_and_the_chart()

@@ -7,6 +7,7 @@
 #include "ui/roundspage.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -266,12 +267,15 @@ private Q_SLOTS:
         m_fixture->run(QStringLiteral("Missing"), 1);
         // The bots are started once the observer is in, so a bot that cannot start fails later.
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Launch Failed")), 30000);
-        const QStringList log = logTexts(folder());
-        QVERIFY2(log.join(QLatin1Char('\n')).contains(named), qPrintable(log.join(QLatin1Char('\n'))));
-        QCOMPARE(log.constLast(), QStringLiteral(" - Tournament Stopped"));
-        QVERIFY(!log.contains(QStringLiteral(" - Ending Tournament")));
-        QVERIFY2(log.filter(QStringLiteral("<no date and time")).isEmpty(),
-                 qPrintable(log.join(QLatin1Char('\n'))));
+        // No game started, so the Run takes its folder back; the reason, with its control characters
+        // shown as "?", is on the Problems page.
+        QVERIFY(!QFileInfo::exists(folder()));
+        const QStringList problems = m_fixture->problemsShown();
+        QVERIFY2(problems.join(QLatin1Char('\n')).contains(named),
+                 qPrintable(problems.join(QLatin1Char('\n'))));
+        for (const QString &line : problems)
+            QVERIFY2(!line.contains(QLatin1Char('\n')), qPrintable(line));
+        QVERIFY(m_fixture->reasonShown().contains(QStringLiteral("could not be started")));
         m_fixture->rememberGroups();
     }
 };

@@ -140,7 +140,7 @@ void TestWindDown::the_server_alone_can_be_asked_at_once_data()
     QTest::addColumn<QByteArray>("server");
     QTest::addColumn<bool>("askedPolitely");
     QTest::newRow("server exits when asked")
-        << QByteArray("trap 'echo > term.txt; exit 0' TERM\nwhile :; do sleep 0.05; done") << true;
+        << QByteArray("trap 'echo > term.txt; exit 0' TERM\nwhile :; do sleep 1 & wait $!; done") << true;
     QTest::newRow("server ignores the request")
         << QByteArray("trap '' TERM\nwhile :; do sleep 0.05; done") << false;
 }

@@ -33,6 +33,10 @@ CliRun::CliRun(Setup &setup, const GeneralSetup &general, bool quiet, QObject *p
         [](const GameId &, const ProblemNote &problem) { print(stdout, problem.line + QLatin1Char('\n')); });
     connect(m_tournament.get(), &Tournament::standingsChanged, this,
             [this](const Standings &standings) { m_standings = standings.rows(); });
+    connect(m_tournament.get(), &Tournament::botsChecking, this, [this](int bots) {
+        if (!m_quiet)
+            print(stdout, QStringLiteral("Checking %1 bots before round 1\n").arg(bots));
+    });
     connect(m_tournament.get(), &Tournament::refused, this, &CliRun::onRefused);
     connect(m_tournament.get(), &Tournament::finished, this, &CliRun::onFinished);
 }
@@ -122,14 +126,15 @@ void CliRun::onRefused(const TournamentRefusal &refusal)
 {
     print(stderr, QStringLiteral("rokal-cli: the tournament was not started: %1: %2\n")
                       .arg(refusal.status, refusal.reason));
-    finish(kStopped);
+    // Ctrl+C during the check of the bots stops the run before it began.
+    finish(m_interrupted ? kInterrupted : kStopped);
 }
 
 void CliRun::onFinished(const TournamentOutcome &outcome)
 {
     if (outcome.ending == TournamentOutcome::Ending::Stopped)
         print(stderr, QStringLiteral("rokal-cli: the tournament stopped: ") + outcome.statusWithReason() +
-                          QLatin1Char('\n'));
+                          QStringLiteral("\nrokal-cli: ") + outcome.advice() + QLatin1Char('\n'));
     else if (outcome.ending == TournamentOutcome::Ending::GaveUpGames)
         print(stderr, QStringLiteral("rokal-cli: the tournament gave games up: ") + outcome.summaryLine() +
                           QLatin1Char('\n'));

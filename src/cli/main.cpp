@@ -91,6 +91,8 @@ int main(int argc, char *argv[])
         return playGame(*options, setup, *general);
     if (options->checkBots)
         return checkBots(setup, *general);
+    if (options->noBotCheck)
+        setup.bCheckBots = false;
 
     SignalWatch watch;
     if (!watch.install(&error)) {

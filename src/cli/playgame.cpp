@@ -26,6 +26,12 @@ std::optional<quint16> freePort(const QString &host)
     return server.serverPort();
 }
 
+void print(std::FILE *stream, const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stream);
+    std::fflush(stream);
+}
+
 } // namespace
 
 PlayGame::PlayGame(Setup &setup, const GeneralSetup &general, const PlannedGame &game,
@@ -46,6 +52,16 @@ PlayGame::PlayGame(Setup &setup, const GeneralSetup &general, const PlannedGame 
         finish(kCannotStart, QStringLiteral("game %1 could not start: %2: %3")
                                  .arg(m_game.text(), refusal.status, refusal.reason));
     });
+    // The job's output follows the game: its log lines and its problems as they are written.
+    connect(m_tournament.get(), &Tournament::gameLogged, this, [](const GameId &id, const QString &line) {
+        if (id.isGame())
+            print(stdout, line);
+    });
+    connect(m_tournament.get(), &Tournament::problemLogged, this,
+            [](const GameId &id, const ProblemNote &note) {
+                if (id.isGame())
+                    print(stdout, note.line);
+            });
     connect(m_tournament.get(), &Tournament::gameWindingDown, this, [this](const GameId &game, GameEnd end) {
         if (end == GameEnd::Ended)
             m_summaryTry = game.attempt;
@@ -150,7 +166,6 @@ void PlayGame::finish(int exitStatus, const QString &message)
     // A game not made into a fragment leaves nothing that could pass for one.
     if (!m_working.isEmpty())
         QDir(m_working).removeRecursively();
-    std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\n").arg(message)),
-               exitStatus == kSummary ? stdout : stderr);
+    print(exitStatus == kSummary ? stdout : stderr, QStringLiteral("rokal-cli: ") + message);
     Q_EMIT finished(exitStatus);
 }

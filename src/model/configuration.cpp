@@ -44,6 +44,8 @@ ConfigurationEdits configurationOf(const Setup &setup)
     edits.eogto = QString::number(setup.lEOGTO);
     edits.maxTries = QString::number(setup.iMaxTries);
     edits.outputToTerminal = setup.bOutputToTerminal;
+    edits.relay = setup.bRelay;
+    edits.checkBots = setup.bCheckBots;
     edits.stopServerAfterSummary = setup.bStopServerAfterSummary;
 
     std::vector<const Bot *> byOrdinal;
@@ -81,6 +83,8 @@ void applyConfiguration(const ConfigurationEdits &edits, Setup &setup)
     setup.lEOGTO = wholeTimeOut(edits.eogto);
     setup.iMaxTries = std::clamp(wholeTimeOut(edits.maxTries), 0, kMostTries);
     setup.bOutputToTerminal = edits.outputToTerminal;
+    setup.bRelay = edits.relay;
+    setup.bCheckBots = edits.checkBots;
     setup.bStopServerAfterSummary = edits.stopServerAfterSummary;
 
     // Ordinal 0 marks a bot no row has claimed yet; those left at 0 were deleted.

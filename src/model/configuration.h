@@ -28,6 +28,8 @@ struct ConfigurationEdits
     // Tries of one game before it is given up, as typed; 0 sets no limit.
     QString maxTries = QStringLiteral("10");
     bool outputToTerminal = false;
+    bool relay = true;
+    bool checkBots = true;
     bool stopServerAfterSummary = false;
 };
 

@@ -128,6 +128,14 @@ IniDocument::Section *IniDocument::find(const QString &section)
     return nullptr;
 }
 
+QStringList IniDocument::sectionNames() const
+{
+    QStringList names;
+    for (const Section &section : m_sections)
+        names << section.name;
+    return names;
+}
+
 const IniDocument::Section *IniDocument::find(const QString &section) const
 {
     for (const Section &candidate : m_sections)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -18,6 +19,8 @@ public:
     QString read(const QString &section, const QString &key, const QString &defaultValue) const override;
     void save(const QString &section, const QString &key, const QString &value) override;
     bool contains(const QString &section, const QString &key) const;
+    // The sections' names in the document's order.
+    QStringList sectionNames() const;
 
     // UTF-8 text with lines ended by CR LF.
     QByteArray text() const;

@@ -8,10 +8,12 @@
 
 #include <memory>
 
-bool runConfigurationRoundTrip(QWidget *parent, Setup &setup, SettingsStore &store, QByteArray &place)
+bool runConfigurationRoundTrip(QWidget *parent, Setup &setup, SettingsStore &store, QByteArray &place,
+                               const GamePlace &server)
 {
     // A fresh dialog for every round trip, so each opening starts from its load state.
     auto dialog = std::make_unique<dlgConfig>(parent);
+    dialog->setServerPlace(server);
     dialog->fill(configurationOf(setup));
     if (!place.isEmpty())
         dialog->restoreGeometry(place);

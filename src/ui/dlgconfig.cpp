@@ -1,5 +1,7 @@
 #include "ui/dlgconfig.h"
 
+#include "runner/botcheck/checklist.h"
+#include "ui/botcheckdialog.h"
 #include "ui/formkit.h"
 #include "ui/growth.h"
 #include "ui/palette.h"
@@ -129,10 +131,25 @@ void dlgConfig::buildBotsPage(QWidget *page)
     label(page, "Label8", QStringLiteral("Bot Directory"), QRect(48, 264, 121, 17));
     txtBotDir = editBox(page, "txtBotDir", QRect(176, 256, 321, 21));
 
+    chkRelay = place(new QCheckBox(QStringLiteral("Relay Bots Whose Command Line Holds {port}"), page),
+                     "chkRelay", QRect(8, 26, 300, 21));
+    chkRelay->setToolTip(QStringLiteral("Such a bot reaches the server through a relay of its seat, which "
+                                        "reads what the two say: a stalled game then names the bot that held "
+                                        "it up."));
+    chkCheckBots = place(new QCheckBox(QStringLiteral("Check the Bots Before Round 1"), page), "chkCheckBots",
+                         QRect(8, 48, 300, 21));
+    chkCheckBots->setToolTip(QStringLiteral("Run first starts every bot the plan can seat alone against a "
+                                            "server and refuses the run when one does not say its name."));
+    for (QCheckBox *box : {chkRelay, chkCheckBots})
+        connect(box, &QCheckBox::toggled, this, [this] { bChanged = true; });
+
     cmdAddBot = noDefaultButton(page, "cmdAddBot", QStringLiteral("Add Bot"), QRect(96, 304, 81, 25));
     cmdDelBot = noDefaultButton(page, "cmdDelBot", QStringLiteral("Delete Bot"), QRect(304, 304, 73, 25));
     connect(cmdAddBot, &QPushButton::clicked, this, &dlgConfig::cmdAddBotClick);
     connect(cmdDelBot, &QPushButton::clicked, this, &dlgConfig::cmdDelBotClick);
+    cmdCheckBots =
+        noDefaultButton(page, "cmdCheckBots", QStringLiteral("Check Bots"), QRect(416, 304, 81, 25));
+    connect(cmdCheckBots, &QPushButton::clicked, this, &dlgConfig::cmdCheckBotsClick);
 
     // The grid takes the growth, shared among its columns; the edit boxes widen under it.
     auto *places = new GrowingPlaces(page, kPageSize);
@@ -142,6 +159,7 @@ void dlgConfig::buildBotsPage(QWidget *page)
         places->follow(page->findChild<QLabel *>(QLatin1String(name)), Grow::kDown);
     places->follow({txtBotName, txtBotComm, txtBotDir}, Grow::kDownWide);
     places->follow({cmdAddBot, cmdDelBot}, {0.5, 1, 0, 0});
+    places->follow(cmdCheckBots, {1, 1, 0, 0});
     places->afterPlacing([this](QSize growth) { setBotColumnWidths(growth.width()); });
 }
 
@@ -217,6 +235,8 @@ void dlgConfig::fill(const ConfigurationEdits &edits)
     txtlEOGTO->setText(edits.eogto);
     txtMaxTries->setText(edits.maxTries);
     chkOutputToTerminal->setChecked(edits.outputToTerminal);
+    chkRelay->setChecked(edits.relay);
+    chkCheckBots->setChecked(edits.checkBots);
     chkStopServerAfterSummary->setChecked(edits.stopServerAfterSummary);
 
     fgdBots->setRowCount(static_cast<int>(edits.rows.size()));
@@ -242,8 +262,27 @@ ConfigurationEdits dlgConfig::edits() const
                            m_grid.cell(row, kCommColumn), m_grid.cell(row, kDirColumn)});
     edits.maxTries = txtMaxTries->text();
     edits.outputToTerminal = chkOutputToTerminal->isChecked();
+    edits.relay = chkRelay->isChecked();
+    edits.checkBots = chkCheckBots->isChecked();
     edits.stopServerAfterSummary = chkStopServerAfterSummary->isChecked();
     return edits;
+}
+
+// Checks the bots as they stand in the dialog, typed but not yet confirmed.
+void dlgConfig::cmdCheckBotsClick()
+{
+    savePendingEdit();
+    const ConfigurationEdits typed = edits();
+    QList<BotCheckPlan> plans;
+    const auto timeoutMs =
+        static_cast<int>(std::clamp<qint64>(qint64(wholeTimeOut(typed.gsto)) * 1000, 1000, 3600000));
+    for (const ConfigurationRow &row : typed.rows)
+        plans << BotCheckPlan{typed.serverComm, typed.serverDir, row.name, row.comm,
+                              row.dir,          m_serverPlace,   timeoutMs};
+    auto *dialog = new BotCheckDialog(plans, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    dialog->start();
 }
 
 void dlgConfig::reject()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/configuration.h"
+#include "runner/tournament/gameplace.h"
 #include "ui/formkit.h"
 
 #include <QDialog>
@@ -25,6 +26,9 @@ public:
     void fill(const ConfigurationEdits &edits);
     // The boxes and the grid rows as they stand, top to bottom.
     ConfigurationEdits edits() const;
+    // Where the General page's server listens, for Check Bots: its address, and its port when
+    // the server's command line has no {port}.
+    void setServerPlace(const GamePlace &place) { m_serverPlace = place; }
 
     // Set only when the dialog was closed with OK.
     bool bOkay = false;
@@ -52,6 +56,7 @@ private:
     void MoveBotRow(qint16 iDir);
     void cmdAddBotClick();
     void cmdDelBotClick();
+    void cmdCheckBotsClick();
     void OKButtonClick();
     // Rows that name no bot and start nothing, such as one added and left empty, would seat a
     // bot that cannot be launched: OK drops them.
@@ -72,6 +77,10 @@ private:
     QLineEdit *txtBotDir = nullptr;
     QPushButton *cmdAddBot = nullptr;
     QPushButton *cmdDelBot = nullptr;
+    QPushButton *cmdCheckBots = nullptr;
+    QCheckBox *chkRelay = nullptr;
+    QCheckBox *chkCheckBots = nullptr;
+    GamePlace m_serverPlace{QStringLiteral("127.0.0.1"), QStringLiteral("16713")};
     QLineEdit *txtsComm = nullptr;
     QLineEdit *txtsDir = nullptr;
     QLineEdit *txtlGSTO = nullptr;

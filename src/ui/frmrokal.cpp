@@ -69,6 +69,11 @@ frmRokal::frmRokal(SettingsStore &store, QWidget *parent) : QWidget(parent), m_s
     TournamentView &view = *this;
     m_tournament = std::make_unique<Tournament>(m_setup, *ws);
     m_statusBoard = new StatusBoard(*m_tournament, view, this);
+    connect(m_tournament.get(), &Tournament::refused, this, &frmRokal::runRefused);
+    connect(m_tournament.get(), &Tournament::finished, this, [this](const TournamentOutcome &outcome) {
+        if (const QString advice = outcome.advice(); !advice.isEmpty())
+            showReason(QStringLiteral("The Tournament Stopped"), advice);
+    });
     connect(cmdRun, &QPushButton::clicked, this, &frmRokal::cmdRunClick);
     load();
 }
@@ -210,6 +215,28 @@ void frmRokal::cmdRunClick()
     m_tournament->cmdRunClick(tournamentSetup());
 }
 
+void frmRokal::runRefused(const TournamentRefusal &refusal)
+{
+    // What the last tournament left in the status bar and on the Problems page is not this Run's.
+    setStatus(3, QString());
+    setStatus(4, QString());
+    m_problems->clear();
+    showReason(QStringLiteral("Run Refused"), refusal.reason);
+}
+
+void frmRokal::showReason(const QString &title, const QString &sentence)
+{
+    // One box at a time, which blocks nothing: the window stays usable to mend what it says.
+    if (m_reasonBox)
+        m_reasonBox->close();
+    m_reasonBox = new QMessageBox(QMessageBox::Warning, title, sentence, QMessageBox::Ok, this);
+    m_reasonBox->setObjectName(QStringLiteral("msgReason"));
+    m_reasonBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_reasonBox->setAttribute(Qt::WA_DeleteOnClose);
+    m_reasonBox->setModal(false);
+    m_reasonBox->show();
+}
+
 void frmRokal::EnableControls(bool bEnabled)
 {
     const QList<QWidget *> controls = {txtName,
@@ -262,7 +289,8 @@ void frmRokal::txtRoundsChanged()
 
 void frmRokal::cmdConfigureClick()
 {
-    if (runConfigurationRoundTrip(this, m_setup, m_store, m_configPlace)) {
+    if (runConfigurationRoundTrip(this, m_setup, m_store, m_configPlace,
+                                  GamePlace{txtIP->text().trimmed(), txtPort->text().trimmed()})) {
         // The bots' sections may have been renumbered: their limits follow them at once. The
         // bots are the stored ones again, even after a resumed folder's.
         m_setupFromFolder = false;

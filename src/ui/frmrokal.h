@@ -5,6 +5,7 @@
 #include "runner/tournament/tournamentsetup.h"
 #include "runner/tournament/tournamentview.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +16,7 @@ class ProblemsPage;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QTcpSocket;
 class ResumePrompt;
@@ -30,6 +32,7 @@ class TournamentProgress;
 class UpDown;
 class WholeNumberBox;
 struct ResumePoint;
+struct TournamentRefusal;
 
 // The main window: the tournament set-up on the General and Rounds pages, the Run and
 // Configuration buttons, and the status bar through which a running tournament reports.
@@ -78,6 +81,9 @@ private:
     TournamentSetup tournamentSetup() const;
     void saveSetup();
     void cmdRunClick();
+    // Why Run was refused, or the tournament stopped on an error, in a box of its own.
+    void runRefused(const TournamentRefusal &refusal);
+    void showReason(const QString &title, const QString &sentence);
     void cmdConfigureClick();
     void cmdResumeClick();
     void cmdRecordsClick();
@@ -127,6 +133,7 @@ private:
     QLineEdit *txtRecords = nullptr;
     QPushButton *cmdRecords = nullptr;
     ResumePrompt *m_resumePrompt = nullptr;
+    QPointer<QMessageBox> m_reasonBox;
     StatusPanels *sb = nullptr;
     QTcpSocket *ws = nullptr;
     std::unique_ptr<Tournament> m_tournament;

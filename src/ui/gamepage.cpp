@@ -214,5 +214,6 @@ void GamePage::openFolder()
     box->setObjectName(QStringLiteral("msgFolder"));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
     box->show();
 }

@@ -1,5 +1,6 @@
 #include "ui/problemspage.h"
 
+#include "model/printable.h"
 #include "ui/growth.h"
 
 #include <QLabel>
@@ -40,8 +41,9 @@ void ProblemsPage::clear()
 
 void ProblemsPage::addProblem(const QString &line)
 {
-    // The line starts with " - Round ...": the list shows it from the round on.
-    lstProblems->addItem(line.mid(3));
+    // The line starts with " - Round ...": the list shows it from the round on, as problems.txt
+    // holds it, a control character from a command line or a bot as "?".
+    lstProblems->addItem(printableText(line.mid(3)));
     lstProblems->scrollToBottom();
     m_count->setText(countText(lstProblems->count()));
 }

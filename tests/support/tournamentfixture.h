@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QList>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -52,6 +54,10 @@ public:
 
     // True when no tournament runs and the set-up is open again, with the status bar saying why.
     bool idleWith(const QString &reason) const;
+    // The lines of the Problems page, and the text of the box that says why Run stopped or was
+    // refused (empty when none is shown).
+    QStringList problemsShown() const;
+    QString reasonShown() const;
 
     // Adds the process groups of the game now running to those checked; done at every launch,
     // and by a test after a launch that failed half-way.
@@ -75,6 +81,9 @@ inline TournamentFixture::TournamentFixture() : m_port(freeLoopbackPort())
     m_window->child<QLineEdit>("txtIP")->setText(QStringLiteral("127.0.0.1"));
     m_window->child<QLineEdit>("txtPort")->setText(QString::number(m_port));
     setup().sServerComm = serverCommand();
+    // These tournaments are about their games: Run begins them at once, as it did before bots
+    // were checked first. The check before round 1 has tests of its own.
+    setup().bCheckBots = false;
     QObject::connect(&tournament(), &Tournament::gameLaunched, [this] { rememberGroups(); });
 }
 
@@ -148,6 +157,21 @@ inline bool TournamentFixture::idleWith(const QString &reason) const
     return !tournament().running() && window().status(1) == QStringLiteral("Idle") &&
            window().status(2) == reason && m_window->child<QLineEdit>("txtName")->isEnabled() &&
            m_window->child<QPushButton>("cmdRun")->text() == QStringLiteral("Run");
+}
+
+inline QStringList TournamentFixture::problemsShown() const
+{
+    QStringList lines;
+    const auto *list = m_window->child<QListWidget>("lstProblems");
+    for (int row = 0; row < list->count(); ++row)
+        lines << list->item(row)->text();
+    return lines;
+}
+
+inline QString TournamentFixture::reasonShown() const
+{
+    const auto *box = window().findChild<QMessageBox *>(QStringLiteral("msgReason"));
+    return box && box->isVisible() ? box->text() : QString();
 }
 
 inline void TournamentFixture::rememberGroups()

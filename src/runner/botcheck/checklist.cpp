@@ -43,3 +43,24 @@ QList<BotCheckPlan> checkPlans(const Setup &setup, const QList<Bots::Entry> &bot
             setup.sServerComm, setup.sServerDir, bot->Name(), bot->Comm(), bot->Dir(), place, timeoutMs};
     return plans;
 }
+
+QList<BotCheckPlan> checksBeforeRound1(const Setup &setup, int rounds, const QString &firstBotId,
+                                       const GamePlace &place)
+{
+    if (!setup.bCheckBots || !setup.bRelay)
+        return {};
+    QList<Bots::Entry> relayed;
+    for (const Bots::Entry &bot : botsThePlanCanSeat(setup.objBots, rounds, firstBotId))
+        if (namesThePort(bot->Comm()) || namesThePort(bot->Dir()))
+            relayed << bot;
+    return checkPlans(setup, relayed, place);
+}
+
+QString failureSentence(const QList<BotCheckResult> &results)
+{
+    QStringList failures;
+    for (const BotCheckResult &result : results)
+        if (failed(result))
+            failures << describe(result);
+    return failures.join(QStringLiteral("; "));
+}

@@ -7,6 +7,7 @@
 #include "runner/records/debugline.h"
 #include "runner/records/loglines.h"
 #include "runner/records/resultline.h"
+#include "runner/records/summaryrules.h"
 #include "runner/records/tournamentfiles.h"
 #include "runner/relay/seatrelay.h"
 #include "runner/tournament/lineup.h"
@@ -158,8 +159,11 @@ void Game::seatBots()
 {
     m_phase = Phase::Seating;
     tim.disarm();
-    const auto lineUp =
-        chooseLineUp(m_setup.objBots, static_cast<qint16>(m_number.round - 1), m_firstBotId, m_uniform);
+    const std::optional<LineUp> lineUp =
+        m_givenLineUp
+            ? m_givenLineUp
+            : chooseLineUp(m_setup.objBots, static_cast<qint16>(m_number.round - 1), m_firstBotId, m_uniform);
+    m_lineUp = lineUp;
     if (!lineUp) {
         failLaunch(QStringLiteral("there is no bot to seat"));
         return;
@@ -306,6 +310,14 @@ void Game::onSummary(const QByteArray &message)
         return;
     if (launchInProgress()) {
         m_summaryDuringLaunch = message;
+        return;
+    }
+    if (const std::optional<QString> fault = summaryFault(readSummary(message))) {
+        // Kept as the server sent it, but no game ends so: the try failed and is played again.
+        m_records.writeSummary(format(DebugLine{message}), QByteArray());
+        problem(QStringLiteral("the server's summary cannot end a game: ") + *fault,
+                QStringLiteral("Summary Refused"));
+        stop(GameEnd::Failed);
         return;
     }
     HandleSMR(message);

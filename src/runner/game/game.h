@@ -12,6 +12,7 @@
 #include "runner/game/winddown.h"
 #include "runner/relay/seatrelays.h"
 #include "runner/tournament/gameplace.h"
+#include "runner/tournament/lineup.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -69,6 +70,10 @@ public:
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
     // Where the line-up's draws come from: values u with 0 <= u < 1.
     void setRandom(std::function<float()> uniform) { m_uniform = std::move(uniform); }
+    // Seats these bots instead of drawing a line-up, as an earlier try of the game had them.
+    void setLineUp(const LineUp &lineUp) { m_givenLineUp = lineUp; }
+    // The line-up the try seated; empty before its bots are seated.
+    const std::optional<LineUp> &lineUp() const { return m_lineUp; }
     void setLogCentres(bool logCentres) { bLogCenters = logCentres; }
     void setLogMoves(bool logMoves) { bLogMoves = logMoves; }
     // Where the server listens, filled into "{port}" and "{host}" of the command lines and
@@ -183,6 +188,8 @@ private:
     Observer &m_observer;
     std::function<void()> m_launchSeam;
     std::function<float()> m_uniform;
+    std::optional<LineUp> m_givenLineUp;
+    std::optional<LineUp> m_lineUp;
     Phase m_phase = Phase::Idle;
     GameEnd m_ending = GameEnd::Ended;
     GamePlace m_place;

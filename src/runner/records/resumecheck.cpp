@@ -1,9 +1,13 @@
 #include "runner/records/resumecheck.h"
 
 #include "runner/records/loglines.h"
+#include "runner/records/recordedgames.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <limits>
+#include <set>
 
 namespace {
 
@@ -27,15 +31,6 @@ std::optional<QByteArray> contents(const QDir &dir, const QString &name)
     return file.readAll();
 }
 
-QList<QByteArray> wholeLines(const QByteArray &bytes)
-{
-    QList<QByteArray> lines = bytes.split('\n');
-    lines.removeLast();
-    for (QByteArray &line : lines)
-        line.chop(1);
-    return lines;
-}
-
 // The game after the last finished one; empty when that was the tournament's last.
 std::optional<std::pair<qint16, qint16>> nextGame(const TournamentIni &ini)
 {
@@ -48,15 +43,6 @@ std::optional<std::pair<qint16, qint16>> nextGame(const TournamentIni &ini)
     if (round > ini.general.iRounds)
         return std::nullopt;
     return std::make_pair(round, game);
-}
-
-// The round and game a results line names; 0 and 0 for a line that names none.
-std::pair<qint16, qint16> gameOf(const QByteArray &resultLine)
-{
-    const QList<QByteArray> fields = resultLine.split(',');
-    if (fields.size() < 2)
-        return {0, 0};
-    return {static_cast<qint16>(fields.at(0).toInt()), static_cast<qint16>(fields.at(1).toInt())};
 }
 
 // Whether the game is one of those finished: up to the last finished game in the plan's order,
@@ -119,6 +105,65 @@ LogFacts readLog(const QList<QByteArray> &log, qint16 round)
     return facts;
 }
 
+// How many tries the log shows started, over every round.
+qint64 triesStarted(const QList<QByteArray> &log)
+{
+    qint64 tries = 0;
+    for (const QByteArray &bytes : log) {
+        const std::optional<LogLine> line = parseLogLine(bytes);
+        const std::optional<GameLogLine> game =
+            line ? parseGameLogLine(QString::fromLocal8Bit(line->text)) : std::nullopt;
+        tries += game && game->event == GameLogLine::Event::Starting ? 1 : 0;
+    }
+    return tries;
+}
+
+// Why the recorded games are not the finished games that tournament.ini names, or nothing.
+// They must be as many, each once, and a round's games all before the next round's. The
+// summary's records are written before tournament.ini is: one game more than the file names is
+// the game that finished just before the interruption, the last recorded.
+QString gamesFault(TournamentIni &ini, const QList<RecordedGame> &recorded, const QList<QByteArray> &log)
+{
+    std::optional<std::pair<qint16, qint16>> last;
+    for (const RecordedGame &game : recorded)
+        if (game.round > 0)
+            last = std::make_pair(static_cast<qint16>(game.round), static_cast<qint16>(game.game));
+    if (recorded.size() == ini.gamesFinished() + 1 && last)
+        takeAsFinished(ini, *last);
+    if (!endedAfterFits(ini))
+        return QStringLiteral("tournament.ini names a game the tournament does not have");
+    if (recorded.size() != ini.gamesFinished())
+        return QStringLiteral("results.txt and debug.txt hold %1 games where tournament.ini names %2")
+            .arg(recorded.size())
+            .arg(ini.gamesFinished());
+    std::set<std::pair<int, int>> seen;
+    int round = 0;
+    for (const RecordedGame &game : recorded) {
+        if (game.round == 0)
+            continue;
+        const QString named = QStringLiteral("Round %1 Game %2").arg(game.round).arg(game.game);
+        if (game.round > std::numeric_limits<qint16>::max() ||
+            game.game > std::numeric_limits<qint16>::max() ||
+            !isFinished(ini, {static_cast<qint16>(game.round), static_cast<qint16>(game.game)}))
+            return QStringLiteral("results.txt holds %1, which tournament.ini does not name as finished")
+                .arg(named);
+        if (!seen.insert({game.round, game.game}).second)
+            return QStringLiteral("results.txt holds %1 twice").arg(named);
+        if (game.round < round)
+            return QStringLiteral("results.txt holds %1 after a game of a later round").arg(named);
+        round = game.round;
+    }
+    // Each try draws at most one number for each of its seven places, and the tries under way
+    // may have drawn before their start line was written.
+    const qint64 tries = triesStarted(log) + ini.general.iGamesAtOnce;
+    if (ini.seed && ini.draws > static_cast<quint64>(tries) * 7)
+        return QStringLiteral(
+                   "tournament.ini counts %1 line-up draws, more than the %2 tries in log.txt can take")
+            .arg(ini.draws)
+            .arg(tries);
+    return QString();
+}
+
 FolderCheck refused(const QString &problem, const QStringList &cutFiles = {})
 {
     return {std::nullopt, problem, cutFiles};
@@ -158,18 +203,13 @@ FolderCheck checkTournamentFolder(const QString &folder)
         return refused(QStringLiteral("The last line of %1 is cut short").arg(cut.join(QStringLiteral(", "))),
                        cut);
 
-    const QList<QByteArray> results = wholeLines(files.value(QStringLiteral("results.txt")));
-    // The summary's records are written before tournament.ini is: one more game in debug.txt
-    // is the game that finished just before the interruption, the one results.txt ends with.
-    const QList<QByteArray> debug = wholeLines(files.value(QStringLiteral("debug.txt")));
-    if (debug.size() == ini->gamesFinished() + 1 && !results.isEmpty())
-        takeAsFinished(*ini, gameOf(results.last()));
-    if (!endedAfterFits(*ini))
-        return refused(QStringLiteral("tournament.ini names a game the tournament does not have"));
-    if (debug.size() != ini->gamesFinished())
-        return refused(QStringLiteral("debug.txt does not hold the games that tournament.ini names"));
-    if (results.isEmpty() ? ini->gamesFinished() > 0 : !isFinished(*ini, gameOf(results.last())))
-        return refused(QStringLiteral("results.txt does not end with a game that tournament.ini names"));
+    const std::optional<QList<RecordedGame>> recorded = readRecordedGames(
+        files.value(QStringLiteral("results.txt")), files.value(QStringLiteral("debug.txt")), &error);
+    if (!recorded)
+        return refused(error);
+    const QList<QByteArray> log = wholeLines(files.value(QStringLiteral("log.txt")));
+    if (const QString fault = gamesFault(*ini, *recorded, log); !fault.isEmpty())
+        return refused(fault);
 
     const auto next = nextGame(*ini);
     if (!next)
@@ -177,12 +217,14 @@ FolderCheck checkTournamentFolder(const QString &folder)
     ResumePoint point;
     point.iRound = next->first;
     point.iGame = next->second;
-    const LogFacts log = readLog(wholeLines(files.value(QStringLiteral("log.txt"))), point.iRound);
-    point.lastTries = log.lastTries;
-    point.iTry = static_cast<qint16>(log.lastTries.value(point.iGame) + 1);
+    const LogFacts facts = readLog(log, point.iRound);
+    point.lastTries = facts.lastTries;
+    point.iTry = static_cast<qint16>(facts.lastTries.value(point.iGame) + 1);
     // A round with a finished game has started, whatever its log says.
-    point.roundStarted = log.roundStarted || point.iGame > 1 || !ini->endedAfter.isEmpty();
-    point.previousRoundEnded = point.iRound == 1 || log.previousRoundEnded;
+    point.roundStarted = facts.roundStarted || point.iGame > 1 || !ini->endedAfter.isEmpty();
+    point.previousRoundEnded = point.iRound == 1 || facts.previousRoundEnded;
+    for (const RecordedGame &game : *recorded)
+        point.summaries.append(game.summary);
     point.ini = std::move(*ini);
     return {std::move(point), QString(), {}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "daide/reports.h"
 #include "runner/records/tournamentini.h"
 
 #include <QMap>
@@ -22,6 +23,9 @@ struct ResumePoint
     // The log already holds " - Starting Round" of this round, and " - Ending Round" of the one before.
     bool roundStarted = false;
     bool previousRoundEnded = false;
+    // The summary of every finished game, in the order of the records, checked against
+    // results.txt: what the standings go on from.
+    QList<GameSummary> summaries;
 
     // "Round 2, Game 3 of 5: 17 of 40 games played".
     QString description() const;
@@ -38,7 +42,9 @@ struct FolderCheck
 
 // Reads the folder's tournament.ini and checks its record files against it: every file the
 // tournament writes must be there, end with a whole line, and hold the results of exactly the
-// games that the file says have finished. Reads only; changes nothing.
+// games that the file says have finished, each once, as recordedgames.h reads them; the
+// line-up draws tournament.ini counts must be ones the log's tries could have taken. Reads
+// only; changes nothing. The work is a pass or two over each file, whatever they hold.
 FolderCheck checkTournamentFolder(const QString &folder);
 
 // Takes off the file's last line when it has no line end, keeping every whole line.

@@ -1,13 +1,16 @@
 #include "runner/records/tournamentini.h"
 
 #include "model/inidocument.h"
+#include "model/plan.h"
 #include "model/wholefile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -70,6 +73,61 @@ bool readEndedAfter(const IniDocument &document, TournamentIni &ini)
     return true;
 }
 
+// The bot sections bot1 to botN, N the count the file gives, and no other: the tournament's bots
+// as they were configured. Checked before the bots are read, which takes time in proportion to
+// the count times the sections.
+bool botsAsConfigured(const IniDocument &document)
+{
+    bool ok = false;
+    const int count =
+        document.read(QStringLiteral("config"), QStringLiteral("iNumBots"), QString()).toInt(&ok);
+    if (!ok || count < 1)
+        return false;
+    static const QRegularExpression botSection(QStringLiteral("^bot[1-9][0-9]*$"));
+    std::set<int> bots;
+    for (const QString &name : document.sectionNames())
+        if (botSection.match(name).hasMatch())
+            bots.insert(name.mid(3).toInt());
+    return static_cast<int>(bots.size()) == count && *bots.rbegin() == count;
+}
+
+// A whole number within lowest and highest, written as Rokal writes one.
+bool wholeWithin(const QString &text, qint64 lowest, qint64 highest)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok && value >= lowest && value <= highest && text == QString::number(value);
+}
+
+// The rounds, their games and the games at once as the file gives them, before a reader that
+// takes a default for a number out of range can hide one that Rokal never wrote.
+bool storedPlanFits(const IniDocument &document)
+{
+    const QString section = QStringLiteral("setup");
+    if (!wholeWithin(document.read(section, QStringLiteral("iRounds"), QString()), 1, Plan::kMostRounds))
+        return false;
+    const QString atOnce = QStringLiteral("iGamesAtOnce");
+    if (document.contains(section, atOnce) &&
+        !wholeWithin(document.read(section, atOnce, QString()), 1, Plan::kMostGamesAtOnce))
+        return false;
+    for (const QString &games : document.read(section, QStringLiteral("lNumGames"), QString())
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!wholeWithin(games, 1, Plan::kMostGames))
+            return false;
+    return true;
+}
+
+// The rounds and their games as a plan can give them, and the games at once as Run allows.
+bool planFits(const TournamentIni &ini)
+{
+    if (ini.general.iRounds < 1 || ini.general.iRounds > Plan::kMostRounds)
+        return false;
+    for (qint32 round = 1; round <= ini.general.iRounds; ++round)
+        if (gamesIn(ini.setup, round) < 1 || gamesIn(ini.setup, round) > Plan::kMostGames)
+            return false;
+    return ini.general.iGamesAtOnce >= 1 && ini.general.iGamesAtOnce <= Plan::kMostGamesAtOnce;
+}
+
 bool progressFits(const TournamentIni &ini)
 {
     if (ini.iRound == 0 || ini.iGame == 0)
@@ -128,11 +186,22 @@ std::optional<TournamentIni> TournamentIni::read(const QString &folder, QString 
         *error = QStringLiteral("%1 cannot be read: %2").arg(QLatin1String(kFileName), file.errorString());
         return std::nullopt;
     }
+    // A set-up as large as the largest settings file and a few lines of progress.
+    const QByteArray text = file.read(kLargestSettingsFile + 1);
+    if (text.size() > kLargestSettingsFile) {
+        *error = QStringLiteral("%1 is larger than %2 bytes, which no tournament.ini is")
+                     .arg(QLatin1String(kFileName))
+                     .arg(kLargestSettingsFile);
+        return std::nullopt;
+    }
     QString why;
-    const std::optional<IniDocument> document = IniDocument::parse(file.readAll(), &why);
-    if (!document || !holdsEveryPart(*document)) {
+    const std::optional<IniDocument> document = IniDocument::parse(text, &why);
+    if (!document || !holdsEveryPart(*document) || !botsAsConfigured(*document)) {
         *error = QStringLiteral("%1 is not as Rokal writes it: %2")
-                     .arg(QLatin1String(kFileName), document ? QStringLiteral("a part is missing") : why);
+                     .arg(QLatin1String(kFileName), !document ? why
+                                                    : holdsEveryPart(*document)
+                                                        ? QStringLiteral("its bots are not those it counts")
+                                                        : QStringLiteral("a part is missing"));
         return std::nullopt;
     }
     TournamentIni ini;
@@ -144,6 +213,10 @@ std::optional<TournamentIni> TournamentIni::read(const QString &folder, QString 
     ini.iGame = game.value_or(-1);
     if (!readSeed(*document, ini)) {
         *error = QStringLiteral("%1 holds a seed that is not a number").arg(QLatin1String(kFileName));
+        return std::nullopt;
+    }
+    if (!storedPlanFits(*document) || !planFits(ini)) {
+        *error = QStringLiteral("%1 holds rounds or games that no plan gives").arg(QLatin1String(kFileName));
         return std::nullopt;
     }
     if (!round || !game || !readEndedAfter(*document, ini) || !progressFits(ini)) {

@@ -24,12 +24,23 @@ struct TournamentOutcome
         Abandoned
     };
 
+    // What stopped it, for Stopped.
+    enum class Stop
+    {
+        None,
+        LaunchFailed,
+        WriteFailed
+    };
+
     Ending ending = Ending::Completed;
+    Stop stop = Stop::None;
     // The status bar's words for the end: "Tournament Completed", "Write Failed", "Launch Failed".
     QString status;
     // Why it stopped, for Stopped: "centers.txt: No space left on device"; empty otherwise.
     QString reason;
     QString folder;
+    // The folder was made by this Run and taken back, as no game had started in it.
+    bool folderRemoved = false;
     int planned = 0;
     // Played to a summary, in this run and before it when it was resumed.
     int played = 0;
@@ -43,6 +54,9 @@ struct TournamentOutcome
     QString summaryLine() const;
     // "status: reason", or the status alone: how the window's status bar and problems name a stop.
     QString statusWithReason() const;
+    // For a stop on an error: what went wrong and what to do, in sentences for the operator, as
+    // both front ends show it. Empty for every other ending.
+    QString advice() const;
 };
 
 // A Run that did not begin: the status bar's words ("Invalid Folder Name") and a sentence for the

@@ -31,7 +31,8 @@ std::optional<TournamentRefusal> checkTournamentName(const QString &name)
     return TournamentRefusal{
         QStringLiteral("Invalid Folder Name"),
         QStringLiteral("The tournament's name becomes its folder's name: it cannot be empty, "
-                       "\".\" or \"..\", nor hold \"/\" or a control character.")};
+                       "\".\" or \"..\", nor hold \"/\" or a control character. Change the Tournament "
+                       "Name on the General page.")};
 }
 
 std::optional<TournamentRefusal> checkPlaces(const TournamentSetup &setUp, const Setup &setup,
@@ -41,16 +42,19 @@ std::optional<TournamentRefusal> checkPlaces(const TournamentSetup &setUp, const
     if (count > 1 && !namesThePort(setup.sServerComm))
         return TournamentRefusal{
             QStringLiteral("No {port} For Server"),
-            QStringLiteral("With %1 games at once the server's command line must hold {port}, so that each "
-                           "game's server listens on a port of its own.")
-                .arg(count)};
+            QStringLiteral("The server's command line has no {port}: with several games at once each game "
+                           "needs its own port. Add --port {port} (or your server's port option) on the "
+                           "Server tab.")};
     places->clear();
     for (int k = 0; k < count; ++k) {
         const std::optional<GamePlace> place = placeOfSlot(setUp.general.sIP, setUp.general.sPort, k);
         if (!place)
             return TournamentRefusal{
                 QStringLiteral("Invalid Server Port"),
-                QStringLiteral("%1 games at once need the ports from the Server Port up, each 1 to 65535.")
+                QStringLiteral(
+                    "%1 games at once need the ports from the Server Port up, each 1 to 65535. Set "
+                    "the Server Port on the General page to a number that leaves room for them, "
+                    "or play fewer games at once.")
                     .arg(count)};
         places->push_back(*place);
     }

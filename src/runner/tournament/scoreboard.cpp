@@ -1,12 +1,10 @@
 #include "runner/tournament/scoreboard.h"
 
 #include "runner/game/game.h"
-#include "runner/records/resultsreader.h"
 #include "runner/records/standingsfile.h"
 #include "runner/records/statsfile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -30,15 +28,12 @@ void Scoreboard::start(const QString &folder, int totalGames)
     Q_EMIT progressChanged(m_progress);
 }
 
-void Scoreboard::continueFromResults()
+void Scoreboard::continueFrom(const QList<GameSummary> &summaries)
 {
-    QFile file(QDir(m_folder).filePath(QStringLiteral("results.txt")));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray results = file.readAll();
-    for (const GameSummary &summary : summariesFromResults(results))
-        addGame(summary);
-    m_progress.start(m_progress.total(), finishedGames(results));
+    for (const GameSummary &summary : summaries)
+        if (!summary.powers.isEmpty())
+            addGame(summary);
+    m_progress.start(m_progress.total(), static_cast<int>(summaries.size()));
     writeStandings();
     Q_EMIT standingsChanged(m_standings);
     Q_EMIT statisticsChanged(m_statistics);

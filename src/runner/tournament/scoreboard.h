@@ -22,8 +22,9 @@ public:
 
     // A new tournament writing into folder, with totalGames games in its plan.
     void start(const QString &folder, int totalGames);
-    // The tournament goes on in its folder: the games that its results.txt already holds count.
-    void continueFromResults();
+    // The tournament goes on in its folder: the finished games' summaries, as the resume check
+    // found them in the records, count.
+    void continueFrom(const QList<GameSummary> &summaries);
     // How many games run at once; each place has its live game.
     void setPlaces(int count);
     // Follows the reports of one try, played in the given place.

@@ -27,9 +27,18 @@ StatusBoard::StatusBoard(Tournament &tournament, TournamentView &view, QObject *
         m_view.setStatus(kConnection, QStringLiteral("Idle"));
         m_view.setStatus(kRound, refusal.status);
         m_view.EnableControls(true);
+        m_view.setRunEnabled(true);
+    });
+    connect(&tournament, &Tournament::botsChecking, this, [this](int bots) {
+        m_view.EnableControls(false);
+        // Run goes on by itself once the check is over; nothing can be paused before then.
+        m_view.setRunEnabled(false);
+        m_view.setStatus(kConnection, QStringLiteral("Checking Bots"));
+        m_view.setStatus(kRound, QStringLiteral("Checking %1 Bots").arg(bots));
     });
     connect(&tournament, &Tournament::folderOpened, this, [this](const QString &folder, bool resumed) {
         m_view.EnableControls(false);
+        m_view.setRunEnabled(true);
         m_view.setRunCaption(QStringLiteral("Pause"));
         m_view.setStatus(kConnection, resumed ? QStringLiteral("Resuming Tournament")
                                               : QStringLiteral("Starting Tournament"));

@@ -1,5 +1,6 @@
 #include "runner/tournament/tournament.h"
 
+#include "runner/botcheck/checklist.h"
 #include "runner/records/resumecheck.h"
 #include "runner/records/tournamentini.h"
 #include "runner/tournament/runchecks.h"
@@ -74,6 +75,49 @@ void Tournament::Run(const TournamentSetup &setUp)
         refuse(*refusal);
         return;
     }
+    if (!checkBotsFirst())
+        openAndBegin();
+}
+
+bool Tournament::checkBotsFirst()
+{
+    // The seam starts no process, so there is nothing to check either.
+    if (m_launchSeam)
+        return false;
+    const QList<BotCheckPlan> plans =
+        checksBeforeRound1(m_setup, m_setUp.general.iRounds, m_setUp.firstBotId, m_slots.front()->place);
+    if (plans.isEmpty())
+        return false;
+    m_botChecks = std::make_unique<BotChecks>(plans);
+    connect(m_botChecks.get(), &BotChecks::checked, this,
+            [this](int, const BotCheckResult &result) { Q_EMIT botChecked(result); });
+    connect(m_botChecks.get(), &BotChecks::finished, this, &Tournament::onBotsChecked);
+    Q_EMIT botsChecking(static_cast<int>(plans.size()));
+    m_botChecks->start();
+    return true;
+}
+
+void Tournament::onBotsChecked()
+{
+    const QList<BotCheckResult> results = m_botChecks->results();
+    const bool passed = m_botChecks->allPassed();
+    m_botChecks.release()->deleteLater();
+    if (passed)
+        openAndBegin();
+    else
+        refuse({QStringLiteral("Bot Check Failed"), failureSentence(results)});
+}
+
+void Tournament::stopBotCheck()
+{
+    // Its processes stop with it; nothing else has begun.
+    m_botChecks.reset();
+    refuse({QStringLiteral("Bot Check Stopped"),
+            QStringLiteral("Run was stopped while it checked the bots: no game was started.")});
+}
+
+void Tournament::openAndBegin()
+{
     const QString name = m_setUp.general.sName.trimmed();
     const QString base = recordsBase(m_setUp.general.sRecords, m_programDir);
     if (base.isEmpty()) {
@@ -85,9 +129,10 @@ void Tournament::Run(const TournamentSetup &setUp)
     }
     // The second tournament of a name adds a counter to it: refused now, not then.
     if (!fitsAsNumberedFolder(base, name)) {
-        refuse({QStringLiteral("Folder Name Too Long"),
-                QStringLiteral(
-                    "The tournament's name is too long for a folder once a counter is added to it.")});
+        refuse(
+            {QStringLiteral("Folder Name Too Long"),
+             QStringLiteral("The tournament's name is too long for a folder once a counter is added to it. "
+                            "Choose a shorter Tournament Name on the General page.")});
         return;
     }
     m_folder = chooseTournamentFolder(base, name);
@@ -96,7 +141,10 @@ void Tournament::Run(const TournamentSetup &setUp)
     if (!m_files.open(m_folder, m_setUp.general.bLogCenters, m_setUp.general.bLogMoves,
                       QStringLiteral(" - Tournament Starting"), &error)) {
         m_madeFolder.removeUnlessKept();
-        refuse({QStringLiteral("Folder Not Created"), error});
+        refuse({QStringLiteral("Folder Not Created"),
+                QStringLiteral("The tournament's folder could not be made: %1. Choose a Records Folder you "
+                               "may write to on the General page.")
+                    .arg(error)});
         return;
     }
     Q_EMIT gameLogged(GameId{}, QString::fromLocal8Bit(m_files.startLine()));
@@ -125,7 +173,10 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     }
     QString error;
     if (!m_files.openForAppend(folder, m_setUp.general.bLogCenters, m_setUp.general.bLogMoves, &error)) {
-        refuse({QStringLiteral("Folder Not Opened"), error});
+        refuse({QStringLiteral("Folder Not Opened"),
+                QStringLiteral("The tournament's folder could not be opened to go on with it: %1. Check that "
+                               "its files are there and may be written to.")
+                    .arg(error)});
         return;
     }
     m_folder = folder;
@@ -137,7 +188,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     log(QStringLiteral(" - Tournament Resuming"));
     logEmptyLines(1);
     beginRunning(true);
-    m_scoreboard.continueFromResults();
+    m_scoreboard.continueFrom(point.summaries);
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {
         log(QStringLiteral(" - Ending Round %1 of %2").arg(point.iRound - 1).arg(roundsText()));
@@ -197,6 +248,7 @@ GameSchedule::Plan Tournament::plan() const
 
 void Tournament::beginRunning(bool resumed)
 {
+    m_failedLineUps.clear();
     Q_EMIT folderOpened(m_folder, resumed);
     m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_setUp.general.iRounds));
     m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
@@ -271,6 +323,10 @@ void Tournament::StartGame(const GameId &id)
     slot.lastProblem.clear();
     game->setLaunchSeam(m_launchSeam);
     game->setRandom(m_draws.forTry(id));
+    // An error-prone bot is not drawn away by the tries after its failure.
+    if (const auto failed = m_failedLineUps.find({id.round, id.game});
+        m_setup.bSameLineUp && failed != m_failedLineUps.end())
+        game->setLineUp(failed->second);
     game->setLogCentres(m_setUp.general.bLogCenters);
     game->setLogMoves(m_setUp.general.bLogMoves);
     game->setPlace(slot.place);
@@ -332,6 +388,8 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
         case GameEnd::TimedOut:
         case GameEnd::Failed:
         case GameEnd::PortInUse:
+            if (game->lineUp())
+                m_failedLineUps[{id.round, id.game}] = *game->lineUp();
             if (m_schedule.state() != State::Finishing)
                 Q_EMIT tryFailed(id, m_slots.at(static_cast<size_t>(id.place))->lastProblem);
             m_schedule.tryEnded(id, end == GameEnd::TimedOut ? GameSchedule::TryEnd::TimedOut
@@ -340,6 +398,7 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
         case GameEnd::LaunchFailed:
             // A launch that cannot succeed is never tried again: the tournament ends here.
             stopAllGames();
+            m_stop = TournamentOutcome::Stop::LaunchFailed;
             endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Stopped,
                           QStringLiteral("Launch Failed"), game->launchError());
             break;
@@ -357,9 +416,11 @@ void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Endin
     outcome.ending = ending;
     outcome.status = status;
     outcome.reason = reason;
+    outcome.stop = std::exchange(m_stop, TournamentOutcome::Stop::None);
     // A record that was not written makes no tournament complete, however far it went.
     if (const std::optional<WriteFailure> failure = m_files.failure()) {
         outcome.ending = TournamentOutcome::Ending::Stopped;
+        outcome.stop = TournamentOutcome::Stop::WriteFailed;
         outcome.status = QStringLiteral("Write Failed");
         outcome.reason = failure->file + QStringLiteral(": ") + failure->reason;
     }
@@ -381,6 +442,10 @@ void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Endin
                 .arg(outcome.notPlayed() + static_cast<int>(outcome.givenUp.size())));
     m_files.close();
     m_scoreboard.stop();
+    // A Run that could not start its first game leaves no folder, so the next Run of the name
+    // takes the name itself.
+    if (outcome.stop == TournamentOutcome::Stop::LaunchFailed)
+        outcome.folderRemoved = m_madeFolder.removeUnlessKept();
     Q_EMIT finished(outcome);
 }
 
@@ -411,6 +476,10 @@ void Tournament::noteProblem(const QString &line, bool closing)
 
 void Tournament::abandon()
 {
+    if (m_botChecks) {
+        stopBotCheck();
+        return;
+    }
     if (!running())
         return;
     // Nothing runs while paused or between tries: nothing is cut off, and the tournament stops
@@ -427,6 +496,11 @@ void Tournament::abandon()
 
 void Tournament::finishAfterGame()
 {
+    // No game has begun yet, so none is waited for.
+    if (m_botChecks) {
+        stopBotCheck();
+        return;
+    }
     m_schedule.finishAfterGames();
 }
 

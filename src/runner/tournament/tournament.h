@@ -3,6 +3,7 @@
 #include "daide/observer.h"
 #include "daide/reports.h"
 #include "model/setup.h"
+#include "runner/botcheck/botchecks.h"
 #include "runner/game/game.h"
 #include "runner/records/madefolder.h"
 #include "runner/records/tournamentfiles.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,7 +71,8 @@ public:
     void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
 
     State state() const { return m_schedule.state(); }
-    bool running() const { return state() != State::Idle; }
+    // From Run, the check of the bots before round 1 included, to the end.
+    bool running() const { return state() != State::Idle || m_botChecks; }
     bool paused() const { return state() == State::PausePending || state() == State::Paused; }
     // The set-up of the tournament running or last run, as taken at Run.
     const TournamentSetup &setUp() const { return m_setUp; }
@@ -106,6 +109,10 @@ Q_SIGNALS:
     void liveGamesChanged(const QStringList &titles, const QList<LiveGame> &games);
     void progressChanged(const TournamentProgress &progress);
     void finished(const TournamentOutcome &outcome);
+    // Run checks this many bots before round 1; each check's result as it ends. A failed check
+    // refuses the run ("Bot Check Failed").
+    void botsChecking(int bots);
+    void botChecked(const BotCheckResult &result);
     // A game's server has been started (the launch goes on).
     void serverStarted();
     // A game's processes have all been started and its watchdog armed.
@@ -116,6 +123,13 @@ Q_SIGNALS:
 private:
     // Takes the set-up, prepares one slot per game at once; the refusal when it cannot run.
     std::optional<TournamentRefusal> takeSetUp(const TournamentSetup &setUp);
+    // Starts the check of the bots before round 1; false when there is none to check.
+    bool checkBotsFirst();
+    void onBotsChecked();
+    // Ends the check of the bots before anything has begun: the run is refused.
+    void stopBotCheck();
+    // Makes the tournament's folder and begins round 1.
+    void openAndBegin();
     void beginRunning(bool resumed);
     GameSchedule::Plan plan() const;
     void StartGame(const GameId &game);
@@ -144,6 +158,8 @@ private:
     Observer m_observer;
     TournamentFiles m_files;
     MadeFolder m_madeFolder;
+    // What stops the tournament, told to endTournament.
+    TournamentOutcome::Stop m_stop = TournamentOutcome::Stop::None;
     GameSchedule m_schedule;
     Scoreboard m_scoreboard;
     LineUpDraws m_draws;
@@ -157,4 +173,7 @@ private:
     // Games played before this run, in a resumed folder.
     int m_playedBefore = 0;
     RetiredGames m_retired;
+    std::unique_ptr<BotChecks> m_botChecks;
+    // With Relaunch With the Same Line-Up, the seats of each game's last failed try, by round and game.
+    std::map<std::pair<qint16, qint16>, LineUp> m_failedLineUps;
 };
