@@ -137,6 +137,10 @@ private Q_SLOTS:
             }(),
             90000);
 
+        // Reading /proc, the guard learns of a helper at its next look, at most 1.6 s later: one
+        // that escaped and lost its parent since then is beyond what it can know.
+        if (scansOnly)
+            QTest::qWait(2000);
         rokal->stop();
         for (const Seen &process : std::as_const(started))
             QTRY_VERIFY2_WITH_TIMEOUT(!stillRuns(process),

@@ -326,6 +326,11 @@ int size()
 
 void stopAll(const pid_t *groups, int groupCount)
 {
+    // Everything is taken in before anything is killed: a helper whose parent dies first goes
+    // to init, and only its membership still tells it apart.
+    if (f.events >= 0)
+        takeEvents(groups, groupCount);
+    scan(groups, groupCount);
     f.rokalGone = true;
     const long deadline = nowMs() + StopAllMs;
     for (;;) {
