@@ -50,6 +50,8 @@ public:
         case ServerMessage::Summary:
             m_tournament.currentGame()->HandleSMR(message);
             break;
+        // A refusal ends the try through the observer's signal, which this target does not drive.
+        case ServerMessage::ObserverRefused:
         case ServerMessage::Representation:
         case ServerMessage::Map:
         case ServerMessage::ObserverRefused:

@@ -278,6 +278,9 @@ private Q_SLOTS:
         // The job's output follows the game as it is played.
         QVERIFY2(text(m_output).contains(QStringLiteral(" - Starting Round 2 Game 1 of 2 Try 1\n")),
                  m_output.constData());
+        // The tournament's tables are the merge's to work out.
+        QVERIFY(!QFile::exists(played + QStringLiteral("/standings.txt")) &&
+                !QFile::exists(played + QStringLiteral("/stats.csv")));
         QSettings ini(played + QStringLiteral("/fragment.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("fragment/ending")).toString(), ending);
         QCOMPARE(ini.value(QStringLiteral("fragment/tries")).toString(), tries);

@@ -54,6 +54,10 @@ private Q_SLOTS:
         QCOMPARE(options->gamesAtOnce, std::optional<qint32>(3));
         QVERIFY(options->quiet && !options->help && !options->version);
         QVERIFY(parseOptions({"rokal-cli"}, &error) && !parseOptions({"rokal-cli"}, &error)->seed);
+        const std::optional<CliOptions> report =
+            parseOptions({"rokal-cli", "--report", "Night", "--quiet"}, &error);
+        QVERIFY2(report, qPrintable(error));
+        QCOMPARE(report->reportFolder, QStringLiteral("Night"));
     }
 
     void bad_command_lines_are_refused_data()
@@ -94,6 +98,13 @@ private Q_SLOTS:
         // --settings with --resume gives the bots' command lines and directories: see tst_cli_relay.
         QTest::newRow("resume with a name") << QStringList{"--resume", "F", "--name", "N"}
                                             << "--resume goes on with the folder's own set-up: --name";
+        QTest::newRow("report with a plan")
+            << QStringList{"--report", "F", "--plan", "p.ini"}
+            << "--report writes from the folder alone: --plan cannot be given";
+        QTest::newRow("report with a resume")
+            << QStringList{"--resume", "F", "--report", "F"}
+            << "--report writes from the folder alone: --resume cannot be given";
+        QTest::newRow("report of no folder") << QStringList{"--report", ""} << "--report needs a folder";
     }
 
     void bad_command_lines_are_refused()
@@ -109,9 +120,10 @@ private Q_SLOTS:
     {
         const QString help = helpText();
         QVERIFY(help.startsWith(QStringLiteral("Usage: rokal-cli [options]\n")));
-        for (const char *option : {"--plan <FILE>", "--resume <FOLDER>", "--settings <FILE>", "--name <NAME>",
-                                   "--address <ADDRESS>", "--port <PORT>", "--seed <N>",
-                                   "--games-at-once <N>", "--quiet", "--help", "--version"})
+        for (const char *option :
+             {"--plan <FILE>", "--resume <FOLDER>", "--settings <FILE>", "--name <NAME>",
+              "--address <ADDRESS>", "--port <PORT>", "--seed <N>", "--games-at-once <N>",
+              "--report <FOLDER>", "--quiet", "--help", "--version"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
         QVERIFY(versionText().startsWith(QStringLiteral("rokal-cli ")));
     }

@@ -49,10 +49,9 @@ private Q_SLOTS:
                                                     "   2  B              10  0.333\n"));
     }
 
-    void intervals_are_the_figures_per_game_of_stats_csv()
+    void intervals_are_the_figures_per_game_as_stats_csv_has_them()
     {
-        QTemporaryDir dir;
-        QVERIFY(intervalsTable(dir.path()).isEmpty());
+        QVERIFY(intervalsTable(Statistics().table(kRecordedScoring)).isEmpty());
         GameSummary game;
         for (int power = 1; power <= 7; ++power)
             game.powers.append(
@@ -60,12 +59,8 @@ private Q_SLOTS:
         Statistics statistics;
         statistics.addGame(game);
         statistics.addGame(game);
-        QFile file(dir.filePath(QStringLiteral("stats.csv")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(statisticsText(statistics.table(kRecordedScoring)));
-        file.close();
         QCOMPARE(
-            intervalsTable(dir.path()),
+            intervalsTable(statistics.table(kRecordedScoring)),
             QStringLiteral("Rank  Name     Version  Games  Solo %  Leader %  Survivor %  Mean Draw-Size  "
                            "Draw-Size Low 95%  Draw-Size High 95%\n"
                            "   1  Al, \"1\"      1.0      8     0.0      25.0       100.0           0.143  "

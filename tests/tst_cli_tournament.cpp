@@ -198,6 +198,28 @@ private Q_SLOTS:
                      m_output.constData());
             QVERIFY(out.constLast().startsWith(QStringLiteral("All ")));
         }
+
+        // --report writes the tables again from the folder alone, byte for byte as the tournament
+        // wrote them after its last game: centers.txt holds the centres by year the games showed.
+        QStringList written;
+        for (const char *name : {"standings.txt", "stats.csv", "report.html"}) {
+            QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), name);
+            written << QString::fromUtf8(file.readAll());
+            file.close();
+            QVERIFY(file.remove());
+        }
+        QVERIFY(written.at(2).count(QStringLiteral("<svg class=\"centres\"")) == 4);
+        QCOMPARE(runToEnd({"--report", folder}), 0);
+        QVERIFY2(m_output.startsWith("Wrote "), m_output.constData());
+        QVERIFY(m_output.contains("Draw-Size Low 95%"));
+        for (const char *name : {"standings.txt", "stats.csv", "report.html"}) {
+            QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), name);
+            QCOMPARE(QString::fromUtf8(file.readAll()), written.takeFirst());
+        }
+        QCOMPARE(runToEnd({"--report", m_fixture->path(QStringLiteral("nowhere"))}), 2);
+        QVERIFY(m_errors.contains("holds no results.txt"));
     }
 
     void quiet_prints_only_the_problems()

@@ -143,6 +143,39 @@ private Q_SLOTS:
         }
     }
 
+    void a_log_stops_at_its_limit_with_a_line_that_says_so_data()
+    {
+        QTest::addColumn<bool>("problems");
+        QTest::newRow("log.txt") << false;
+        QTest::newRow("problems.txt") << true;
+    }
+    void a_log_stops_at_its_limit_with_a_line_that_says_so()
+    {
+        QFETCH(bool, problems);
+        const QString place = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        TournamentFiles files;
+        QString error;
+        QVERIFY(files.open(place, false, false, QStringLiteral(" - Tournament Starting"), &error));
+        // A flood of lines, each far longer than any the games write, past the limit.
+        const QString flood = QStringLiteral(" - ") + QString(1000, QLatin1Char('x'));
+        for (qint64 written = 0; written < kLargestLogFile + 100000; written += flood.size()) {
+            if (problems)
+                files.problem(flood);
+            else
+                files.log(flood);
+        }
+        files.log(QStringLiteral(" - Tournament Stopped"));
+        files.close();
+        const QString path =
+            place + (problems ? QStringLiteral("/problems.txt") : QStringLiteral("/log.txt"));
+        QVERIFY(sizeOf(path) <= kLargestLogFile);
+        QVERIFY(sizeOf(path) > kLargestLogFile - 2 * flood.size());
+        const QStringList texts = logTexts(place, QFileInfo(path).fileName());
+        QCOMPARE(texts.filter(QStringLiteral("dropped")),
+                 QStringList{QStringLiteral(" - The rest of this file was dropped: it reached 10 MB")});
+        QCOMPARE(texts.last(), QStringLiteral(" - The rest of this file was dropped: it reached 10 MB"));
+    }
+
     void opening_again_forgets_the_last_failure()
     {
         TournamentFiles files;

@@ -106,13 +106,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("centres");
         QTest::addColumn<bool>("moves");
         QTest::addColumn<QStringList>("files");
-        // problems.txt, standings.txt, stats.csv and tournament.ini come with every tournament.
+        // problems.txt, report.html, standings.txt, stats.csv and tournament.ini come with every tournament.
         const auto with = [](QStringList files) {
             files << "debug.txt"
                   << "log.txt"
                   << "problems.txt"
                   << "results.txt"
                   << "standings.txt"
+                  << "report.html"
                   << "stats.csv"
                   << "tournament.ini";
             files.sort();

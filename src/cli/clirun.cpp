@@ -5,6 +5,7 @@
 #include "model/setup.h"
 #include "runner/records/resumecheck.h"
 #include "runner/records/standingsfile.h"
+#include "runner/records/statsfile.h"
 #include "runner/tournament/tournament.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@ CliRun::CliRun(Setup &setup, const GeneralSetup &general, bool quiet, QObject *p
         [](const GameId &, const ProblemNote &problem) { print(stdout, problem.line + QLatin1Char('\n')); });
     connect(m_tournament.get(), &Tournament::standingsChanged, this,
             [this](const Standings &standings) { m_standings = standings.rows(); });
+    connect(m_tournament.get(), &Tournament::statisticsChanged, this,
+            [this](const Statistics &statistics) { m_statistics = statistics; });
     connect(m_tournament.get(), &Tournament::botsChecking, this, [this](int bots) {
         if (!m_quiet)
             print(stdout, QStringLiteral("Checking %1 bots before round 1\n").arg(bots));
@@ -151,7 +154,7 @@ void CliRun::finish(int exitStatus)
     if (!m_standings.isEmpty())
         print(stdout, (m_quiet ? QString() : QStringLiteral("\n")) +
                           alignedTable(csvRows(QString::fromLocal8Bit(standingsText(m_standings)))));
-    const QString intervals = intervalsTable(m_folder);
+    const QString intervals = intervalsTable(m_statistics.table(kRecordedScoring));
     if (!intervals.isEmpty())
         print(stdout, QStringLiteral("\n") + intervals);
     // The tournament tells its end from inside it; the program ends once that is done.

@@ -3,6 +3,7 @@
 #include "model/setupsection.h"
 #include "runner/tournament/outcome.h"
 #include "runner/tournament/standings.h"
+#include "runner/tournament/statistics.h"
 #include "runner/tournament/tournamentsetup.h"
 
 #include <QList>
@@ -64,5 +65,6 @@ private:
     bool m_interrupted = false;
     bool m_finished = false;
     QList<StandingsRow> m_standings;
+    Statistics m_statistics;
     QString m_folder;
 };

@@ -4,6 +4,7 @@
 #include "cli/clirun.h"
 #include "cli/clustercommands.h"
 #include "cli/options.h"
+#include "cli/reportcommand.h"
 #include "cli/runsetup.h"
 #include "cli/signalwatch.h"
 #include "model/mendedbots.h"
@@ -67,6 +68,8 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable((options->help ? helpText() : versionText() + QLatin1Char('\n'))), stdout);
         return 0;
     }
+    if (!options->reportFolder.isEmpty())
+        return writeReportAgain(options->reportFolder);
     if (options->cluster.command == ClusterOptions::Command::ListGames)
         return listGames(*options);
     if (options->cluster.command == ClusterOptions::Command::Merge)

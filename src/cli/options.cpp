@@ -27,7 +27,10 @@ constexpr OptionRow kOptions[] = {
      "Play N games at the same time, each on its own port (overrides the plan's; the server's "
      "command line needs {port})."},
     {"records", "DIR", "Make the tournament folder in DIR (overrides the plan's records)."},
-    {"quiet", nullptr, "Print only the problems and the standings."},
+    {"report", "FOLDER",
+     "Write report.html, stats.csv and standings.txt again from the records in the tournament folder "
+     "FOLDER, print the standings, and exit."},
+    {"quiet", nullptr, "Print only the problems, the standings and the figures with their intervals."},
     {"check-bots", nullptr,
      "Check every configured bot whose command line holds {port}: start it alone against a server of its "
      "own and wait for its name. Prints a table; exit status 0 when all pass, 1 otherwise."},
@@ -135,6 +138,23 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
     }
     if (!readClusterOptions(parser, options.cluster, error))
         return std::nullopt;
+    options.reportFolder = given(parser, "report", error);
+    if (!error->isEmpty())
+        return std::nullopt;
+    // A report is written from a folder's records alone: nothing is played.
+    if (parser.isSet(QStringLiteral("report"))) {
+        for (const QString &other : parser.optionNames()) {
+            if (other != QLatin1String("report") && other != QLatin1String("quiet")) {
+                *error = QStringLiteral("--report writes from the folder alone: --%1 cannot be given with it")
+                             .arg(other);
+                return std::nullopt;
+            }
+        }
+        if (options.reportFolder.isEmpty()) {
+            *error = QStringLiteral("--report needs a folder");
+            return std::nullopt;
+        }
+    }
     if (parser.isSet(QStringLiteral("records")) && options.records.trimmed().isEmpty()) {
         *error = QStringLiteral("--records is empty");
         return std::nullopt;

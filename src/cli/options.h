@@ -21,6 +21,7 @@ struct CliOptions
     // As given: a relative folder is taken from the directory rokal-cli was started in.
     QString records;
     ClusterOptions cluster;
+    QString reportFolder; // --report: write the folder's report again, and play nothing
     bool quiet = false;
     // --check-bots: check every configured bot and exit; --no-bot-check: run without the check.
     bool checkBots = false;

@@ -2,8 +2,6 @@
 
 #include "runner/records/statsfile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -70,15 +68,12 @@ QString alignedTable(const QList<QStringList> &rows)
     return table;
 }
 
-QString intervalsTable(const QString &folder)
+QString intervalsTable(const StatisticsTable &table)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("stats.csv")));
-    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (table.entrants.isEmpty())
         return QString();
-    const QList<QStringList> rows = csvRows(QString::fromLocal8Bit(file.readAll()));
-    if (rows.isEmpty())
-        return QString();
-    const QString system = QString::fromLatin1(scoringName(kRecordedScoring));
+    const QList<QStringList> rows = csvRows(QString::fromUtf8(statisticsText(table)));
+    const QString system = QString::fromLatin1(scoringName(table.system));
     const QStringList wanted = {"Rank",
                                 "Name",
                                 "Version",
@@ -92,12 +87,12 @@ QString intervalsTable(const QString &folder)
     QList<qsizetype> columns;
     for (const QString &title : wanted)
         columns << rows.first().indexOf(title);
-    QList<QStringList> table;
+    QList<QStringList> picked;
     for (const QStringList &row : rows) {
-        QStringList picked;
+        QStringList cells;
         for (const qsizetype column : columns)
-            picked << row.value(column);
-        table << picked;
+            cells << row.value(column);
+        picked << cells;
     }
-    return alignedTable(table);
+    return alignedTable(picked);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runner/tournament/statistics.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -13,8 +15,7 @@ QList<QStringList> csvRows(const QString &text);
 // right, two blanks between columns; one line per row, each ended by "\n".
 QString alignedTable(const QList<QStringList> &rows);
 
-// The statistics file of a tournament folder as an aligned table of the figures per game with
-// their 95 % intervals: Rank, Name, Version, Games, Solo %, Leader %, Survivor %, the mean score
-// of the system the file measures by and its interval's low and high ends, one row per entrant and
-// the row "All"; empty when there is none.
-QString intervalsTable(const QString &folder);
+// The figures per game with their 95 % intervals as stats.csv writes them, as an aligned table:
+// Rank, Name, Version, Games, Solo %, Leader %, Survivor %, the table's mean score and its
+// interval's low and high ends, one row per entrant and the row "All"; empty when no game counted.
+QString intervalsTable(const StatisticsTable &table);

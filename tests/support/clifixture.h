@@ -77,13 +77,14 @@ public:
     }
 
     // Starts rokal-cli with the arguments, and the fixture's settings file unless they name
-    // one or resume a folder; its output is kept apart.
+    // one, resume a folder or write a folder's report; its output is kept apart.
     std::unique_ptr<ChildProcess> start(const QStringList &arguments) const
     {
-        const QStringList settings =
-            arguments.contains(QStringLiteral("--settings")) || arguments.contains(QStringLiteral("--resume"))
-                ? QStringList()
-                : QStringList{QStringLiteral("--settings"), settingsPath()};
+        const QStringList settings = arguments.contains(QStringLiteral("--settings")) ||
+                                             arguments.contains(QStringLiteral("--resume")) ||
+                                             arguments.contains(QStringLiteral("--report"))
+                                         ? QStringList()
+                                         : QStringList{QStringLiteral("--settings"), settingsPath()};
         auto cli = m_fileSizeLimit
                        ? std::make_unique<ChildProcess>(
                              QStringLiteral("prlimit"),

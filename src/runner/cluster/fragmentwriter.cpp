@@ -56,8 +56,9 @@ bool makeFragment(const QString &played, const FragmentIni &ini, TournamentIni s
     setUp.iRound = ini.round;
     setUp.iGame = ini.game;
     setUp.endedAfter.clear();
-    // The tournament's standings are worked out again from every game's results by the merge.
-    QFile::remove(QDir(played).filePath(QStringLiteral("standings.txt")));
+    // The tournament's tables are worked out again from every game's results by the merge.
+    for (const char *table : {"standings.txt", "stats.csv"})
+        QFile::remove(QDir(played).filePath(QLatin1String(table)));
     if (!setUp.write(played, error) || !ini.write(played, error))
         return false;
     const QString target = QDir(fragments).filePath(PlannedGame{ini.round, ini.game}.fragmentName());

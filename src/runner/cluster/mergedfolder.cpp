@@ -1,13 +1,9 @@
 #include "runner/cluster/mergedfolder.h"
 
 #include "model/printable.h"
+#include "runner/records/foldertables.h"
 #include "runner/records/logclock.h"
-#include "runner/records/resultsreader.h"
-#include "runner/records/standingsfile.h"
-#include "runner/records/statsfile.h"
 #include "runner/tournament/outcome.h"
-#include "runner/tournament/standings.h"
-#include "runner/tournament/statistics.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -192,25 +188,6 @@ void setProgress(const FragmentSet &set, TournamentIni &ini)
         ini.endedAfter.clear();
 }
 
-// standings.txt and stats.csv, as a tournament writes them after its last game.
-bool writeTables(const QString &folder, QString *error)
-{
-    const std::optional<QByteArray> results =
-        readAll(QDir(folder).filePath(QStringLiteral("results.txt")), error);
-    if (!results)
-        return false;
-    Standings standings;
-    Statistics statistics;
-    for (const GameSummary &summary : summariesFromResults(*results)) {
-        standings.addGame(summary);
-        statistics.addGame(summary);
-    }
-    return writeStandingsFile(QDir(folder).filePath(QStringLiteral("standings.txt")),
-                              standingsText(standings.rows()), error) &&
-           writeStandingsFile(QDir(folder).filePath(QStringLiteral("stats.csv")),
-                              statisticsText(statistics.table(kRecordedScoring)), error);
-}
-
 bool fillFolder(const FragmentSet &set, const QString &folder, QString *error)
 {
     const std::optional<QByteArray> log = mergedLog(set, error);
@@ -219,7 +196,7 @@ bool fillFolder(const FragmentSet &set, const QString &folder, QString *error)
         return false;
     TournamentIni ini = set.tournament;
     setProgress(set, ini);
-    return ini.write(folder, error) && writeTables(folder, error);
+    return ini.write(folder, error) && writeFolderTables(folder, error);
 }
 
 } // namespace

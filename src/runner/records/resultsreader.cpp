@@ -21,17 +21,25 @@ QList<ResultLine> resultLinesOf(const QByteArray &text)
 
 } // namespace
 
-QList<GameSummary> summariesFromResults(const QByteArray &text)
+QList<RecordedGame> recordedGames(const QByteArray &text)
 {
-    QList<GameSummary> summaries;
+    QList<RecordedGame> games;
     std::tuple<int, int, int> current;
     for (const ResultLine &line : resultLinesOf(text)) {
         const std::tuple<int, int, int> game{line.round, line.game, line.attempt};
-        if (summaries.isEmpty() || game != current)
-            summaries.append(GameSummary{line.year, {}});
+        if (games.isEmpty() || game != current)
+            games.append(RecordedGame{line.round, line.game, line.attempt, GameSummary{line.year, {}}});
         current = game;
-        summaries.last().powers.append(line.result);
+        games.last().summary.powers.append(line.result);
     }
+    return games;
+}
+
+QList<GameSummary> summariesFromResults(const QByteArray &text)
+{
+    QList<GameSummary> summaries;
+    for (const RecordedGame &game : recordedGames(text))
+        summaries.append(game.summary);
     return summaries;
 }
 

@@ -5,6 +5,18 @@
 #include <QByteArray>
 #include <QList>
 
+// One game try's summary as results.txt records it, with the try it belongs to.
+struct RecordedGame
+{
+    int round = 0;
+    int game = 0;
+    int attempt = 0;
+    GameSummary summary;
+};
+
+// The summaries of results.txt with their tries, in the order of the file.
+QList<RecordedGame> recordedGames(const QByteArray &text);
+
 // The game summaries that results.txt records, one per game try in the order of the file, for a
 // tournament that goes on in a folder it has played in before, read as resultline.h reads each
 // line. Lines that are no result line are skipped.

@@ -105,12 +105,15 @@ LogFacts readLog(const QList<QByteArray> &log, qint16 round)
     return facts;
 }
 
-// How many tries the log shows started, over every round.
+// How many tries the log shows started, over every round; any number when the log reached its
+// limit and dropped the rest.
 qint64 triesStarted(const QList<QByteArray> &log)
 {
     qint64 tries = 0;
     for (const QByteArray &bytes : log) {
         const std::optional<LogLine> line = parseLogLine(bytes);
+        if (line && line->text.startsWith(" - The rest of this file was dropped"))
+            return std::numeric_limits<qint32>::max();
         const std::optional<GameLogLine> game =
             line ? parseGameLogLine(QString::fromLocal8Bit(line->text)) : std::nullopt;
         tries += game && game->event == GameLogLine::Event::Starting ? 1 : 0;

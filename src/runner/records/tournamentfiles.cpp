@@ -132,6 +132,7 @@ bool TournamentFiles::openForAppend(const QString &folder, bool withCentres, boo
 
 void TournamentFiles::close()
 {
+    m_full.clear();
     for (std::unique_ptr<QFile> *file : {&m_log, &m_results, &m_debug, &m_centres, &m_moves, &m_problems})
         closeFile(*file);
 }
@@ -139,21 +140,21 @@ void TournamentFiles::close()
 QByteArray TournamentFiles::logDated(const QByteArray &prefix, const QString &text)
 {
     const QByteArray line = format(LogLine{prefix, printableText(text).toLocal8Bit()});
-    writeLine(m_log.get(), line);
+    writeCapped(m_log.get(), line);
     return line;
 }
 
 QByteArray TournamentFiles::problem(const QString &text)
 {
     const QByteArray line = format(LogLine{m_clock.prefixNow(), printableText(text).toLocal8Bit()});
-    writeLine(m_problems.get(), line);
+    writeCapped(m_problems.get(), line);
     return line;
 }
 
 void TournamentFiles::logEmptyLines(int count)
 {
     for (int i = 0; i < count; ++i)
-        writeLine(m_log.get(), QByteArray());
+        writeCapped(m_log.get(), QByteArray());
 }
 
 std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QIODevice::OpenMode mode, QString *error)
@@ -167,6 +168,21 @@ std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QIODevice::O
         return nullptr;
     }
     return file;
+}
+
+void TournamentFiles::writeCapped(QFile *file, const QByteArray &line)
+{
+    if (!file || m_full.contains(file))
+        return;
+    const QByteArray dropped =
+        format(LogLine{m_clock.prefixNow(), " - The rest of this file was dropped: it reached 10 MB"});
+    // The line that says so always fits.
+    if (file->pos() + line.size() + dropped.size() + 4 <= kLargestLogFile) {
+        writeLine(file, line);
+        return;
+    }
+    m_full.append(file);
+    writeLine(file, dropped);
 }
 
 void TournamentFiles::writeLine(QFile *file, const QByteArray &line)

@@ -65,6 +65,12 @@ struct GameBlock
 // A game's records (results, debug, centres and moves) go in as blocks: a block's lines are in
 // every file or in none, and after the first failure no record file is written again, so each
 // file ends with the last block that went in whole and agrees with the others.
+// log.txt and problems.txt grow with what servers and bots do as well as with the games: a
+// flood of turns or a bot that fails without end would fill the disk. A tournament of a hundred
+// thousand games writes a few megabytes of log; past this, as with the processes' output files,
+// the rest is dropped.
+constexpr qint64 kLargestLogFile = 10 * 1024 * 1024;
+
 class TournamentFiles
 {
 public:
@@ -108,6 +114,9 @@ public:
 private:
     static std::unique_ptr<QFile> create(const QString &path, QIODevice::OpenMode mode, QString *error);
     void writeLine(QFile *file, const QByteArray &line);
+    // A line of log.txt or problems.txt, unless the file has reached its limit: then one line
+    // says that the rest is dropped, and nothing more is written to it.
+    void writeCapped(QFile *file, const QByteArray &line);
     void writeWhole(QFile *file, const QByteArray &bytes);
     // Ends the file where it stood before the write that is taken back.
     void cutBack(QFile &file, qint64 length);
@@ -121,6 +130,8 @@ private:
     std::unique_ptr<QFile> m_moves;
     std::unique_ptr<QFile> m_problems;
     LogClock m_clock;
+    // log.txt and problems.txt once they have reached their limit.
+    QList<const QFile *> m_full;
     std::optional<WriteFailure> m_failure;
     FailureHandler m_onFailure;
     QByteArray m_startLine;

@@ -1,6 +1,7 @@
 #include "runner/tournament/scoreboard.h"
 
 #include "runner/game/game.h"
+#include "runner/records/reporthtml.h"
 #include "runner/records/standingsfile.h"
 #include "runner/records/statsfile.h"
 
@@ -20,6 +21,7 @@ void Scoreboard::start(const QString &folder, int totalGames)
     m_folder = folder;
     m_standings.clear();
     m_statistics.clear();
+    m_reportGames.clear();
     setPlaces(1);
     m_progress.start(totalGames);
     Q_EMIT standingsChanged(m_standings);
@@ -33,8 +35,10 @@ void Scoreboard::continueFrom(const QList<GameSummary> &summaries)
     for (const GameSummary &summary : summaries)
         if (!summary.powers.isEmpty())
             addGame(summary);
+    // The report's games before the resume have their centres by year only where centers.txt kept them.
+    m_reportGames = gamesFromFolder(m_folder);
     m_progress.start(m_progress.total(), static_cast<int>(summaries.size()));
-    writeStandings();
+    writeTables();
     Q_EMIT standingsChanged(m_standings);
     Q_EMIT statisticsChanged(m_statistics);
     Q_EMIT progressChanged(m_progress);
@@ -57,7 +61,9 @@ void Scoreboard::follow(const Game &game, int place)
         &game, &Game::centresReported, this,
         [this, index](int year, const QList<CentreOwnership> &centres) { onCentres(index, year, centres); });
     connect(&game, &Game::summarised, this,
-            [this, index](const GameSummary &summary) { onSummary(index, summary); });
+            [this, index, number = game.number()](const GameSummary &summary) {
+                onSummary(index, number, summary);
+            });
 }
 
 void Scoreboard::gameFinished()
@@ -68,6 +74,9 @@ void Scoreboard::gameFinished()
 
 void Scoreboard::stop()
 {
+    // The report shows problems.txt, which gains the tournament's last lines at its end.
+    if (!m_reportGames.isEmpty())
+        writeTable("report.html", reportHtml(reportContents(m_statistics.table(kRecordedScoring))));
     m_progress.stop();
     Q_EMIT progressChanged(m_progress);
 }
@@ -85,11 +94,13 @@ void Scoreboard::onCentres(size_t place, int year, const QList<CentreOwnership> 
     showLive();
 }
 
-void Scoreboard::onSummary(size_t place, const GameSummary &summary)
+void Scoreboard::onSummary(size_t place, const GameNumber &number, const GameSummary &summary)
 {
-    m_lives[static_cast<qsizetype>(place)].addSummary(summary);
+    LiveGame &live = m_lives[static_cast<qsizetype>(place)];
+    live.addSummary(summary);
     addGame(summary);
-    writeStandings();
+    m_reportGames.append(ReportGame{number.round, number.game, number.attempt, summary, live.history()});
+    writeTables();
     showLive();
     Q_EMIT standingsChanged(m_standings);
     Q_EMIT statisticsChanged(m_statistics);
@@ -115,15 +126,24 @@ void Scoreboard::addGame(const GameSummary &summary)
     m_statistics.addGame(summary);
 }
 
-void Scoreboard::writeStandings() const
+ReportContents Scoreboard::reportContents(const StatisticsTable &table) const
+{
+    return ReportContents{QDir(m_folder).dirName(), table, m_reportGames, problemLines(m_folder)};
+}
+
+void Scoreboard::writeTable(const char *name, const QByteArray &text) const
 {
     // The tables can be made again from results.txt, so a failure costs no record.
-    const auto write = [this](const char *name, const QByteArray &text) {
-        QString error;
-        const QString path = QDir(m_folder).filePath(QString::fromLatin1(name));
-        if (!writeStandingsFile(path, text, &error))
-            qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
-    };
-    write("standings.txt", standingsText(m_standings.rows()));
-    write("stats.csv", statisticsText(m_statistics.table(kRecordedScoring)));
+    QString error;
+    const QString path = QDir(m_folder).filePath(QString::fromLatin1(name));
+    if (!writeStandingsFile(path, text, &error))
+        qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
+}
+
+void Scoreboard::writeTables() const
+{
+    writeTable("standings.txt", standingsText(m_standings.rows()));
+    const StatisticsTable table = m_statistics.table(kRecordedScoring);
+    writeTable("stats.csv", statisticsText(table));
+    writeTable("report.html", reportHtml(reportContents(table)));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "runner/game/game.h"
 #include "runner/game/livegame.h"
+#include "runner/records/reportcontents.h"
 #include "runner/tournament/progress.h"
 #include "runner/tournament/standings.h"
 #include "runner/tournament/statistics.h"
@@ -12,8 +14,9 @@
 class Game;
 
 // What a running tournament shows and keeps beyond its records: the standings and the statistics,
-// rewritten into standings.txt and stats.csv after every game's summary, the game being played, and the
-// progress through the plan. Whichever front end drives the tournament gets them through its signals.
+// rewritten into standings.txt, stats.csv and report.html after every game's summary, the game being
+// played, and the progress through the plan. Whichever front end drives the tournament gets them through
+// its signals.
 class Scoreboard : public QObject
 {
     Q_OBJECT
@@ -53,18 +56,22 @@ Q_SIGNALS:
 private:
     void onSeated(size_t place, const QString &title, const QStringList &bots);
     void onCentres(size_t place, int year, const QList<CentreOwnership> &centres);
-    void onSummary(size_t place, const GameSummary &summary);
+    void onSummary(size_t place, const GameNumber &number, const GameSummary &summary);
     // The live games are shown once the reports that arrived together have all been taken in,
     // so a burst of reports costs one redraw rather than one each.
     void showLive();
     // One game at a time shows as before; several show together, each with its title.
     void flushLive();
-    void writeStandings() const;
+    void writeTables() const;
+    void writeTable(const char *name, const QByteArray &text) const;
+    ReportContents reportContents(const StatisticsTable &table) const;
     void addGame(const GameSummary &summary);
 
     QString m_folder;
     Standings m_standings;
     Statistics m_statistics;
+    // Every game with a summary, with its centres by year as this run saw them.
+    QList<ReportGame> m_reportGames;
     QList<LiveGame> m_lives{LiveGame()};
     QStringList m_titles{QString()};
     TournamentProgress m_progress;
