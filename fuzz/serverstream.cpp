@@ -54,7 +54,6 @@ public:
         case ServerMessage::ObserverRefused:
         case ServerMessage::Representation:
         case ServerMessage::Map:
-        case ServerMessage::ObserverRefused:
         case ServerMessage::Other:
             break;
         }

@@ -95,8 +95,9 @@ private Q_SLOTS:
                                             << "--resume goes on with the folder's own set-up: --seed";
         QTest::newRow("resume with a port") << QStringList{"--port", "1", "--resume", "F"}
                                             << "--resume goes on with the folder's own set-up: --port";
-        QTest::newRow("resume with settings") << QStringList{"--resume", "F", "--settings", "s.ini"}
-                                              << "--resume goes on with the folder's own set-up: --settings";
+        // --settings with --resume gives the bots' command lines and directories: see tst_cli_relay.
+        QTest::newRow("resume with a name") << QStringList{"--resume", "F", "--name", "N"}
+                                            << "--resume goes on with the folder's own set-up: --name";
         QTest::newRow("report with a plan")
             << QStringList{"--report", "F", "--plan", "p.ini"}
             << "--report writes from the folder alone: --plan cannot be given";

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 // A configured bot: its name and the practice bot's options beyond the connection and name.
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void a_failed_bot_check_refuses_the_run();
     void a_failed_try_is_tried_again_with_its_seats_when_asked_data();
     void a_failed_try_is_tried_again_with_its_seats_when_asked();
+    void a_resume_takes_a_mended_command_line();
     void check_bots_prints_every_bot_and_each_failure_data();
     void check_bots_prints_every_bot_and_each_failure();
 };
@@ -250,6 +253,44 @@ void TestCliRelay::a_failed_try_is_tried_again_with_its_seats_when_asked()
     QCOMPARE(seats(1).size(), 7);
     QCOMPARE(seats(2).size(), 7);
     QCOMPARE(seats(2) == seats(1), same);
+}
+
+void TestCliRelay::a_resume_takes_a_mended_command_line()
+{
+    // Two games; Ctrl+C in the first ends the tournament after it.
+    const QList<BotLine> before{{QStringLiteral("Alpha"), QString()}};
+    writeSettings(QStringLiteral("--pace 50"), before, true);
+    const QString planFile = m_fixture->writePlan(QStringLiteral("Mended"), 1,
+                                                  QStringLiteral("[round1]\ngames = 2\nbot = Alpha, 7, 7\n"));
+    {
+        const std::unique_ptr<ChildProcess> cli = m_fixture->start({"--plan", planFile});
+        QVERIFY(cli && QTest::qWaitFor(
+                           [&cli] { return cli->process().readAllStandardOutput().contains("Spring 1901"); },
+                           30000));
+        ::kill(static_cast<pid_t>(cli->processId()), SIGINT);
+        QVERIFY(QTest::qWaitFor([&cli] { return cli->finished(); }, 30000));
+        QCOMPARE(cli->exitCode(), CliRun::kInterrupted);
+    }
+    const QString folder = m_fixture->folder(QStringLiteral("Mended"));
+    QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")).size(), 7);
+
+    // The settings are mended, and the resume takes the bot's command line from them.
+    const QList<BotLine> after{{QStringLiteral("Alpha"), QStringLiteral("--version 2")}};
+    writeSettings(QString(), after, true);
+    const std::unique_ptr<ChildProcess> cli =
+        m_fixture->start({"--resume", folder, "--settings", m_fixture->settingsPath()});
+    QVERIFY(cli && QTest::qWaitFor([&cli] { return cli->finished(); }, 60000));
+    QCOMPARE(cli->exitCode(), CliRun::kCompleted);
+    const QStringList results = recordLines(folder + QStringLiteral("/results.txt"));
+    QCOMPARE(results.size(), 14);
+    QVERIFY2(results.at(7).startsWith(QStringLiteral("1,2,")) &&
+                 results.at(7).contains(QStringLiteral(",Alpha,2,")),
+             qPrintable(results.at(7)));
+    const QString change =
+        QStringLiteral(" - Resumed with a mended bot: bot \"Alpha\": command line \"%1\" is now \"%2\"")
+            .arg(botCommand(before.at(0), true), botCommand(after.at(0), true));
+    QVERIFY2(logTexts(folder, QStringLiteral("problems.txt")).contains(change),
+             qPrintable(logTexts(folder, QStringLiteral("problems.txt")).join(QLatin1Char('\n'))));
 }
 
 void TestCliRelay::check_bots_prints_every_bot_and_each_failure_data()

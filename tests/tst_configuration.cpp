@@ -78,6 +78,7 @@ private Q_SLOTS:
                                         {"timeouts/lGSTO", "8"},
                                         {"timeouts/lEOGTO", "6"},
                                         {"timeouts/lTurnTO", "15"},
+                                        {"timeouts/bStopServerAfterSummary", "0"},
                                         {"games/iMaxTries", "10"},
                                         {"games/bOutputToTerminal", "0"},
                                         {"games/bSameLineUp", "0"},

@@ -346,23 +346,30 @@ private Q_SLOTS:
 
     void switches_a_plan_gives_replace_the_settings_data()
     {
-        // Each switch as relay, checkBots, sameLineUp: "110" is the start values.
+        // Each switch as relay, checkBots, sameLineUp, stopServerAfterSummary: "1100" is the start
+        // values.
         QTest::addColumn<QString>("lines");
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("none given") << QString() << "110"
-                                    << "110";
-        QTest::newRow("none given keeps what differs") << QString() << "001"
-                                                       << "001";
+        QTest::newRow("none given") << QString() << "1100"
+                                    << "1100";
+        QTest::newRow("none given keeps what differs") << QString() << "0011"
+                                                       << "0011";
         QTest::newRow("relay off") << "relay = no\n"
-                                   << "110"
-                                   << "010";
+                                   << "1100"
+                                   << "0100";
         QTest::newRow("relay back on") << "Relay = yes\n"
-                                       << "001"
-                                       << "101";
+                                       << "0010"
+                                       << "1010";
         QTest::newRow("all three") << "relay = no\ncheckBots = no\nsameLineUp = yes\n"
-                                   << "110"
-                                   << "001";
+                                   << "1100"
+                                   << "0010";
+        QTest::newRow("server stopped after its summary") << "stopServerAfterSummary = yes\n"
+                                                          << "1100"
+                                                          << "1101";
+        QTest::newRow("server left its grace") << "stopServerAfterSummary = no\n"
+                                               << "0011"
+                                               << "0010";
     }
 
     void switches_a_plan_gives_replace_the_settings()
@@ -372,12 +379,14 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const auto switches = [](const Setup &setup) {
             return QString::number(int(setup.bRelay)) + QString::number(int(setup.bCheckBots)) +
-                   QString::number(int(setup.bSameLineUp));
+                   QString::number(int(setup.bSameLineUp)) +
+                   QString::number(int(setup.bStopServerAfterSummary));
         };
         Setup setup = setupWithBots({QStringLiteral("Alpha")});
         setup.bRelay = settings.at(0) == QLatin1Char('1');
         setup.bCheckBots = settings.at(1) == QLatin1Char('1');
         setup.bSameLineUp = settings.at(2) == QLatin1Char('1');
+        setup.bStopServerAfterSummary = settings.at(3) == QLatin1Char('1');
         QString error;
         const std::optional<Plan> plan = readPlan(kTournament + lines, &error);
         QVERIFY2(plan, qPrintable(error));
@@ -389,8 +398,9 @@ private Q_SLOTS:
         Setup other = setupWithBots({QStringLiteral("Alpha")});
         QVERIFY(applyPlan(*readPlan(planText(*written), &error), other, &error));
         QCOMPARE(switches(other), expected);
-        if (expected == QLatin1String("110"))
-            QVERIFY(!planText(*written).contains(QStringLiteral("relay")));
+        if (expected == QLatin1String("1100"))
+            QVERIFY(!planText(*written).contains(QStringLiteral("relay")) &&
+                    !planText(*written).contains(QStringLiteral("stopServer")));
     }
 
     void a_set_up_that_a_plan_cannot_hold_is_refused_data()

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void a_process_that_ignores_the_request_is_killed_with_its_group();
     void a_grace_past_an_int_of_milliseconds_is_waited_for_data();
     void a_grace_past_an_int_of_milliseconds_is_waited_for();
+    void the_server_alone_can_be_asked_at_once_data();
+    void the_server_alone_can_be_asked_at_once();
     void no_grace_asks_at_once_data();
     void no_grace_asks_at_once();
     void the_event_loop_runs_while_processes_are_given_time();
@@ -131,6 +133,40 @@ void TestWindDown::a_grace_past_an_int_of_milliseconds_is_waited_for()
     windDown.start(startAll(fixture, "bot", 1), grace);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
     QVERIFY(fixture.exists("done.txt"));
+}
+
+void TestWindDown::the_server_alone_can_be_asked_at_once_data()
+{
+    QTest::addColumn<QByteArray>("server");
+    QTest::addColumn<bool>("askedPolitely");
+    QTest::newRow("server exits when asked")
+        << QByteArray("trap 'echo > term.txt; exit 0' TERM\nwhile :; do sleep 1 & wait $!; done") << true;
+    QTest::newRow("server ignores the request")
+        << QByteArray("trap '' TERM\nwhile :; do sleep 0.05; done") << false;
+}
+
+void TestWindDown::the_server_alone_can_be_asked_at_once()
+{
+    QFETCH(QByteArray, server);
+    QFETCH(bool, askedPolitely);
+    ProcessFixture fixture;
+    fixture.writeScript("server", server);
+    fixture.writeScript("bot", kStubborn);
+    WindDown windDown;
+    QSignalSpy finished(&windDown, &WindDown::finished);
+    std::vector<ProcessHandle> handles = startAll(fixture, "server", 1);
+    for (ProcessHandle &bot : startAll(fixture, "bot", 2))
+        handles.push_back(std::move(bot));
+    const std::vector<pid_t> groups = groupsOf(handles);
+    windDown.start(std::move(handles), 30, true);
+    // The server goes, asked or killed a moment later; the bots keep their grace.
+    QTRY_VERIFY_WITH_TIMEOUT(!groupHasLiveMember(groups.front()), kWaitMs);
+    QVERIFY(isRunning(groups.at(1)) && isRunning(groups.at(2)));
+    // Only the server was asked, and only if it listens.
+    QCOMPARE(QDir(fixture.path()).entryList({"term.*"}),
+             askedPolitely ? QStringList{"term.txt"} : QStringList{});
+    QCOMPARE(finished.count(), 0);
+    windDown.stopNow();
 }
 
 void TestWindDown::no_grace_asks_at_once_data()

@@ -38,6 +38,8 @@ public:
     void start();
     // Goes on with an interrupted tournament in its folder once the event loop runs.
     void resume(const QString &folder, const ResumePoint &point);
+    // The bots' command lines and directories the resume takes from the settings, as mendBots says.
+    void setMended(const QStringList &changes) { m_setUp.mended = changes; }
     // The first Ctrl+C: the running games are played to their end, then the tournament ends.
     void interrupt();
     // A second Ctrl+C, or SIGTERM: everything stops now.

@@ -7,6 +7,7 @@
 #include "cli/reportcommand.h"
 #include "cli/runsetup.h"
 #include "cli/signalwatch.h"
+#include "model/mendedbots.h"
 #include "model/settingsstore.h"
 #include "model/setup.h"
 #include "model/wholefile.h"
@@ -76,12 +77,21 @@ int main(int argc, char *argv[])
     Setup setup;
     std::optional<GeneralSetup> general;
     std::optional<ResumeRun> resumed;
+    QStringList mended;
     if (!options->resumeFolder.isEmpty()) {
         resumed = prepareResume(options->resumeFolder, &error);
         if (!resumed)
             return refuse(error);
         setup = resumed->point.ini.setup;
         general = resumed->general;
+        if (!options->settingsFile.isEmpty()) {
+            const std::unique_ptr<IniSettingsStore> store = openStore(options->settingsFile, &error);
+            if (!store)
+                return refuse(error);
+            Setup current;
+            readStoredSettings(*store, current);
+            mended = mendBots(setup, current);
+        }
     } else {
         const std::unique_ptr<IniSettingsStore> store = openStore(options->settingsFile, &error);
         if (!store)
@@ -107,9 +117,10 @@ int main(int argc, char *argv[])
     QObject::connect(&watch, &SignalWatch::interrupted, &run, &CliRun::interrupt);
     QObject::connect(&watch, &SignalWatch::terminated, &run, &CliRun::abandon);
     QObject::connect(&run, &CliRun::finished, &application, &QCoreApplication::exit, Qt::QueuedConnection);
-    if (resumed)
+    if (resumed) {
+        run.setMended(mended);
         run.resume(options->resumeFolder, resumed->point);
-    else
+    } else
         run.start();
     return QCoreApplication::exec();
 }

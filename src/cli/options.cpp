@@ -14,7 +14,9 @@ struct OptionRow
 // One table for parsing and for the help text.
 constexpr OptionRow kOptions[] = {
     {"plan", "FILE", "The tournament plan: name, server address and port, rounds, games and limits."},
-    {"resume", "FOLDER", "Go on with the interrupted tournament in FOLDER, with the set-up it was run with."},
+    {"resume", "FOLDER",
+     "Go on with the interrupted tournament in FOLDER, with the set-up it was run with; with --settings, "
+     "its bots take their command lines and directories from FILE."},
     {"settings", "FILE",
      "Read the bots, the server and the time-outs from FILE instead of the stored settings."},
     {"name", "NAME", "The tournament name (overrides the plan's)."},
@@ -127,9 +129,9 @@ std::optional<CliOptions> parseOptions(const QStringList &arguments, QString *er
         }
         options.gamesAtOnce = static_cast<qint32>(*count);
     }
-    // A resumed tournament goes on with the set-up its folder keeps, and nothing else.
-    for (const char *setUp :
-         {"plan", "settings", "name", "address", "port", "seed", "games-at-once", "records"}) {
+    // A resumed tournament goes on with the set-up its folder keeps; --settings gives only its
+    // bots' command lines and directories.
+    for (const char *setUp : {"plan", "name", "address", "port", "seed", "games-at-once", "records"}) {
         if (parser.isSet(QStringLiteral("resume")) && parser.isSet(QLatin1String(setUp))) {
             *error =
                 QStringLiteral("--resume goes on with the folder's own set-up: --%1 cannot be given with it")

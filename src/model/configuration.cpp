@@ -46,6 +46,7 @@ ConfigurationEdits configurationOf(const Setup &setup)
     edits.outputToTerminal = setup.bOutputToTerminal;
     edits.relay = setup.bRelay;
     edits.checkBots = setup.bCheckBots;
+    edits.stopServerAfterSummary = setup.bStopServerAfterSummary;
 
     std::vector<const Bot *> byOrdinal;
     for (const auto &bot : setup.objBots)
@@ -84,6 +85,7 @@ void applyConfiguration(const ConfigurationEdits &edits, Setup &setup)
     setup.bOutputToTerminal = edits.outputToTerminal;
     setup.bRelay = edits.relay;
     setup.bCheckBots = edits.checkBots;
+    setup.bStopServerAfterSummary = edits.stopServerAfterSummary;
 
     // Ordinal 0 marks a bot no row has claimed yet; those left at 0 were deleted.
     for (const auto &bot : setup.objBots)

@@ -30,6 +30,7 @@ struct ConfigurationEdits
     bool outputToTerminal = false;
     bool relay = true;
     bool checkBots = true;
+    bool stopServerAfterSummary = false;
 };
 
 // The set-up as the dialog opens on it: the time-outs in decimal and one row per bot in

@@ -14,7 +14,7 @@ const QStringList kTournamentKeys = {
     QStringLiteral("name"),        QStringLiteral("address"),    QStringLiteral("port"),
     QStringLiteral("rounds"),      QStringLiteral("logCenters"), QStringLiteral("logMoves"),
     QStringLiteral("gamesAtOnce"), QStringLiteral("relay"),      QStringLiteral("checkBots"),
-    QStringLiteral("sameLineUp"),  QStringLiteral("records")};
+    QStringLiteral("sameLineUp"),  QStringLiteral("records"),    QStringLiteral("stopServerAfterSummary")};
 
 // The switches a plan may leave to the settings.
 struct SwitchKey
@@ -22,8 +22,10 @@ struct SwitchKey
     const char *key;
     std::optional<bool> Plan::*field;
 };
-const SwitchKey kSwitchKeys[] = {
-    {"relay", &Plan::relay}, {"checkBots", &Plan::checkBots}, {"sameLineUp", &Plan::sameLineUp}};
+const SwitchKey kSwitchKeys[] = {{"relay", &Plan::relay},
+                                 {"checkBots", &Plan::checkBots},
+                                 {"sameLineUp", &Plan::sameLineUp},
+                                 {"stopServerAfterSummary", &Plan::stopServerAfterSummary}};
 
 const SwitchKey *switchNamed(const QString &key)
 {

@@ -19,6 +19,7 @@
 //     relay = yes
 //     checkBots = yes
 //     sameLineUp = no
+//     stopServerAfterSummary = yes
 //
 //     [round1]
 //     games = 3
@@ -71,6 +72,9 @@ struct Plan
     std::optional<bool> relay;
     std::optional<bool> checkBots;
     std::optional<bool> sameLineUp;
+    // "Stop the Server After Its Summary", left as the settings have it unless the file says:
+    // stopServerAfterSummary = yes.
+    std::optional<bool> stopServerAfterSummary;
 };
 
 // Reads a plan from the text of its file. When lines are at fault *error names every one of

@@ -76,6 +76,7 @@ bool applyPlan(const Plan &plan, Setup &setup, QString *error)
     setup.bRelay = plan.relay.value_or(setup.bRelay);
     setup.bCheckBots = plan.checkBots.value_or(setup.bCheckBots);
     setup.bSameLineUp = plan.sameLineUp.value_or(setup.bSameLineUp);
+    setup.bStopServerAfterSummary = plan.stopServerAfterSummary.value_or(setup.bStopServerAfterSummary);
     setup.lNumGames = Setup::filledGames();
     for (const auto &bot : setup.objBots) {
         for (qint16 round = 0; round < Bot::kRounds; ++round) {
@@ -137,6 +138,8 @@ std::optional<Plan> planOfSetup(const GeneralSetup &general, const Setup &setup,
         plan.checkBots = false;
     if (setup.bSameLineUp)
         plan.sameLineUp = true;
+    if (setup.bStopServerAfterSummary)
+        plan.stopServerAfterSummary = true;
     const qint32 rounds = std::clamp(general.iRounds, 1, Plan::kMostRounds);
     plan.rounds = rounds;
     plan.roundPlans.assign(static_cast<size_t>(rounds), PlanRound());

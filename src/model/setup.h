@@ -33,6 +33,9 @@ struct Setup
     qint32 iMaxTries = 10;
     // The processes write to Rokal's own terminal instead of files in the tournament folder.
     bool bOutputToTerminal = false;
+    // Once the summary has been read the server is asked to stop at once, for a server that
+    // never exits after a game; the bots keep the End of Game Time Out to exit by themselves.
+    bool bStopServerAfterSummary = false;
     // A bot whose command line or directory holds "{port}" reaches the server through a relay
     // of its seat, which reads what the two say.
     bool bRelay = true;

@@ -122,7 +122,8 @@ const std::vector<StoredSection<Setup>> &configurationSections()
           textKey("sDir", "", &Setup::sServerDir, anyText)}},
         {QStringLiteral("timeouts"),
          {roundedKey("lGSTO", "8", &Setup::lGSTO), roundedKey("lEOGTO", "6", &Setup::lEOGTO),
-          fractionKey("lTurnTO", "15", &Setup::lTurnTO)}},
+          fractionKey("lTurnTO", "15", &Setup::lTurnTO),
+          flagKey("bStopServerAfterSummary", &Setup::bStopServerAfterSummary)}},
         // What follows a failed try, and where the programs' output goes.
         {QStringLiteral("games"),
          {wholeKey("iMaxTries", "10", &Setup::iMaxTries, 0, kMostTries),

@@ -34,7 +34,8 @@ template <typename Record> struct StoredSection
 };
 
 // [server], [timeouts] and [games]: the server's command line and directory, the three
-// time-outs, the tries per game and where the programs write.
+// time-outs and whether the server is stopped after its summary, the tries per game and where
+// the programs write.
 const std::vector<StoredSection<Setup>> &configurationSections();
 // The keys of each bot's section, named by the bot's Ordinal: botSection(1) is [bot1].
 const std::vector<StoredKey<Bot>> &botKeys();

@@ -211,10 +211,17 @@ void dlgConfig::buildTimeOutsPage(QWidget *page)
     txtlEOGTO = timeOutBox("txtlEOGTO", QRect(360, 184, 57, 21));
     label(page, "lblMaxTries", QStringLiteral("Tries per Game (0: no limit)"), QRect(152, 224, 201, 25));
     txtMaxTries = timeOutBox("txtMaxTries", QRect(360, 224, 57, 21));
+    chkStopServerAfterSummary =
+        place(new QCheckBox(QStringLiteral("Stop the Server After Its Summary"), page),
+              "chkStopServerAfterSummary", QRect(152, 264, 265, 21));
+    chkStopServerAfterSummary->setToolTip(QStringLiteral(
+        "For a server that never exits after a game: once its summary has been read it is asked "
+        "to stop at once, and the bots keep the End of Game Time Out to exit by themselves"));
 
     auto *places = new GrowingPlaces(page, kPageSize);
     for (QWidget *control : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (qobject_cast<QLabel *>(control) || qobject_cast<QLineEdit *>(control))
+        if (qobject_cast<QLabel *>(control) || qobject_cast<QLineEdit *>(control) ||
+            qobject_cast<QCheckBox *>(control))
             places->follow(control, {0.5, 0.5, 0, 0});
 }
 
@@ -230,6 +237,7 @@ void dlgConfig::fill(const ConfigurationEdits &edits)
     chkOutputToTerminal->setChecked(edits.outputToTerminal);
     chkRelay->setChecked(edits.relay);
     chkCheckBots->setChecked(edits.checkBots);
+    chkStopServerAfterSummary->setChecked(edits.stopServerAfterSummary);
 
     fgdBots->setRowCount(static_cast<int>(edits.rows.size()));
     m_grid.setColumns({QStringLiteral("Name"), QStringLiteral("Command Line"), QStringLiteral("Directory")},
@@ -256,6 +264,7 @@ ConfigurationEdits dlgConfig::edits() const
     edits.outputToTerminal = chkOutputToTerminal->isChecked();
     edits.relay = chkRelay->isChecked();
     edits.checkBots = chkCheckBots->isChecked();
+    edits.stopServerAfterSummary = chkStopServerAfterSummary->isChecked();
     return edits;
 }
 

@@ -88,6 +88,7 @@ private:
     QLineEdit *txtlEOGTO = nullptr;
     QLineEdit *txtMaxTries = nullptr;
     QCheckBox *chkOutputToTerminal = nullptr;
+    QCheckBox *chkStopServerAfterSummary = nullptr;
     QPushButton *OKButton = nullptr;
     QPushButton *CancelButton = nullptr;
 

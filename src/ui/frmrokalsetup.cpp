@@ -55,7 +55,7 @@ GeneralSetup frmRokal::generalSetup() const
 
 TournamentSetup frmRokal::tournamentSetup() const
 {
-    return TournamentSetup{generalSetup(), m_rounds->firstRowBotId()};
+    return TournamentSetup{generalSetup(), m_rounds->firstRowBotId(), {}};
 }
 
 void frmRokal::restorePlaces()

@@ -77,8 +77,9 @@ public:
     }
 
     // Starts rokal-cli with the arguments, and the fixture's settings file unless they name
-    // one, resume a folder or write a folder's report; its output is kept apart.
-    std::unique_ptr<ChildProcess> start(const QStringList &arguments) const
+    // one, resume a folder or write a folder's report; its output is kept apart. Each of variables
+    // ("NAME=value") is set in its environment.
+    std::unique_ptr<ChildProcess> start(const QStringList &arguments, const QStringList &variables = {}) const
     {
         const QStringList settings = arguments.contains(QStringLiteral("--settings")) ||
                                              arguments.contains(QStringLiteral("--resume")) ||
@@ -96,6 +97,9 @@ public:
             environment.remove(QLatin1String(name));
         environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
+        for (const QString &variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                               variable.section(QLatin1Char('='), 1));
         cli->process().setProcessEnvironment(environment);
         cli->process().setProcessChannelMode(QProcess::SeparateChannels);
         cli->process().setWorkingDirectory(m_work.path());

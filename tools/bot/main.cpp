@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -23,19 +24,55 @@ extern "C" void refuseTerm(int)
         const ssize_t written = ::write(STDERR_FILENO, said, sizeof said - 1);
 }
 
-// Some real bots leave a helper behind when they exit; this child is that helper. It
-// stays in the bot's process group, so whoever stops the group stops it too; unless it is told
-// to escape, when it starts a session of its own, as a daemon does, out of the group's reach.
-void leaveOrphan(bool escape)
+// How a helper the bot leaves behind gets away.
+enum class Escape
+{
+    // It stays in the bot's process group, so whoever stops the group stops it too.
+    None,
+    // It starts a session of its own, as a daemon does, out of the group's reach.
+    Session,
+    // A session of its own, and a second fork: the helper's parent is gone at once, and the
+    // helper is an orphan from its first moment.
+    DoubleFork,
+    // A session of its own, and then a fork every 20 milliseconds, each parent exiting: the
+    // helper never keeps one process id for long.
+    ForkLoop,
+};
+
+void sleepOut()
+{
+    for (unsigned left = kOrphanSeconds; left > 0;)
+        left = ::sleep(left);
+    ::_exit(0);
+}
+
+[[noreturn]] void hopForever()
+{
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (timespec now = start; now.tv_sec - start.tv_sec < kOrphanSeconds;) {
+        const timespec pause{0, 20000000};
+        ::nanosleep(&pause, nullptr);
+        if (::fork() != 0)
+            ::_exit(0);
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+    }
+    ::_exit(0);
+}
+
+// Some real bots leave a helper behind when they exit; this child is that helper.
+void leaveOrphan(Escape escape)
 {
     const pid_t child = ::fork();
     if (child != 0)
         return;
-    if (escape)
+    if (escape != Escape::None)
         ::setsid();
-    for (unsigned left = kOrphanSeconds; left > 0;)
-        left = ::sleep(left);
-    ::_exit(0);
+    if (escape == Escape::ForkLoop)
+        hopForever();
+    if (escape == Escape::DoubleFork && ::fork() != 0)
+        ::_exit(0);
+    sleepOut();
 }
 
 QString text(const QCommandLineParser &parser, const char *name)
@@ -71,6 +108,10 @@ int main(int argc, char *argv[])
         {QStringLiteral("orphan-child"), QStringLiteral("Start a child process that outlives the bot.")},
         {QStringLiteral("setsid-child"),
          QStringLiteral("Start a child process that outlives the bot in a session of its own.")},
+        {QStringLiteral("double-fork-child"),
+         QStringLiteral("Start a child process in a session of its own whose parent exits at once.")},
+        {QStringLiteral("fork-loop-child"),
+         QStringLiteral("Start a child process in a session of its own that forks and exits for ever.")},
         {QStringLiteral("exit-at-once"), QStringLiteral("Exit with 0 straight away.")},
         {QStringLiteral("never-connect"), QStringLiteral("Run without ever connecting.")},
         {QStringLiteral("order-turns"),
@@ -130,8 +171,14 @@ int main(int argc, char *argv[])
     g_verbose = options.verbose ? 1 : 0;
     if (parser.isSet(QStringLiteral("ignore-term")))
         std::signal(SIGTERM, refuseTerm);
-    if (parser.isSet(QStringLiteral("orphan-child")) || parser.isSet(QStringLiteral("setsid-child")))
-        leaveOrphan(parser.isSet(QStringLiteral("setsid-child")));
+    if (parser.isSet(QStringLiteral("orphan-child")))
+        leaveOrphan(Escape::None);
+    if (parser.isSet(QStringLiteral("setsid-child")))
+        leaveOrphan(Escape::Session);
+    if (parser.isSet(QStringLiteral("double-fork-child")))
+        leaveOrphan(Escape::DoubleFork);
+    if (parser.isSet(QStringLiteral("fork-loop-child")))
+        leaveOrphan(Escape::ForkLoop);
     // After the fork, so that a bot can leave its child behind and be gone at once.
     if (parser.isSet(QStringLiteral("exit-at-once")))
         return 0;

@@ -491,7 +491,9 @@ void Game::windDown(GameEnd reason)
 {
     m_phase = Phase::WindingDown;
     m_ending = reason;
-    m_windDown.start(m_processes.takeHandles(), m_setup.lEOGTO);
+    // A server that never exits after its summary would hold the game the whole grace.
+    m_windDown.start(m_processes.takeHandles(), m_setup.lEOGTO,
+                     reason == GameEnd::Ended && m_setup.bStopServerAfterSummary);
 }
 
 void Game::onWoundDown()

@@ -1,11 +1,12 @@
 #include "runner/process/processguard.h"
 
 #include "runner/process/childsignal.h"
-#include "runner/process/processtable.h"
+#include "runner/process/family.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -30,77 +31,18 @@ struct GroupMessage
 
 // A game runs eight groups; many more leave room for any caller without ever allocating.
 constexpr int MaxGroups = 1024;
-// How often the watcher looks for new descendants of Rokal while anything is started: a helper
-// that escapes its group is known to it within this time.
-constexpr int ScanMs = 200;
-constexpr int MaxProcesses = 16384;
-constexpr int MaxFamily = 4096;
-constexpr int MaxRoots = 2 * MaxFamily;
+// Without the kernel's process events the watcher looks for new descendants of Rokal in /proc:
+// soon after anything is started, and then less and less often while nothing changes.
+constexpr int FirstScanMs = 50;
+constexpr int LongestScanMs = 1600;
 
 // The watcher's own state, in static storage because it must not allocate.
 struct Watch
 {
-    pid_t rokal = 0;
     std::array<pid_t, MaxGroups> groups{};
     int groupCount = 0;
-    // Every process last seen to descend from Rokal, each with its start time so that a pid
-    // reused since is never taken for it.
-    std::array<processtable::Entry, MaxFamily> family{};
-    int familyCount = 0;
-    std::array<processtable::Entry, MaxProcesses> table{};
-    std::array<bool, MaxProcesses> marked{};
-    std::array<pid_t, MaxRoots> roots{};
 };
 Watch watch;
-
-bool onList(pid_t group)
-{
-    for (int i = 0; i < watch.groupCount; ++i)
-        if (watch.groups[static_cast<size_t>(i)] == group)
-            return true;
-    return false;
-}
-
-// Looks again at who descends from Rokal, from those seen before and from the members of the
-// groups on the list: after Rokal's end its children are no longer its, but what they started
-// is still theirs.
-void scanFamily()
-{
-    const int count = processtable::readAll(watch.table.data(), MaxProcesses);
-    int rootCount = 0;
-    const auto addRoot = [&](pid_t pid) {
-        if (rootCount < MaxRoots)
-            watch.roots[static_cast<size_t>(rootCount++)] = pid;
-    };
-    addRoot(watch.rokal);
-    for (int i = 0; i < watch.familyCount; ++i)
-        addRoot(watch.family[static_cast<size_t>(i)].pid);
-    for (int i = 0; i < count; ++i)
-        if (onList(watch.table[static_cast<size_t>(i)].group))
-            addRoot(watch.table[static_cast<size_t>(i)].pid);
-    processtable::markDescendants(watch.table.data(), count, watch.roots.data(), rootCount,
-                                  watch.marked.data());
-    const pid_t self = getpid();
-    watch.familyCount = 0;
-    for (int i = 0; i < count && watch.familyCount < MaxFamily; ++i) {
-        const processtable::Entry &entry = watch.table[static_cast<size_t>(i)];
-        if (watch.marked[static_cast<size_t>(i)] && entry.pid != self && !entry.zombie)
-            watch.family[static_cast<size_t>(watch.familyCount++)] = entry;
-    }
-}
-
-void killFamily()
-{
-    for (int i = 0; i < watch.familyCount; ++i) {
-        const processtable::Entry &seen = watch.family[static_cast<size_t>(i)];
-        processtable::Entry now;
-        if (!processtable::read(seen.pid, &now) || now.start != seen.start)
-            continue;
-        if (now.group == seen.pid)
-            kill(-seen.pid, SIGKILL);
-        kill(seen.pid, SIGKILL);
-    }
-}
 
 void takeMessage(const GroupMessage &message)
 {
@@ -118,13 +60,14 @@ void takeMessage(const GroupMessage &message)
 
 // Runs in the forked watcher, which holds a copy of a multithreaded program: only system
 // calls from here on, no allocation and no locks.
-[[noreturn]] void watchUntilRokalEnds(int connection, pid_t rokal)
+[[noreturn]] void watchUntilRokalEnds(int connection, pid_t rokal, bool useEvents)
 {
-    watch.rokal = rokal;
     prctl(PR_SET_NAME, "rokal-guard");
     setpgid(0, 0);
     for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
         std::signal(signal, SIG_IGN);
+    // Rokal's own handler would write into a descriptor that is not there any more.
+    std::signal(SIGCHLD, SIG_DFL);
     // Copies of Rokal's sockets, files and pipes would keep its connections, its records and
     // whoever reads its output waiting on it.
     constexpr int kept = STDERR_FILENO + 1;
@@ -133,17 +76,26 @@ void takeMessage(const GroupMessage &message)
     close_range(STDIN_FILENO, STDERR_FILENO, 0);
     connection = kept;
 
+    const int events = family::begin(rokal, useEvents);
+    int scanMs = FirstScanMs;
     for (;;) {
-        // Nothing started, nothing to follow: the watcher sleeps until Rokal says more.
-        const bool following = watch.groupCount > 0 || watch.familyCount > 0;
-        pollfd ready{connection, POLLIN, 0};
-        const int polled = poll(&ready, 1, following ? ScanMs : -1);
+        std::array<pollfd, 2> ready{{{connection, POLLIN, 0}, {events, POLLIN, 0}}};
+        // With the events nothing needs looking at; without, the scans wait longer each time
+        // they find nothing new, and stop while nothing is started or followed.
+        const bool scanning = events < 0 && (watch.groupCount > 0 || family::size() > 0);
+        const int polled = poll(ready.data(), events >= 0 ? 2 : 1, scanning ? scanMs : -1);
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled == 0) {
-            scanFamily();
+            scanMs = family::scan(watch.groups.data(), watch.groupCount)
+                         ? FirstScanMs
+                         : std::min(2 * scanMs, LongestScanMs);
             continue;
         }
+        if (ready[1].revents != 0)
+            family::takeEvents(watch.groups.data(), watch.groupCount);
+        if (ready[0].revents == 0)
+            continue;
         GroupMessage message;
         const ssize_t size = recv(connection, &message, sizeof message, MSG_DONTWAIT);
         if (size < 0 && (errno == EINTR || errno == EAGAIN))
@@ -151,11 +103,9 @@ void takeMessage(const GroupMessage &message)
         if (size != static_cast<ssize_t>(sizeof message))
             break;
         takeMessage(message);
+        scanMs = FirstScanMs;
     }
-    scanFamily();
-    for (int i = 0; i < watch.groupCount; ++i)
-        kill(-watch.groups[static_cast<size_t>(i)], SIGKILL);
-    killFamily();
+    family::stopAll(watch.groups.data(), watch.groupCount);
     _exit(0);
 }
 
@@ -198,10 +148,12 @@ void startWatcher()
         return;
     }
     const pid_t rokal = getpid();
+    // Tests set it to try the scans on a machine that gives the events.
+    const bool useEvents = qEnvironmentVariableIsEmpty("ROKAL_GUARD_SCANS_ONLY");
     const pid_t watcher = fork();
     if (watcher == 0) {
         close(ends[0]);
-        watchUntilRokalEnds(ends[1], rokal);
+        watchUntilRokalEnds(ends[1], rokal, useEvents);
     }
     close(ends[1]);
     if (watcher < 0) {

@@ -6,9 +6,16 @@
 // Rokal that is killed or crashes stops nothing; so a small watcher process, forked from Rokal
 // when the first group is started, learns of every group as it is started and released, and
 // follows every process that descends from Rokal, even one that has left its group or its
-// session (setsid). When Rokal ends for any reason the kernel closes Rokal's end of their
-// connection, and the watcher kills every group still on its list and every process it last
-// saw descend from Rokal, then exits.
+// session (setsid) or whose parent has gone (see family.h). When Rokal ends for any reason the
+// kernel closes Rokal's end of their connection, and the watcher kills every group still on its
+// list, every process it has seen descend from Rokal, wherever it has gone since, and whatever
+// those start while they are being killed, then exits.
+//
+// The watcher hears of every fork from the kernel's process events where they can be had (root
+// or CAP_NET_ADMIN), so it costs nothing while nothing forks. Otherwise it reads /proc, soon
+// after a group is started and then less and less often while nothing changes. Setting
+// ROKAL_GUARD_SCANS_ONLY in the environment makes it read /proc even where the events could be
+// had, which lets a test try both ways on one machine.
 //
 // Rokal also becomes the reaper of its descendants' orphans (a child subreaper): a helper whose
 // parent ends comes back to Rokal instead of to init, so it stays within reach (see strays.h).

@@ -12,6 +12,7 @@ namespace {
 // The fields of /proc/<pid>/stat after the name, counted from the state (0).
 constexpr int ParentField = 1;
 constexpr int GroupField = 2;
+constexpr int SessionField = 3;
 constexpr int StartField = 19;
 
 // The most processes one family (roots and descendants) is followed through.
@@ -80,6 +81,8 @@ bool parseStat(const char *text, ssize_t size, processtable::Entry *entry)
             entry->parent = static_cast<pid_t>(value);
         else if (field == GroupField)
             entry->group = static_cast<pid_t>(value);
+        else if (field == SessionField)
+            entry->session = static_cast<pid_t>(value);
         else if (field == StartField)
             entry->start = static_cast<unsigned long long>(value);
         ++field;
@@ -107,7 +110,7 @@ bool read(pid_t pid, Entry *entry)
     return size > 0 && parseStat(text.data(), size, entry);
 }
 
-int readAll(Entry *table, int capacity)
+int visitAll(Visitor visit, void *context)
 {
     const int directory = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
@@ -125,12 +128,33 @@ int readAll(Entry *table, int capacity)
             while (item->name[length] != '\0')
                 ++length;
             const long long pid = digitsValue(item->name, length);
-            if (pid > 0 && count < capacity && read(static_cast<pid_t>(pid), &table[count]))
+            Entry entry;
+            if (pid > 0 && read(static_cast<pid_t>(pid), &entry)) {
                 ++count;
+                visit(entry, context);
+            }
         }
     }
     ::close(directory);
     return count;
+}
+
+int readAll(Entry *table, int capacity)
+{
+    struct Filling
+    {
+        Entry *table;
+        int capacity;
+        int count;
+    } filling{table, capacity, 0};
+    visitAll(
+        [](const Entry &entry, void *context) {
+            auto *into = static_cast<Filling *>(context);
+            if (into->count < into->capacity)
+                into->table[into->count++] = entry;
+        },
+        &filling);
+    return filling.count;
 }
 
 int markDescendants(const Entry *table, int count, const pid_t *roots, int rootCount, bool *marked)

@@ -12,6 +12,7 @@ struct Entry
     pid_t pid = 0;
     pid_t parent = 0;
     pid_t group = 0;
+    pid_t session = 0;
     // Clock ticks from the system's start to the process's: with the pid, it names one
     // process for good, where a pid alone may be reused once the process is gone.
     unsigned long long start = 0;
@@ -23,6 +24,11 @@ bool read(pid_t pid, Entry *entry);
 
 // Every process, up to capacity of them; returns how many were read.
 int readAll(Entry *table, int capacity);
+
+// Hands every process to visit as it is read, so that the visitor can act on one before the
+// next is read; returns how many were read.
+using Visitor = void (*)(const Entry &entry, void *context);
+int visitAll(Visitor visit, void *context);
 
 // Marks in marked[] every entry of the table that descends from one of the roots, however deep,
 // through the parents the table holds (a root itself is not marked unless it descends from

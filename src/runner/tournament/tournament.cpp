@@ -180,6 +180,8 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     m_journal.log(QStringLiteral(" - Tournament Resuming"));
     m_journal.logEmptyLines(1);
     beginRunning(true);
+    for (const QString &change : m_setUp.mended)
+        noteProblem(QStringLiteral(" - Resumed with a mended bot: ") + change);
     m_scoreboard.continueFrom(point.summaries);
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {

@@ -3,6 +3,7 @@
 #include "model/setupsection.h"
 
 #include <QString>
+#include <QStringList>
 
 struct Setup;
 
@@ -13,6 +14,9 @@ struct TournamentSetup
     GeneralSetup general;
     // The ID of the bot with Ordinal 1, the first row of the rounds grid; empty without bots.
     QString firstBotId;
+    // For a resume: the bots' command lines and directories it took from the current settings,
+    // one problems.txt line each.
+    QStringList mended;
 };
 
 // The set-up of a front end without a rounds grid: the first bot is the one with Ordinal 1,
