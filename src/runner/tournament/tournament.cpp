@@ -181,7 +181,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     m_journal.logEmptyLines(1);
     beginRunning(true);
     for (const QString &change : m_setUp.mended)
-        noteProblem(QStringLiteral(" - Resumed with a mended bot: ") + change);
+        m_journal.problem(QStringLiteral(" - Resumed with a mended bot: ") + change);
     m_scoreboard.continueFrom(point.summaries);
     // The interruption may have come between a round's last game and the lines that close it.
     if (!point.previousRoundEnded) {
