@@ -140,7 +140,9 @@ void TestWindDown::the_server_alone_can_be_asked_at_once_data()
     QTest::addColumn<QByteArray>("server");
     QTest::addColumn<bool>("askedPolitely");
     QTest::newRow("server exits when asked")
-        << QByteArray("trap 'echo > term.txt; exit 0' TERM\nwhile :; do sleep 1 & wait $!; done") << true;
+        << QByteArray(
+               "trap 'echo > term.txt; exit 0' TERM\necho > ready.txt\nwhile :; do sleep 1 & wait $!; done")
+        << true;
     QTest::newRow("server ignores the request")
         << QByteArray("trap '' TERM\nwhile :; do sleep 0.05; done") << false;
 }
@@ -155,6 +157,9 @@ void TestWindDown::the_server_alone_can_be_asked_at_once()
     WindDown windDown;
     QSignalSpy finished(&windDown, &WindDown::finished);
     std::vector<ProcessHandle> handles = startAll(fixture, "server", 1);
+    // A request that came before the shell set its trap would end it unheard.
+    if (askedPolitely)
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.exists("ready.txt"), kWaitMs);
     for (ProcessHandle &bot : startAll(fixture, "bot", 2))
         handles.push_back(std::move(bot));
     const std::vector<pid_t> groups = groupsOf(handles);
