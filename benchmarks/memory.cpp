@@ -5,8 +5,8 @@
 #include "options.h"
 #include "tournamentrun.h"
 
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -31,9 +31,10 @@ void writeSettings(const QString &path, const PracticeTools &tools, quint16 port
 {
     QSettings ini(path, QSettings::IniFormat);
     ini.setValue(QStringLiteral("server/sComm"),
-                 quotedPath(tools.server) + QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 "
-                                                           "--listen-delay 0 --start-delay 0")
-                                                .arg(port));
+                 quotedPath(tools.server) +
+                     QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1 "
+                                    "--listen-delay 0 --start-delay 0")
+                         .arg(port));
     ini.setValue(QStringLiteral("timeouts/lGSTO"), QStringLiteral("10"));
     ini.setValue(QStringLiteral("timeouts/lTurnTO"), QStringLiteral("10"));
     ini.setValue(QStringLiteral("timeouts/lEOGTO"), QStringLiteral("5"));
@@ -47,11 +48,12 @@ bool writePlan(const QString &path, quint16 port, int games)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
-           file.write(QStringLiteral("[tournament]\nname = Memory\naddress = 127.0.0.1\nport = %1\nrounds = 1\n"
-                                     "checkBots = no\n[round1]\ngames = %2\n")
-                          .arg(port)
-                          .arg(games)
-                          .toUtf8()) > 0;
+           file.write(
+               QStringLiteral("[tournament]\nname = Memory\naddress = 127.0.0.1\nport = %1\nrounds = 1\n"
+                              "checkBots = no\n[round1]\ngames = %2\n")
+                   .arg(port)
+                   .arg(games)
+                   .toUtf8()) > 0;
 }
 
 std::optional<qint64> residentKiBOf(qint64 pid)
@@ -133,8 +135,9 @@ std::optional<MemoryFigures> play(const PracticeTools &tools, int first, int gam
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("home/.config")));
     cli.setProcessEnvironment(environment);
     cli.setWorkingDirectory(work.path());
-    cli.start(QStringLiteral(ROKAL_CLI_PATH), {QStringLiteral("--settings"), settings, QStringLiteral("--plan"), plan,
-                                               QStringLiteral("--records"), work.filePath(QStringLiteral("records"))});
+    cli.start(QStringLiteral(ROKAL_CLI_PATH),
+              {QStringLiteral("--settings"), settings, QStringLiteral("--plan"), plan,
+               QStringLiteral("--records"), work.filePath(QStringLiteral("records"))});
     if (!cli.waitForStarted(waitMs)) {
         *error = QStringLiteral("cannot start %1: %2").arg(QStringLiteral(ROKAL_CLI_PATH), cli.errorString());
         return std::nullopt;
@@ -153,12 +156,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Plays a long tournament through rokal-cli and prints its memory after the first games and the last."));
+    parser.setApplicationDescription(QStringLiteral("Plays a long tournament through rokal-cli and prints "
+                                                    "its memory after the first games and the last."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("first"),
-                      QStringLiteral("Games after which memory is first read (default %1).").arg(defaultFirstGames),
-                      QStringLiteral("N"), QString::number(defaultFirstGames)});
+    parser.addOption(
+        {QStringLiteral("first"),
+         QStringLiteral("Games after which memory is first read (default %1).").arg(defaultFirstGames),
+         QStringLiteral("N"), QString::number(defaultFirstGames)});
     parser.addOption({QStringLiteral("games"),
                       QStringLiteral("Games of the whole tournament (default %1).").arg(defaultGames),
                       QStringLiteral("N"), QString::number(defaultGames)});
@@ -178,13 +182,16 @@ int main(int argc, char *argv[])
     }
     const qint64 growth = figures->afterAllKiB - figures->afterFirstKiB;
     QTextStream out(stdout);
-    out << "rokal-cli, one game at a time: practice games with no listen delay, no start delay, pace 0, 1 year\n";
-    row(out, QStringLiteral("resident after %1 games KiB").arg(*first), QString::number(figures->afterFirstKiB),
+    out << "rokal-cli, one game at a time: practice games with no listen delay, no start delay, pace 0, 1 "
+           "year\n";
+    row(out, QStringLiteral("resident after %1 games KiB").arg(*first),
+        QString::number(figures->afterFirstKiB),
         QStringLiteral("at %1 s").arg(fixed(static_cast<double>(figures->firstWallNs) / 1e9, 1)));
     row(out, QStringLiteral("resident after %1 games KiB").arg(*games), QString::number(figures->afterAllKiB),
         QStringLiteral("%1 the first reading; at %2 s")
-            .arg(times(static_cast<double>(figures->afterAllKiB), static_cast<double>(figures->afterFirstKiB)),
-                 fixed(static_cast<double>(figures->allWallNs) / 1e9, 1)));
+            .arg(
+                times(static_cast<double>(figures->afterAllKiB), static_cast<double>(figures->afterFirstKiB)),
+                fixed(static_cast<double>(figures->allWallNs) / 1e9, 1)));
     row(out, QStringLiteral("growth KiB"), QString::number(growth),
         QStringLiteral("%1 bytes a game; goal <= %2: %3")
             .arg(fixed(static_cast<double>(growth) * 1024 / (*games - *first), 0))
