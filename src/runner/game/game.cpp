@@ -224,7 +224,8 @@ void Game::onExpired()
     // belongs to a game that is over.
     if (!reportsCount())
         return;
-    const auto [what, brief] = m_faults.waitingFor(m_phase == Phase::Playing, m_lastTurn, m_observer.lastConnectError());
+    const auto [what, brief] =
+        m_faults.waitingFor(m_phase == Phase::Playing, m_lastTurn, m_observer.lastConnectError());
     problem(QStringLiteral("the watchdog ran out waiting for ") + what, brief);
     stop(GameEnd::TimedOut);
 }

@@ -38,7 +38,8 @@ public:
 
     // What the watchdog waited for, and that in brief. lastTurn: "Spring 1901", empty before
     // the first; refused: why the observer's last connection failed, if it did.
-    std::pair<QString, QString> waitingFor(bool playing, const QString &lastTurn, const QString &refused) const;
+    std::pair<QString, QString> waitingFor(bool playing, const QString &lastTurn,
+                                           const QString &refused) const;
     // The name of a slot's process in a problem: with its power once a relay knows it.
     QString who(int slot) const;
 

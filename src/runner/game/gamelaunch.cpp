@@ -25,7 +25,8 @@ void Game::start()
             finishLaunch();
         return;
     }
-    if (!startSlot(GameProcesses::kServerSlot, m_setup.sServerComm, m_setup.sServerDir, QStringLiteral("server"), m_place))
+    if (!startSlot(GameProcesses::kServerSlot, m_setup.sServerComm, m_setup.sServerDir,
+                   QStringLiteral("server"), m_place))
         return;
     m_processes.watch();
     Q_EMIT serverStarted();
