@@ -401,6 +401,7 @@ void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Endin
     outcome.planned = m_only ? 1 : plannedGames(m_setup.lNumGames, m_setUp.general.iRounds);
     outcome.played = m_playedBefore + m_schedule.played();
     outcome.givenUp = m_schedule.givenUp();
+    m_scoreboard.writeWaitingTables();
     m_journal.log(lastLine);
     if (outcome.ending == TournamentOutcome::Ending::Stopped)
         m_journal.problem(QStringLiteral(" - ") + outcome.statusWithReason());
