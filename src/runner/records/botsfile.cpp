@@ -28,8 +28,9 @@ QByteArray botsText(const BotsTable &table)
         fields.append(seconds(row.slowestOrderMs));
         fields.append(row.processorSecondsPerGame ? QByteArray::number(*row.processorSecondsPerGame, 'f', 3)
                                                   : QByteArray());
-        fields.append(row.mostMemoryKb ? QByteArray::number(static_cast<double>(*row.mostMemoryKb) / 1024.0, 'f', 1)
-                                       : QByteArray());
+        fields.append(row.mostMemoryKb
+                          ? QByteArray::number(static_cast<double>(*row.mostMemoryKb) / 1024.0, 'f', 1)
+                          : QByteArray());
         text += fields.join(',') + "\r\n";
     }
     return text;

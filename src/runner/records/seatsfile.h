@@ -29,16 +29,16 @@ struct SeatRecord
     int round = 0;
     int game = 0;
     int attempt = 0;
-    int seat = 0; // 1 to 7, in line-up order
+    int seat = 0;   // 1 to 7, in line-up order
     QByteArray bot; // the configured name
     bool relayed = false;
     std::optional<int> power; // 1 (AUS) to 7 (TUR), from the server's HLO
     QByteArray name;          // the bot's NME, empty when none was seen
     QByteArray version;
     SeatTryEnd end = SeatTryEnd::Summary;
-    bool exited = false;      // its process had ended before the try did
-    bool owedOrders = false;  // the watchdog ran out while the turn waited for its orders
-    QList<qint64> orderMs;    // from each turn's start to its orders
+    bool exited = false;     // its process had ended before the try did
+    bool owedOrders = false; // the watchdog ran out while the turn waited for its orders
+    QList<qint64> orderMs;   // from each turn's start to its orders
     std::optional<double> processorSeconds;
     std::optional<qint64> memoryKb;
 
