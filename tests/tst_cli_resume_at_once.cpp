@@ -60,17 +60,19 @@ private Q_SLOTS:
         const QString counter = fixture.path(QStringLiteral("starts"));
         const QString slow = fixture.path(QStringLiteral("slow"));
         const QString script = fixture.path(QStringLiteral("server.sh"));
-        const QString server = quotedPath(practiceServerPath()) + QStringLiteral(" --address 127.0.0.1 --port \"$1\"");
+        const QString server =
+            quotedPath(practiceServerPath()) + QStringLiteral(" --address 127.0.0.1 --port \"$1\"");
         {
             QFile file(script);
             QVERIFY(file.open(QIODevice::WriteOnly));
             // Games start at the same time: the count is taken under a lock.
-            file.write(QStringLiteral("#!/bin/sh\nexec 9>>'%1.lock'; flock 9\n"
-                                      "n=$(cat '%1' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '%1'\nflock -u 9\n"
-                                      "if [ $n -gt 3 ] && [ -e '%2' ]; then exec %3 --years 50 --pace 20; fi\n"
-                                      "exec %3 --years 1 --pace 0\n")
-                           .arg(counter, slow, server)
-                           .toUtf8());
+            file.write(
+                QStringLiteral("#!/bin/sh\nexec 9>>'%1.lock'; flock 9\n"
+                               "n=$(cat '%1' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '%1'\nflock -u 9\n"
+                               "if [ $n -gt 3 ] && [ -e '%2' ]; then exec %3 --years 50 --pace 20; fi\n"
+                               "exec %3 --years 1 --pace 0\n")
+                    .arg(counter, slow, server)
+                    .toUtf8());
             file.close();
             file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
             QFile marker(slow);
@@ -82,7 +84,8 @@ private Q_SLOTS:
             QSettings ini(fixture.settingsPath(), QSettings::IniFormat);
             for (int bot = 1; bot <= 3; ++bot)
                 ini.setValue(QStringLiteral("bot%1/sBotComm").arg(bot),
-                             quotedPath(practiceBotPath()) + QStringLiteral(" --host {host} --port {port} --name ") +
+                             quotedPath(practiceBotPath()) +
+                                 QStringLiteral(" --host {host} --port {port} --name ") +
                                  ini.value(QStringLiteral("bot%1/sBotName").arg(bot)).toString());
             ini.setValue(QStringLiteral("timeouts/lTurnTO"), QStringLiteral("30"));
         }
@@ -92,7 +95,8 @@ private Q_SLOTS:
                            "bot = Gamma, 0, 7\n")
                 .arg(gamesAtOnce));
 
-        const std::unique_ptr<ChildProcess> cli = fixture.start({"--plan", plan, "--seed", "42", "--no-bot-check"});
+        const std::unique_ptr<ChildProcess> cli =
+            fixture.start({"--plan", plan, "--seed", "42", "--no-bot-check"});
         QVERIFY(cli);
         QByteArray output;
         // The short games ended, more of them than games run at once, and both long ones are under way.
