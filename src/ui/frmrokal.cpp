@@ -119,7 +119,16 @@ void frmRokal::buildControls()
     connect(cmdResume, &QPushButton::clicked, this, &frmRokal::cmdResumeClick);
     connect(cmdRecords, &QPushButton::clicked, this, &frmRokal::cmdRecordsClick);
     m_resumePrompt = new ResumePrompt(
-        this, [this](const QString &folder, const ResumePoint &point) { startResumed(folder, point); });
+        this,
+        [this] {
+            // The stored settings, also while a resumed folder's set-up is shown.
+            Setup stored;
+            readStoredSettings(m_store, stored);
+            return stored;
+        },
+        [this](const QString &folder, const ResumePoint &point, const QStringList &mended) {
+            startResumed(folder, point, mended);
+        });
     connect(m_rounds->cmdSavePlan, &QPushButton::clicked, this, &frmRokal::cmdSavePlanClick);
     connect(m_rounds->cmdLoadPlan, &QPushButton::clicked, this, &frmRokal::cmdLoadPlanClick);
     connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
