@@ -199,7 +199,7 @@ void frmRokal::load()
                      .arg(ROKAL_VERSION_MAJOR)
                      .arg(ROKAL_VERSION_MINOR)
                      .arg(ROKAL_VERSION_PATCH));
-    m_setup.lNumGames.fill(1);
+    m_setup = Setup();
     txtIP->setText(LocalIP());
     txtRoundsChanged();
     bLoading = false;
