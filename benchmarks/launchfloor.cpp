@@ -1,49 +1,109 @@
 #include "launchfloor.h"
 
-#include "runner/process/process.h"
+#include "figures.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
 constexpr int processesPerGame = 8;
-constexpr int waitMs = 5000;
 
-bool startAndReap(const QString &commandLine, QString *error)
+QString systemError(const char *what, int number)
 {
-    std::array<ProcessHandle, processesPerGame> handles;
-    for (ProcessHandle &handle : handles) {
-        const std::optional<qint64> pid = startProcess(commandLine, QString(), error);
-        if (!pid)
-            return false;
-        handle = ProcessHandle::OpenProcess(*pid);
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(number)));
+}
+
+// The program and its arguments as posix_spawn takes them; the bytes live as long as the list.
+struct Argv
+{
+    explicit Argv(const QString &program, const QStringList &arguments)
+    {
+        words.append(program.toLocal8Bit());
+        for (const QString &argument : arguments)
+            words.append(argument.toLocal8Bit());
+        for (QByteArray &word : words)
+            pointers.push_back(word.data());
+        pointers.push_back(nullptr);
     }
-    for (ProcessHandle &handle : handles) {
-        if (!handle.waitForExit(waitMs)) {
-            *error = QStringLiteral("\"%1\" did not exit within %2 ms").arg(commandLine).arg(waitMs);
+    QList<QByteArray> words;
+    std::vector<char *> pointers;
+};
+
+bool startAndReap(const Argv &argv, QString *error)
+{
+    std::array<pid_t, processesPerGame> pids{};
+    for (pid_t &pid : pids) {
+        const int failed =
+            ::posix_spawn(&pid, argv.pointers.front(), nullptr, nullptr, argv.pointers.data(), environ);
+        if (failed != 0) {
+            *error = systemError("posix_spawn", failed);
             return false;
         }
-        handle.CloseHandle();
+    }
+    for (const pid_t pid : pids) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) {
+                *error = systemError("waitpid", errno);
+                return false;
+            }
+        }
     }
     return true;
 }
 
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 bool connectOnce(QString *error)
 {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
-        *error = QStringLiteral("cannot listen on 127.0.0.1: ") + server.errorString();
+    const Descriptor listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto *generic = reinterpret_cast<sockaddr *>(&address);
+    if (listener.fd() < 0 || ::bind(listener.fd(), generic, length) != 0 || ::listen(listener.fd(), 1) != 0 ||
+        ::getsockname(listener.fd(), generic, &length) != 0) {
+        *error = systemError("cannot listen on 127.0.0.1", errno);
         return false;
     }
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    if (!client.waitForConnected(waitMs) || !server.waitForNewConnection(waitMs)) {
-        *error = QStringLiteral("no connection on 127.0.0.1: ") + client.errorString();
+    const Descriptor client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (client.fd() < 0 || ::connect(client.fd(), generic, length) != 0) {
+        *error = systemError("cannot connect on 127.0.0.1", errno);
+        return false;
+    }
+    const Descriptor accepted(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (accepted.fd() < 0) {
+        *error = systemError("accept", errno);
         return false;
     }
     return true;
@@ -51,18 +111,24 @@ bool connectOnce(QString *error)
 
 } // namespace
 
-std::optional<QList<qint64>> measureLaunchFloor(const QString &commandLine, int rounds, QString *error)
+std::optional<FloorFigures> measureLaunchFloor(const QString &program, const QStringList &arguments,
+                                               int rounds, QString *error)
 {
-    QList<qint64> times;
+    const Argv argv(program, arguments);
+    FloorFigures figures;
+    qint64 processorBefore = 0;
     for (int round = 0; round <= rounds; ++round) {
+        // The first round pays for loading the program and its libraries from disk.
+        if (round == 1)
+            processorBefore = ownProcessorNs();
         QElapsedTimer clock;
         clock.start();
-        if (!startAndReap(commandLine, error) || !connectOnce(error))
+        if (!startAndReap(argv, error) || !connectOnce(error))
             return std::nullopt;
         const qint64 elapsed = clock.nsecsElapsed();
-        // The first round pays for loading the program and its libraries from disk.
         if (round > 0)
-            times.append(elapsed);
+            figures.roundNs.append(elapsed);
     }
-    return times;
+    figures.processorNsPerRound = (ownProcessorNs() - processorBefore) / rounds;
+    return figures;
 }

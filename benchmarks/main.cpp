@@ -4,6 +4,7 @@
 #include "figures.h"
 #include "launchfloor.h"
 #include "options.h"
+#include "stallcost.h"
 #include "tournamentrun.h"
 
 #include <QApplication>
@@ -19,29 +20,13 @@ constexpr int defaultGames = 60;
 constexpr int defaultStartDelayMs = 20;
 constexpr int defaultFloorRounds = 20;
 constexpr int defaultLingerGames = 4;
+constexpr int defaultStallSeconds = 30;
 // The processes' grace at the end of a game in the lingering run; short, since every game
 // waits all of it.
 constexpr qint32 lingerEndOfGameTimeout = 2;
-constexpr double processorTargetMs = 20.0;
-constexpr double ratioTarget = 3.0;
-
-double milliseconds(qint64 nanoseconds)
-{
-    return static_cast<double>(nanoseconds) / 1e6;
-}
-
-void row(QTextStream &out, const QString &label, const QString &value, const QString &note = {})
-{
-    out << "  " << label.leftJustified(38) << value.rightJustified(10);
-    if (!note.isEmpty())
-        out << "   " << note;
-    out << '\n';
-}
-
-QString fixed(double value, int decimals = 2)
-{
-    return QString::number(value, 'f', decimals);
-}
+constexpr double processorGoalMs = 5.0;
+constexpr double changeGoal = 1.5;
+constexpr double stallGoalMs = 10.0;
 
 // The game change when nothing exits by itself: the server and the seven bots keep running after
 // the summary and ignore SIGTERM, so each change waits the whole grace and then kills them all.
@@ -51,12 +36,85 @@ void lingeringRows(QTextStream &out, const TournamentFigures &played)
     const double longest = milliseconds(*std::max_element(changes.begin(), changes.end()));
     const double bound = (lingerEndOfGameTimeout + 1) * 1000.0;
     out << "Server --linger, bots --linger --ignore-term, lEOGTO " << lingerEndOfGameTimeout << " s\n";
-    row(out, QStringLiteral("median SMR to next server start ms"), fixed(milliseconds(median(changes))),
+    row(out, QStringLiteral("median summary to next server start ms"), fixed(milliseconds(median(changes))),
         QStringLiteral("over %1 game changes").arg(changes.size()));
-    row(out, QStringLiteral("longest SMR to next server start ms"), fixed(longest),
-        QStringLiteral("bound lEOGTO + 1 s = %1: %2")
-            .arg(bound)
-            .arg(longest <= bound ? QStringLiteral("met") : QStringLiteral("MISSED")));
+    row(out, QStringLiteral("longest summary to next server start ms"), fixed(longest),
+        QStringLiteral("%1 the bound lEOGTO + 1 s; goal <= 1: %2")
+            .arg(times(longest, bound), verdict(longest <= bound)));
+}
+
+void stallRows(QTextStream &out, int seconds, const StallFigures &stall)
+{
+    const double total = milliseconds(stall.processorNs + stall.guardNs);
+    out << "A game stalled after its first turn, measured over " << seconds << " s\n";
+    row(out, QStringLiteral("Rokal CPU ms, guard included"), fixed(total),
+        QStringLiteral("goal < %1 (the reference is 0): %2")
+            .arg(stallGoalMs)
+            .arg(verdict(total < stallGoalMs)));
+    row(out, QStringLiteral("  main thread ms"), fixed(milliseconds(stall.mainThreadNs)));
+    row(out, QStringLiteral("  guard ms"), fixed(milliseconds(stall.guardNs)));
+}
+
+struct Floors
+{
+    FloorFigures bare;
+    FloorFigures practiceBot;
+};
+
+std::optional<Floors> measureFloors(const PracticeTools &tools, int rounds, QString *error)
+{
+    const std::optional<FloorFigures> bare =
+        measureLaunchFloor(QStringLiteral("/bin/true"), {}, rounds, error);
+    const std::optional<FloorFigures> bot =
+        bare ? measureLaunchFloor(tools.bot, {QStringLiteral("--exit-at-once")}, rounds, error)
+             : std::nullopt;
+    if (!bot)
+        return std::nullopt;
+    return Floors{*bare, *bot};
+}
+
+void tournamentRows(QTextStream &out, int startDelay, const TournamentFigures &played, const Floors &floors)
+{
+    const double wallSeconds = milliseconds(played.wallNs) / 1000.0;
+    const double perGame = milliseconds(static_cast<qint64>(played.rokalProcessorNsPerGame()));
+    const double guardPerGame = milliseconds(played.guardNs) / played.games;
+    const double floorCpu = milliseconds(floors.bare.processorNsPerRound);
+    const double change = milliseconds(median(played.summaryToNextServerNs));
+    const double floor = milliseconds(median(floors.bare.roundNs));
+
+    out << "Tournament against the practice server: pace 0, 1 year, start delay " << startDelay
+        << " ms, one bot in all seven seats\n";
+    row(out, QStringLiteral("games"), QString::number(played.games),
+        played.launches > played.games
+            ? QStringLiteral("%1 launches: some games timed out and were replayed").arg(played.launches)
+            : QString());
+    row(out, QStringLiteral("wall time s"), fixed(wallSeconds));
+    row(out, QStringLiteral("games per second"), fixed(played.games / wallSeconds));
+    row(out, QStringLiteral("Rokal CPU ms per game, guard included"), fixed(perGame),
+        QStringLiteral("%1 the floor's CPU; goal <= %2 ms: %3")
+            .arg(times(perGame, floorCpu))
+            .arg(processorGoalMs)
+            .arg(verdict(perGame <= processorGoalMs)));
+    row(out, QStringLiteral("  of it the guard ms"), fixed(guardPerGame));
+    row(out, QStringLiteral("median summary to next server start ms"), fixed(change),
+        QStringLiteral("%1 the floor; goal <= %2: %3")
+            .arg(times(change, floor))
+            .arg(changeGoal)
+            .arg(verdict(floor > 0 && change / floor <= changeGoal)));
+    row(out, QStringLiteral("  median summary to wind-down begun ms"),
+        fixed(milliseconds(median(played.summaryHandlingNs))),
+        QStringLiteral("reading and recording the summary, in the change"));
+    row(out, QStringLiteral("  median server start to launched ms"),
+        fixed(milliseconds(median(played.launchNs))), QStringLiteral("the rest of each game, for reference"));
+    row(out, QStringLiteral("  median launched to summary ms"), fixed(milliseconds(median(played.playNs))));
+    row(out, QStringLiteral("floor ms"), fixed(floor),
+        QStringLiteral("median of %1: 8 x /bin/true spawned and reaped, one connection")
+            .arg(floors.bare.roundNs.size()));
+    row(out, QStringLiteral("  floor's CPU ms"), fixed(floorCpu),
+        QStringLiteral("the benchmark's own, per round"));
+    const double botFloor = milliseconds(median(floors.practiceBot.roundNs));
+    row(out, QStringLiteral("floor with the practice bot ms"), fixed(botFloor),
+        QStringLiteral("%1 the floor: what loading Qt adds to a process").arg(times(botFloor, floor)));
 }
 
 } // namespace
@@ -83,15 +141,22 @@ int main(int argc, char *argv[])
                                      "summary and ignore the polite stop; 0 plays none (default %1).")
                           .arg(defaultLingerGames),
                       QStringLiteral("N"), QString::number(defaultLingerGames)});
+    parser.addOption({QStringLiteral("stall-seconds"),
+                      QStringLiteral("Seconds over which a stalled game's cost is measured; 0 measures none "
+                                     "(default %1).")
+                          .arg(defaultStallSeconds),
+                      QStringLiteral("S"), QString::number(defaultStallSeconds)});
     parser.process(app);
 
     const std::optional<int> games = wholeOption(parser, QStringLiteral("games"), 2);
     const std::optional<int> startDelay = wholeOption(parser, QStringLiteral("start-delay"), 0);
     const std::optional<int> floorRounds = wholeOption(parser, QStringLiteral("floor-rounds"), 1);
     const std::optional<int> lingerGames = wholeOption(parser, QStringLiteral("linger-games"), 0);
-    if (!games || !startDelay || !floorRounds || !lingerGames || *lingerGames == 1) {
+    const std::optional<int> stallSeconds = wholeOption(parser, QStringLiteral("stall-seconds"), 0);
+    if (!games || !startDelay || !floorRounds || !lingerGames || *lingerGames == 1 || !stallSeconds) {
         std::fprintf(stderr, "rokal-bench-tournament: --games takes 2 or more, --start-delay 0 or more, "
-                             "--floor-rounds 1 or more, --linger-games 0 or 2 or more\n");
+                             "--floor-rounds 1 or more, --linger-games 0 or 2 or more, --stall-seconds 0 "
+                             "or more\n");
         return 2;
     }
 
@@ -117,65 +182,38 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const std::optional<QList<qint64>> floor =
-        measureLaunchFloor(quotedPath(tools->bot) + QStringLiteral(" --exit-at-once"), *floorRounds, &error);
-    const std::optional<QList<qint64>> bareFloor =
-        floor ? measureLaunchFloor(QStringLiteral("/bin/true"), *floorRounds, &error) : std::nullopt;
-    if (!floor || !bareFloor) {
+    const std::optional<Floors> floors = measureFloors(*tools, *floorRounds, &error);
+    if (!floors) {
         std::fprintf(stderr, "rokal-bench-tournament: %s\n", qPrintable(error));
         return 1;
     }
+    QTextStream out(stdout);
+    tournamentRows(out, *startDelay, *played, *floors);
+    out.flush();
 
-    std::optional<TournamentFigures> lingered;
     if (*lingerGames > 0) {
         TournamentPlan lingering = plan;
         lingering.games = *lingerGames;
         lingering.endOfGameTimeout = lingerEndOfGameTimeout;
         lingering.serverOptions = QStringLiteral("--linger");
         lingering.botOptions = QStringLiteral("--linger --ignore-term");
-        lingered = playTournament(lingering, &error);
+        const std::optional<TournamentFigures> lingered = playTournament(lingering, &error);
         if (!lingered || lingered->outcome != QStringLiteral("Tournament Completed")) {
             std::fprintf(stderr, "rokal-bench-tournament: the lingering tournament did not complete: %s\n",
                          qPrintable(lingered ? lingered->outcome : error));
             return 1;
         }
+        lingeringRows(out, *lingered);
+        out.flush();
     }
 
-    const double wallSeconds = milliseconds(played->wallNs) / 1000.0;
-    const double processorPerGame = milliseconds(played->processorNs) / played->games;
-    const double change = milliseconds(median(played->summaryToNextServerNs));
-    const double floorMs = milliseconds(median(*floor));
-    const double ratio = floorMs > 0 ? change / floorMs : 0;
-
-    QTextStream out(stdout);
-    out << "Tournament against the practice server: pace 0, 1 year, start delay " << *startDelay
-        << " ms, one bot in all seven seats\n";
-    row(out, QStringLiteral("games"), QString::number(played->games),
-        played->launches > played->games
-            ? QStringLiteral("%1 launches: some games timed out and were replayed").arg(played->launches)
-            : QString());
-    row(out, QStringLiteral("wall time s"), fixed(wallSeconds));
-    row(out, QStringLiteral("games per second"), fixed(played->games / wallSeconds));
-    row(out, QStringLiteral("Rokal CPU ms per game"), fixed(processorPerGame),
-        QStringLiteral("target < %1: %2")
-            .arg(processorTargetMs)
-            .arg(processorPerGame < processorTargetMs ? QStringLiteral("met") : QStringLiteral("MISSED")));
-    row(out, QStringLiteral("median SMR to next server start ms"), fixed(change),
-        QStringLiteral("over %1 game changes").arg(played->summaryToNextServerNs.size()));
-    row(out, QStringLiteral("  median server start to launched ms"),
-        fixed(milliseconds(median(played->launchNs))),
-        QStringLiteral("the rest of each game, for reference"));
-    row(out, QStringLiteral("  median launched to SMR ms"), fixed(milliseconds(median(played->playNs))));
-    row(out, QStringLiteral("floor ms"), fixed(floorMs),
-        QStringLiteral("median of %1: 8 practice bots started and reaped, one connection")
-            .arg(floor->size()));
-    row(out, QStringLiteral("ratio"), fixed(ratio),
-        QStringLiteral("target <= %1: %2")
-            .arg(ratioTarget)
-            .arg(ratio <= ratioTarget ? QStringLiteral("met") : QStringLiteral("MISSED")));
-    row(out, QStringLiteral("floor with /bin/true ms"), fixed(milliseconds(median(*bareFloor))),
-        QStringLiteral("for reference: the cost of a process without Qt"));
-    if (lingered)
-        lingeringRows(out, *lingered);
+    if (*stallSeconds > 0) {
+        const std::optional<StallFigures> stall = measureStall(*tools, *stallSeconds, &error);
+        if (!stall) {
+            std::fprintf(stderr, "rokal-bench-tournament: %s\n", qPrintable(error));
+            return 1;
+        }
+        stallRows(out, *stallSeconds, *stall);
+    }
     return 0;
 }

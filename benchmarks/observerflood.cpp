@@ -55,13 +55,16 @@ std::optional<qint64> framingFloorNs(FloodServer &server, qsizetype bytes, QStri
 }
 
 // The median time from each game's launch to the handling of its summary, the flood coming as
-// the launch is done. The server and the bots are /bin/true: the flood server plays the server.
+// the launch is done. The flood server plays the server; the processes in the server's and the
+// bots' places only sleep.
 std::optional<qint64> tournamentFloodNs(FloodServer &server, bool logCentres, int games, QString *error)
 {
     TournamentPlan plan;
     plan.games = games;
-    plan.serverCommand = QStringLiteral("/bin/true");
-    plan.botCommand = QStringLiteral("/bin/true");
+    // They run until the wind-down stops them: a server or a bot that had gone would end the game
+    // before the flood is read.
+    plan.serverCommand = QStringLiteral("/bin/sleep 3600");
+    plan.botCommand = plan.serverCommand;
     plan.port = server.port();
     plan.logCentres = logCentres;
     plan.endOfGameTimeout = 0;
@@ -79,7 +82,11 @@ std::optional<qint64> tournamentFloodNs(FloodServer &server, bool logCentres, in
                      .arg(games);
         return std::nullopt;
     }
-    return median(played->playNs);
+    // To the summary handled: its bytes come with the flood's last.
+    QList<qint64> untilHandled;
+    for (qsizetype i = 0; i < played->playNs.size() && i < played->summaryHandlingNs.size(); ++i)
+        untilHandled.append(played->playNs.at(i) + played->summaryHandlingNs.at(i));
+    return median(untilHandled);
 }
 
 struct FloodFigures

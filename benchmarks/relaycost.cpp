@@ -189,24 +189,6 @@ std::pair<double, qint64> pour(quint16 port, PlainServer &server, QEventLoop &lo
     return {double(server.lastByteNs() - startNs) / 1e9, server.received()};
 }
 
-void row(QTextStream &out, const QString &label, const QString &value, const QString &note = {})
-{
-    out << "  " << label.leftJustified(40) << value.rightJustified(10);
-    if (!note.isEmpty())
-        out << "   " << note;
-    out << '\n';
-}
-
-QString fixed(double value, int decimals = 3)
-{
-    return QString::number(value, 'f', decimals);
-}
-
-QString verdict(bool met)
-{
-    return met ? QStringLiteral("met") : QStringLiteral("MISSED");
-}
-
 void latencyRows(QTextStream &out, int messages)
 {
     PlainServer directServer(PlainServer::Mode::Echo);
@@ -220,9 +202,10 @@ void latencyRows(QTextStream &out, int messages)
     const double added = double(median(relayed) - median(direct)) / 2 / 1e6;
     out << "Added latency: " << messages << " round trips of a " << messageBytes
         << "-byte message, direct and through a relay\n";
-    row(out, QStringLiteral("median round trip direct ms"), fixed(double(median(direct)) / 1e6));
-    row(out, QStringLiteral("median round trip relayed ms"), fixed(double(median(relayed)) / 1e6));
-    row(out, QStringLiteral("added per message, one way ms"), fixed(added),
+    row(out, QStringLiteral("median round trip direct ms"), fixed(double(median(direct)) / 1e6, 3));
+    row(out, QStringLiteral("median round trip relayed ms"), fixed(double(median(relayed)) / 1e6, 3),
+        times(double(median(relayed)), double(median(direct))) + QStringLiteral(" the direct one"));
+    row(out, QStringLiteral("added per message, one way ms"), fixed(added, 3),
         QStringLiteral("goal < %1: %2").arg(latencyGoalMs).arg(verdict(added < latencyGoalMs)));
 }
 
@@ -240,10 +223,14 @@ void throughputRows(QTextStream &out, int megabytes)
     relay.close();
     const double mb = double(bytes) / (1024 * 1024);
     const double rate = relayedBytes == bytes ? mb / relayedSeconds : 0;
+    const double directRate = directBytes == bytes ? mb / directSeconds : 0;
     out << "Throughput: " << megabytes << " MiB from a bot's side to the server\n";
-    row(out, QStringLiteral("direct MiB/s"), fixed(directBytes == bytes ? mb / directSeconds : 0, 1));
+    row(out, QStringLiteral("direct MiB/s"), fixed(directRate, 1));
     row(out, QStringLiteral("through one seat's relay MiB/s"), fixed(rate, 1),
-        QStringLiteral("goal >= %1: %2").arg(throughputGoal).arg(verdict(rate >= throughputGoal)));
+        QStringLiteral("%1 direct; goal >= %2: %3")
+            .arg(times(rate, directRate))
+            .arg(throughputGoal)
+            .arg(verdict(rate >= throughputGoal)));
 }
 
 // Rokal's own processor time per game for the same tournament with the bot on a fixed port and
@@ -268,12 +255,14 @@ bool processorRows(QTextStream &out, int games, QString *error)
                 *error = QStringLiteral("the tournament ended with \"%1\"").arg(played->outcome);
             return false;
         }
-        perGame[relayed ? 1 : 0] = static_cast<double>(played->processorNs) / 1e6 / played->games;
+        perGame[relayed ? 1 : 0] = played->rokalProcessorNsPerGame() / 1e6;
     }
-    out << "Rokal's processor time per game: " << games << " practice games, seven bots each\n";
+    out << "Rokal's processor time per game, guard included: " << games
+        << " practice games, seven bots each\n";
     row(out, QStringLiteral("bots on the server's port ms"), fixed(perGame[0], 2));
     row(out, QStringLiteral("bots through a relay each ms"), fixed(perGame[1], 2),
-        QStringLiteral("the check of the bot before round 1 included"));
+        times(perGame[1], perGame[0]) +
+            QStringLiteral(" without relays; the check of the bot before round 1 included"));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "tournamentrun.h"
 
+#include "arrivalclock.h"
 #include "figures.h"
 #include "model/settingsstore.h"
 #include "runner/tournament/tournament.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,9 +43,11 @@ template <typename T> T *control(const frmRokal &window, const char *name)
 // hanging the benchmark.
 constexpr qint64 allowanceMsPerGame = 20000;
 
-// How often the benchmark looks whether the tournament is over. Rokal has no signal for the
-// end of a tournament; a look costs microseconds, so this adds nothing measurable.
-constexpr int lookIntervalMs = 10;
+// The socket the window's tournament observes its one-at-a-time games on.
+const QTcpSocket *observerSocket(const frmRokal &window)
+{
+    return window.findChild<QTcpSocket *>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 } // namespace
 
@@ -129,62 +133,83 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     centres->setChecked(plan.logCentres);
     atOnce->setText(QString::number(plan.gamesAtOnce));
 
+    const QTcpSocket *socket = observerSocket(window);
+    if (!socket) {
+        *error = QStringLiteral("the main window has no observer socket");
+        return std::nullopt;
+    }
+    QElapsedTimer base;
+    base.start();
+    const ArrivalClock arrivals(*socket, base);
+    // The summary's arrival is known for the games on the window's own socket, which are all the
+    // games when they are played one at a time.
+    const bool oneAtATime = plan.gamesAtOnce == 1;
     TournamentFigures figures;
-    QElapsedTimer sinceSummary;
-    QElapsedTimer sinceServer;
-    QElapsedTimer sinceLaunch;
+    qint64 summaryAt = -1;
+    qint64 serverAt = -1;
+    qint64 launchedAt = -1;
     QObject::connect(&tournament, &Tournament::serverStarted, &window, [&] {
-        if (sinceSummary.isValid())
-            figures.summaryToNextServerNs.append(sinceSummary.nsecsElapsed());
-        sinceSummary.invalidate();
-        sinceServer.start();
+        const qint64 now = base.nsecsElapsed();
+        if (summaryAt >= 0)
+            figures.summaryToNextServerNs.append(now - summaryAt);
+        summaryAt = -1;
+        serverAt = now;
     });
     QObject::connect(&tournament, &Tournament::gameLaunched, &window, [&] {
         ++figures.launches;
-        if (sinceServer.isValid())
-            figures.launchNs.append(sinceServer.nsecsElapsed());
-        sinceLaunch.start();
+        launchedAt = base.nsecsElapsed();
+        if (serverAt >= 0)
+            figures.launchNs.append(launchedAt - serverAt);
     });
     QObject::connect(&tournament, &Tournament::gameEnding, &window, [&] {
         ++figures.games;
-        if (sinceLaunch.isValid())
-            figures.playNs.append(sinceLaunch.nsecsElapsed());
-        sinceSummary.start();
+        if (!oneAtATime)
+            return;
+        summaryAt = arrivals.lastArrivalNs();
+        figures.summaryHandlingNs.append(base.nsecsElapsed() - summaryAt);
+        if (launchedAt >= 0)
+            figures.playNs.append(summaryAt - launchedAt);
     });
 
     QEventLoop loop;
-    QTimer look;
-    look.setInterval(lookIntervalMs);
-    const QDeadlineTimer deadline(allowanceMsPerGame * plan.games);
+    QObject::connect(&tournament, &Tournament::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&tournament, &Tournament::refused, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
     bool timedOut = false;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (deadline.hasExpired()) {
-            timedOut = true;
-            loop.quit();
-        } else if (!tournament.running()) {
-            loop.quit();
-        }
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
     });
+    const qint64 allowanceMs = plan.allowanceMs > 0 ? plan.allowanceMs : allowanceMsPerGame * plan.games;
 
     if (plan.beforeRun)
         plan.beforeRun(tournament);
     const qint64 processorBefore = ownProcessorNs();
+    const qint64 guardBefore = guardProcessorNs();
+    const qint64 mainThreadBefore = mainThreadProcessorNs();
+    const qint64 peersBefore = reapedChildrenProcessorNs();
+    const MachineTimes machineBefore = machineTimes();
     QElapsedTimer wall;
     wall.start();
     run->click();
     if (tournament.running()) {
-        look.start();
+        deadline.start(static_cast<int>(allowanceMs));
         loop.exec();
     }
     figures.wallNs = wall.nsecsElapsed();
     figures.processorNs = ownProcessorNs() - processorBefore;
+    figures.guardNs = guardProcessorNs() - guardBefore;
+    figures.mainThreadNs = mainThreadProcessorNs() - mainThreadBefore;
+    figures.peersNs = reapedChildrenProcessorNs() - peersBefore;
+    figures.machineIdle = idleShare(machineBefore, machineTimes());
     figures.outcome = window.status(2);
     if (!timedOut && plan.afterRun)
         plan.afterRun(tournament);
     if (timedOut) {
         tournament.abandon();
         *error = QStringLiteral("the tournament had not ended after %1 s (%2 of %3 games played)")
-                     .arg(allowanceMsPerGame * plan.games / 1000)
+                     .arg(allowanceMs / 1000)
                      .arg(figures.games)
                      .arg(plan.games);
         return std::nullopt;

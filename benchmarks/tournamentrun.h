@@ -46,6 +46,8 @@ struct TournamentPlan
     qint32 gameStartTimeout = 10;
     double turnTimeout = 10;
     qint32 endOfGameTimeout = 5;
+    // How long the tournament may take before the benchmark gives up on it; 0 for 20 s a game.
+    qint64 allowanceMs = 0;
     // Called with the tournament ready, just before Run, and again once it has ended, while the
     // window and the tournament folder still exist.
     std::function<void(Tournament &)> beforeRun;
@@ -59,12 +61,26 @@ struct TournamentFigures
     int games = 0;
     int launches = 0;
     qint64 wallNs = 0;
+    // Rokal's own processor time (every thread of this process), its guard's, and its main
+    // thread's alone, over the tournament.
     qint64 processorNs = 0;
-    // From the handling of each summary to the start of the next game's server.
+    qint64 guardNs = 0;
+    qint64 mainThreadNs = 0;
+    // The processor time of the servers and bots that ended meanwhile.
+    qint64 peersNs = 0;
+    // The share of the whole machine's processor time that stood idle meanwhile.
+    double machineIdle = 0;
+    // From the arrival of each summary's bytes on the observer's connection to the start of the
+    // next game's server, and to the beginning of its own game's wind-down.
     QList<qint64> summaryToNextServerNs;
-    // From a server's start to its game's launch being done, and from there to its summary.
+    QList<qint64> summaryHandlingNs;
+    // From a server's start to its game's launch being done, and from there to its summary's bytes.
     QList<qint64> launchNs;
     QList<qint64> playNs;
+    double rokalProcessorNsPerGame() const
+    {
+        return games > 0 ? static_cast<double>(processorNs + guardNs) / games : 0;
+    }
     // The status bar's last word on the tournament ("Tournament Completed" when all went well).
     QString outcome;
 };

@@ -14,6 +14,8 @@ Scoreboard::Scoreboard(QObject *parent) : QObject(parent)
     m_liveDue.setSingleShot(true);
     m_liveDue.setInterval(0);
     connect(&m_liveDue, &QTimer::timeout, this, &Scoreboard::flushLive);
+    m_tablesDue.setSingleShot(true);
+    connect(&m_tablesDue, &QTimer::timeout, this, &Scoreboard::writeTables);
 }
 
 void Scoreboard::start(const QString &folder, int totalGames)
@@ -22,6 +24,8 @@ void Scoreboard::start(const QString &folder, int totalGames)
     m_standings.clear();
     m_statistics.clear();
     m_reportGames.clear();
+    m_tablesDue.stop();
+    m_tablesWritten.invalidate();
     setPlaces(1);
     m_progress.start(totalGames);
     Q_EMIT standingsChanged(m_standings);
@@ -72,8 +76,17 @@ void Scoreboard::gameFinished()
     Q_EMIT progressChanged(m_progress);
 }
 
+void Scoreboard::writeWaitingTables()
+{
+    if (!m_tablesDue.isActive())
+        return;
+    m_tablesDue.stop();
+    writeStandings(m_statistics.table(kRecordedScoring));
+}
+
 void Scoreboard::stop()
 {
+    writeWaitingTables();
     // The report shows problems.txt, which gains the tournament's last lines at its end.
     if (!m_reportGames.isEmpty())
         writeTable("report.html", reportHtml(reportContents(m_statistics.table(kRecordedScoring))));
@@ -100,7 +113,7 @@ void Scoreboard::onSummary(size_t place, const GameNumber &number, const GameSum
     live.addSummary(summary);
     addGame(summary);
     m_reportGames.append(ReportGame{number.round, number.game, number.attempt, summary, live.history()});
-    writeTables();
+    writeTablesSoon();
     showLive();
     Q_EMIT standingsChanged(m_standings);
     Q_EMIT statisticsChanged(m_statistics);
@@ -140,10 +153,28 @@ void Scoreboard::writeTable(const char *name, const QByteArray &text) const
         qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
 }
 
-void Scoreboard::writeTables() const
+void Scoreboard::writeTablesSoon()
+{
+    if (m_tablesDue.isActive())
+        return;
+    const qint64 since = m_tablesWritten.isValid() ? m_tablesWritten.elapsed() : kTablesEveryMs;
+    if (since >= kTablesEveryMs)
+        writeTables();
+    else
+        m_tablesDue.start(static_cast<int>(kTablesEveryMs - since));
+}
+
+void Scoreboard::writeTables()
+{
+    m_tablesDue.stop();
+    m_tablesWritten.start();
+    const StatisticsTable table = m_statistics.table(kRecordedScoring);
+    writeStandings(table);
+    writeTable("report.html", reportHtml(reportContents(table)));
+}
+
+void Scoreboard::writeStandings(const StatisticsTable &table) const
 {
     writeTable("standings.txt", standingsText(m_standings.rows()));
-    const StatisticsTable table = m_statistics.table(kRecordedScoring);
     writeTable("stats.csv", statisticsText(table));
-    writeTable("report.html", reportHtml(reportContents(table)));
 }

@@ -7,6 +7,7 @@
 #include "runner/tournament/standings.h"
 #include "runner/tournament/statistics.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -14,9 +15,14 @@
 class Game;
 
 // What a running tournament shows and keeps beyond its records: the standings and the statistics,
-// rewritten into standings.txt, stats.csv and report.html after every game's summary, the game being
+// rewritten into standings.txt, stats.csv and report.html after a game's summary, the game being
 // played, and the progress through the plan. Whichever front end drives the tournament gets them through
 // its signals.
+//
+// The tables are rewritten with the summary that comes kTablesEveryMs or more after their last
+// rewrite; summaries that come sooner (games of a second or less) are taken in together, that
+// much later, so that a quick tournament does not spend its time rewriting a report that grows
+// with every game. The tournament's end writes whatever waits.
 class Scoreboard : public QObject
 {
     Q_OBJECT
@@ -34,8 +40,14 @@ public:
     void follow(const Game &game, int place = 0);
     // A game has been played to its end.
     void gameFinished();
+    // The tournament's last summary is in: standings.txt and stats.csv are written now if they
+    // wait, before the tournament's last log line says it ended.
+    void writeWaitingTables();
     // The tournament is over, however it ended.
     void stop();
+
+    // At most one rewrite of the tables in this long, but for the tournament's end.
+    static constexpr int kTablesEveryMs = 2000;
 
     const TournamentProgress &progress() const { return m_progress; }
     const Standings &standings() const { return m_standings; }
@@ -62,7 +74,10 @@ private:
     void showLive();
     // One game at a time shows as before; several show together, each with its title.
     void flushLive();
-    void writeTables() const;
+    // Writes the tables now, or once kTablesEveryMs have passed since the last time.
+    void writeTablesSoon();
+    void writeTables();
+    void writeStandings(const StatisticsTable &table) const;
     void writeTable(const char *name, const QByteArray &text) const;
     ReportContents reportContents(const StatisticsTable &table) const;
     void addGame(const GameSummary &summary);
@@ -76,4 +91,6 @@ private:
     QStringList m_titles{QString()};
     TournamentProgress m_progress;
     QTimer m_liveDue;
+    QTimer m_tablesDue;
+    QElapsedTimer m_tablesWritten;
 };
