@@ -79,6 +79,9 @@ public:
     const TournamentSetup &setUp() const { return m_setUp; }
     // The last game of the round that was started.
     qint16 game() const { return m_schedule.lastStarted(); }
+    // How many of the round's games are over, and how many it has.
+    qint32 gamesOverInRound() const { return m_schedule.gamesOverInRound(); }
+    qint32 gamesInRound() const { return m_schedule.gamesInRound(); }
     // The try being played or wound down in the first slot; null between games.
     Game *currentGame() const;
     // The process ids of the first slot's try; all 0 between games.
