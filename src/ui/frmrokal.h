@@ -93,7 +93,8 @@ private:
     void cmdRecordsClick();
     // Where the folder choosers open: the records folder when it exists, else the program's.
     QString recordsShown() const;
-    void startResumed(const QString &folder, const ResumePoint &point);
+    // Mended: the bots' changes taken from the current settings, one problems.txt line each.
+    void startResumed(const QString &folder, const ResumePoint &point, const QStringList &mended);
     void cmdSavePlanClick();
     void cmdLoadPlanClick();
     void txtNameChanged();
