@@ -45,6 +45,14 @@ qint64 ownProcessorNs()
     return nanoseconds(usage.ru_utime) + nanoseconds(usage.ru_stime);
 }
 
+qint64 reapedChildrenProcessorNs()
+{
+    rusage usage{};
+    if (::getrusage(RUSAGE_CHILDREN, &usage) != 0)
+        return 0;
+    return nanoseconds(usage.ru_utime) + nanoseconds(usage.ru_stime);
+}
+
 qint64 guardProcessorNs()
 {
     // The guard is a child that Rokal reaps only when Rokal ends, so RUSAGE_CHILDREN never holds

@@ -25,6 +25,10 @@ inline qint64 median(QList<qint64> samples)
 // their time is theirs.
 qint64 ownProcessorNs();
 
+// The processor time so far of the children this process has reaped, and of theirs: the servers
+// and bots Rokal started and waited for (the guard is reaped only when Rokal ends).
+qint64 reapedChildrenProcessorNs();
+
 // The processor time so far of the guard, the one process Rokal starts for itself (see
 // processguard.h), in nanoseconds; 0 while it has not been started.
 qint64 guardProcessorNs();

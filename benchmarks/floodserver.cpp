@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -42,6 +44,15 @@ void drain(int connection)
             return;
     }
 }
+
+// Whether the other end has closed its side; what it sent meanwhile is left unread.
+bool hungUp(int connection)
+{
+    pollfd watched{connection, POLLRDHUP, 0};
+    return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+constexpr std::chrono::milliseconds lookForHangUp{50};
 
 } // namespace
 
@@ -112,7 +123,12 @@ void FloodServer::floodOne(int connection)
     }
     if (!sendAll(connection, greeting))
         return;
-    m_go.acquire();
+    // A try that ends before its go (a bot that failed to start, say) hangs up, and the go is
+    // left for the next try's connection.
+    while (!m_go.try_acquire_for(lookForHangUp)) {
+        if (m_stopping || hungUp(connection))
+            return;
+    }
     if (!m_stopping && sendAll(connection, flood))
         drain(connection);
 }

@@ -9,9 +9,10 @@
 #include <thread>
 
 // A stand-in for a game server that floods whoever connects: it listens on 127.0.0.1 and, on a
-// thread of its own, takes one connection at a time, sends the greeting, waits for the go, sends
-// the flood in as few writes as the system takes and then waits for the other end to hang up. The bytes sent
-// never cost the reader's thread anything, so the reader's rate is the reader's own.
+// thread of its own, takes one connection at a time, sends the greeting, waits for the go (or for
+// the other end to hang up first), sends the flood in as few writes as the system takes and then
+// waits for the other end to hang up. The bytes sent never cost the reader's thread anything, so
+// the reader's rate is the reader's own.
 class FloodServer
 {
 public:

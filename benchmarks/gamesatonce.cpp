@@ -28,9 +28,11 @@ struct Way
     int atOnce = 1;
     TournamentFigures figures;
     double gamesPerHour() const { return figures.games / (static_cast<double>(figures.wallNs) / 3.6e12); }
-    double mainThreadBusy() const
+    double mainThreadBusy() const { return cores(figures.mainThreadNs); }
+    // Processors kept busy on average by so much processor time over the wall time.
+    double cores(qint64 processorNs) const
     {
-        return static_cast<double>(figures.mainThreadNs) / static_cast<double>(figures.wallNs);
+        return static_cast<double>(processorNs) / static_cast<double>(figures.wallNs);
     }
 };
 
@@ -76,6 +78,11 @@ void printRow(QTextStream &out, const Way &way, const Way &one)
         << fixed(static_cast<double>(way.figures.wallNs) / 1e9).rightJustified(9)
         << fixed(way.gamesPerHour(), 0).rightJustified(10) << fixed(share).rightJustified(9)
         << fixed(way.figures.machineIdle * 100, 1).rightJustified(8)
+        << fixed(way.cores(way.figures.peersNs), 1).rightJustified(8)
+        << fixed((1 - way.figures.machineIdle) * mostGamesAtOnce() - way.cores(way.figures.peersNs) -
+                     way.cores(way.figures.processorNs + way.figures.guardNs),
+                 1)
+               .rightJustified(8)
         << fixed(way.mainThreadBusy() * 100, 1).rightJustified(9)
         << fixed(way.figures.rokalProcessorNsPerGame() / 1e6).rightJustified(10);
     if (wanted)
@@ -154,7 +161,7 @@ int main(int argc, char *argv[])
     out << *perPlace << " practice games per place: pace " << *pace << " ms, " << *years
         << (*years == 1 ? " year" : " years") << ", one bot in all seven seats, " << mostGamesAtOnce()
         << " processors\n";
-    out << "   N   wall s   games/h  x linear  idle %  Rokal %  CPU ms/game\n";
+    out << "   N   wall s   games/h  x linear  idle %   peers  others  Rokal %  CPU ms/game\n";
     out.flush();
     std::optional<Way> one;
     for (const int atOnce : *ways) {
@@ -169,7 +176,9 @@ int main(int argc, char *argv[])
         out.flush();
     }
     out << "x linear: games per hour over N x those of one at a time. idle %: the machine's processor "
-           "time that stood idle. Rokal %: Rokal's main thread's processor time over the wall time. "
+           "time that stood idle. peers, others: processors kept busy by the servers and bots, and by "
+           "everything else on the machine. Rokal %: Rokal's main thread's processor time over the wall "
+           "time. "
            "CPU ms/game: Rokal's, guard included.\n";
     return 0;
 }

@@ -188,6 +188,7 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     const qint64 processorBefore = ownProcessorNs();
     const qint64 guardBefore = guardProcessorNs();
     const qint64 mainThreadBefore = mainThreadProcessorNs();
+    const qint64 peersBefore = reapedChildrenProcessorNs();
     const MachineTimes machineBefore = machineTimes();
     QElapsedTimer wall;
     wall.start();
@@ -200,6 +201,7 @@ std::optional<TournamentFigures> playTournament(const TournamentPlan &plan, QStr
     figures.processorNs = ownProcessorNs() - processorBefore;
     figures.guardNs = guardProcessorNs() - guardBefore;
     figures.mainThreadNs = mainThreadProcessorNs() - mainThreadBefore;
+    figures.peersNs = reapedChildrenProcessorNs() - peersBefore;
     figures.machineIdle = idleShare(machineBefore, machineTimes());
     figures.outcome = window.status(2);
     if (!timedOut && plan.afterRun)

@@ -66,6 +66,8 @@ struct TournamentFigures
     qint64 processorNs = 0;
     qint64 guardNs = 0;
     qint64 mainThreadNs = 0;
+    // The processor time of the servers and bots that ended meanwhile.
+    qint64 peersNs = 0;
     // The share of the whole machine's processor time that stood idle meanwhile.
     double machineIdle = 0;
     // From the arrival of each summary's bytes on the observer's connection to the start of the

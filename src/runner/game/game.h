@@ -3,11 +3,12 @@
 #include "daide/reports.h"
 #include "model/setup.h"
 #include "runner/game/daiderecord.h"
+#include "runner/game/gamefaults.h"
 #include "runner/game/gameid.h"
 #include "runner/game/gamelog.h"
 #include "runner/game/gameprocesses.h"
 #include "runner/game/gamerecords.h"
-#include "runner/game/serverloss.h"
+#include "runner/game/seatrecords.h"
 #include "runner/game/watchdog.h"
 #include "runner/game/winddown.h"
 #include "runner/relay/seatrelays.h"
@@ -134,8 +135,11 @@ Q_SIGNALS:
     void seated(const QStringList &bots);
     // An ownership report of the game, in the year of the latest turn (1900 before the first).
     void centresReported(int year, const QList<CentreOwnership> &centres);
-    // The game's summary, as its lines went into results.txt.
+    // The game's summary, as its lines went into results.txt, each power with its configured
+    // bot where a relay saw which.
     void summarised(const GameSummary &summary);
+    // The try's seats, as they went into seats.txt at its end.
+    void seatsRecorded(const QList<SeatRecord> &seats);
     // The summary has come and the wind-down begins.
     void ending();
     void finished(GameEnd reason);
@@ -151,16 +155,9 @@ private:
     bool startSlot(int slot, const QString &commandLine, const QString &directory, const QString &name,
                    const GamePlace &place);
     bool startBot(int seat, const Bots::Entry &bot);
-    void onConnectionEnded(int seat, bool byBot);
-    // The name of a slot's process in a problem: with its power once a relay knows it.
-    QString who(int slot) const;
-    void onProcessExited(int slot, const QString &description);
-    void onConnectionLost(const QString &reason);
-    void judgeServerLoss();
-    void onObserverRefused();
     void problem(const QString &what, const QString &brief);
-    // What the watchdog waited for, and that in brief.
-    std::pair<QString, QString> waitingFor() const;
+    // The try's seats as they stand, for seats.txt.
+    QList<SeatRecord> seatRecords(SeatTryEnd end) const;
     void failLaunch(const QString &reason);
     void RestartTurnTimer();
     void onExpired();
@@ -205,10 +202,9 @@ private:
     // A turn or centre report has come: the game has begun.
     bool m_gameBegun = false;
     QString m_lastTurn;
-    ServerLoss m_serverLoss;
     GameProcesses m_processes;
     SeatRelays m_relays;
-    std::array<bool, SeatRelays::kSeats> m_botExited{};
+    GameFaults m_faults{m_processes, m_relays};
     QByteArray m_summaryDuringLaunch;
     QString m_launchError;
     QString sYear;

@@ -33,18 +33,22 @@ QString format(const GameLogLine &line)
 
 std::optional<GameLogLine> parseGameLogLine(QStringView text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^ - (Starting|Ending) Round ([1-9]\\d{0,4}) Game ([1-9]\\d{0,4}) of ([1-9]\\d{0,8}) "
-                       "Try ([1-9]\\d{0,4})$"));
+    // With several games at once each game's lines carry its tag, "[round:game] ", after the dash.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^ - (?:\\[([1-9]\\d{0,4}):([1-9]\\d{0,4})\\] )?(Starting|Ending) Round ([1-9]\\d{0,4}) "
+        "Game ([1-9]\\d{0,4}) of ([1-9]\\d{0,8}) Try ([1-9]\\d{0,4})$"));
     const QRegularExpressionMatch match = pattern.match(text.toString());
     if (!match.hasMatch())
         return std::nullopt;
     GameLogLine line;
-    line.event = match.capturedView(1) == QLatin1String("Starting") ? GameLogLine::Event::Starting
+    line.event = match.capturedView(3) == QLatin1String("Starting") ? GameLogLine::Event::Starting
                                                                     : GameLogLine::Event::Ending;
-    line.round = match.capturedView(2).toInt();
-    line.game = match.capturedView(3).toInt();
-    line.games = match.capturedView(4).toInt();
-    line.attempt = match.capturedView(5).toInt();
+    line.round = match.capturedView(4).toInt();
+    line.game = match.capturedView(5).toInt();
+    line.games = match.capturedView(6).toInt();
+    line.attempt = match.capturedView(7).toInt();
+    const bool tagged = match.hasCaptured(1);
+    if (tagged && (match.capturedView(1).toInt() != line.round || match.capturedView(2).toInt() != line.game))
+        return std::nullopt;
     return line;
 }

@@ -40,5 +40,6 @@ struct GameLogLine
 
 QString format(const GameLogLine &line);
 
-// The line's parts when the text is such a line, as format() writes it.
+// The line's parts when the text is such a line, as format() writes it, or as the game's log
+// writes it with several games at once: " - [1:2] Starting Round 1 Game 2 of 5 Try 1".
 std::optional<GameLogLine> parseGameLogLine(QStringView text);

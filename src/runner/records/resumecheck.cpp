@@ -2,6 +2,7 @@
 
 #include "runner/records/loglines.h"
 #include "runner/records/recordedgames.h"
+#include "runner/records/seatsfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -226,8 +227,11 @@ FolderCheck checkTournamentFolder(const QString &folder)
     // A round with a finished game has started, whatever its log says.
     point.roundStarted = facts.roundStarted || point.iGame > 1 || !ini->endedAfter.isEmpty();
     point.previousRoundEnded = point.iRound == 1 || facts.previousRoundEnded;
-    for (const RecordedGame &game : *recorded)
+    const SeatsByTry seats = seatsByTry(seatRecordsOfFolder(folder));
+    for (RecordedGame game : *recorded) {
+        nameEntrants(game.summary, seats, game.round, game.game, game.attempt);
         point.summaries.append(game.summary);
+    }
     point.ini = std::move(*ini);
     return {std::move(point), QString(), {}};
 }

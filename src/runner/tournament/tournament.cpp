@@ -3,6 +3,7 @@
 #include "runner/botcheck/checklist.h"
 #include "runner/records/resumecheck.h"
 #include "runner/records/tournamentini.h"
+#include "runner/tournament/gameslot.h"
 #include "runner/tournament/runchecks.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,7 @@
 
 Tournament::Tournament(Setup &setup, QTcpSocket &ws, QObject *parent)
     : QObject(parent), m_setup(setup), m_observer(ws),
-      m_schedule([this](const GameId &game) { StartGame(game); }),
+      m_schedule([this](const GameId &game) { StartGame(game); }), m_tries(setup, m_files),
       m_programDir(QCoreApplication::applicationDirPath())
 {
     connect(this, &Tournament::gameLaunched, this, [this] { m_madeFolder.keep(); });
@@ -37,9 +38,14 @@ Tournament::Tournament(Setup &setup, QTcpSocket &ws, QObject *parent)
     });
     connect(&m_scoreboard, &Scoreboard::standingsChanged, this, &Tournament::standingsChanged);
     connect(&m_scoreboard, &Scoreboard::statisticsChanged, this, &Tournament::statisticsChanged);
+    connect(&m_scoreboard, &Scoreboard::botsChanged, this, &Tournament::botsChanged);
     connect(&m_scoreboard, &Scoreboard::liveGameChanged, this, &Tournament::liveGameChanged);
     connect(&m_scoreboard, &Scoreboard::liveGamesChanged, this, &Tournament::liveGamesChanged);
     connect(&m_scoreboard, &Scoreboard::progressChanged, this, &Tournament::progressChanged);
+    connect(&m_firstCheck, &FirstCheck::checking, this, &Tournament::botsChecking);
+    connect(&m_firstCheck, &FirstCheck::checked, this, &Tournament::botChecked);
+    connect(&m_firstCheck, &FirstCheck::passed, this, &Tournament::openAndBegin);
+    connect(&m_firstCheck, &FirstCheck::refused, this, &Tournament::refuse);
 }
 
 Tournament::~Tournament()
@@ -85,38 +91,9 @@ void Tournament::Run(const TournamentSetup &setUp)
 bool Tournament::checkBotsFirst()
 {
     // The seam starts no process, so there is nothing to check either.
-    if (m_launchSeam)
-        return false;
-    const QList<BotCheckPlan> plans =
-        checksBeforeRound1(m_setup, m_setUp.general.iRounds, m_setUp.firstBotId, m_slots.front()->place);
-    if (plans.isEmpty())
-        return false;
-    m_botChecks = std::make_unique<BotChecks>(plans);
-    connect(m_botChecks.get(), &BotChecks::checked, this,
-            [this](int, const BotCheckResult &result) { Q_EMIT botChecked(result); });
-    connect(m_botChecks.get(), &BotChecks::finished, this, &Tournament::onBotsChecked);
-    Q_EMIT botsChecking(static_cast<int>(plans.size()));
-    m_botChecks->start();
-    return true;
-}
-
-void Tournament::onBotsChecked()
-{
-    const QList<BotCheckResult> results = m_botChecks->results();
-    const bool passed = m_botChecks->allPassed();
-    m_botChecks.release()->deleteLater();
-    if (passed)
-        openAndBegin();
-    else
-        refuse({QStringLiteral("Bot Check Failed"), failureSentence(results)});
-}
-
-void Tournament::stopBotCheck()
-{
-    // Its processes stop with it; nothing else has begun.
-    m_botChecks.reset();
-    refuse({QStringLiteral("Bot Check Stopped"),
-            QStringLiteral("Run was stopped while it checked the bots: no game was started.")});
+    return !m_tries.launchReplaced() &&
+           m_firstCheck.start(checksBeforeRound1(m_setup, m_setUp.general.iRounds, m_setUp.firstBotId,
+                                                 m_slots.front()->place));
 }
 
 void Tournament::openAndBegin()
@@ -140,8 +117,8 @@ void Tournament::openAndBegin()
     }
     Q_EMIT gameLogged(GameId{}, QString::fromLocal8Bit(m_files.startLine()));
     m_playedBefore = 0;
-    m_draws.setSeed(m_seed);
-    m_draws.setCount(0);
+    m_tries.draws().setSeed(m_seed);
+    m_tries.draws().setCount(0);
     beginRunning(false);
     m_madeFolder.noteWritten();
     // A folder away from the program is named where the operator looks for what went wrong; the
@@ -174,8 +151,8 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     m_folder = folder;
     // Each try's line-up follows from the seed and the try alone: the resumed games seat what
     // the uninterrupted tournament would have seated.
-    m_draws.setSeed(point.ini.seed);
-    m_draws.setCount(point.ini.draws);
+    m_tries.draws().setSeed(point.ini.seed);
+    m_tries.draws().setCount(point.ini.draws);
     m_playedBefore = point.ini.gamesFinished();
     m_journal.log(QStringLiteral(" - Tournament Resuming"));
     m_journal.logEmptyLines(1);
@@ -232,10 +209,14 @@ GameSchedule::Plan Tournament::plan() const
 
 void Tournament::beginRunning(bool resumed)
 {
-    m_failedLineUps.clear();
+    m_tries.begin(m_setUp, m_folder, m_slots.size() > 1);
     Q_EMIT folderOpened(m_folder, resumed);
     m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_setUp.general.iRounds));
     m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
+    QStringList bots;
+    for (const Bots::Entry &bot : m_setup.objBots)
+        bots.append(bot->Name());
+    m_scoreboard.setBots(bots);
     writeIni();
 }
 
@@ -247,8 +228,8 @@ void Tournament::writeIni()
     ini.iRound = m_schedule.finishedRound();
     ini.iGame = m_schedule.finishedGame();
     ini.endedAfter = m_schedule.endedAfter();
-    ini.seed = m_draws.seed();
-    ini.draws = m_draws.count();
+    ini.seed = m_tries.draws().seed();
+    ini.draws = m_tries.draws().count();
     QString error;
     // The records go on without it: only a later resume needs the file. The operator is told,
     // so an interrupted tournament is not expected to resume from where it stopped.
@@ -270,39 +251,12 @@ void Tournament::onRoundStarting(qint16 round)
     m_journal.roundStarting(round, m_setUp.general.iRounds);
 }
 
-void Tournament::onScheduleEnded(bool complete)
-{
-    if (complete)
-        endTournament(QStringLiteral(" - Ending Tournament"),
-                      m_schedule.givenUp().isEmpty() ? TournamentOutcome::Ending::Completed
-                                                     : TournamentOutcome::Ending::GaveUpGames,
-                      m_schedule.givenUp().isEmpty() ? QStringLiteral("Tournament Completed")
-                                                     : QStringLiteral("Games Given Up"));
-    else
-        endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Interrupted,
-                      QStringLiteral("Tournament Stopped"));
-}
-
 void Tournament::StartGame(const GameId &id)
 {
     GameSlot &slot = *m_slots.at(static_cast<size_t>(id.place));
-    auto *game = new Game(id, m_setup, m_files, slot.observer, this);
+    Game *game = m_tries.make(id, slot, this);
     slot.game = game;
     slot.lastProblem.clear();
-    game->setLaunchSeam(m_launchSeam);
-    game->setRandom(m_draws.forTry(id));
-    // An error-prone bot is not drawn away by the tries after its failure.
-    if (const auto failed = m_failedLineUps.find({id.round, id.game});
-        m_setup.bSameLineUp && failed != m_failedLineUps.end())
-        game->setLineUp(failed->second);
-    game->setLogCentres(m_setUp.general.bLogCenters);
-    game->setLogMoves(m_setUp.general.bLogMoves);
-    game->setPlace(slot.place);
-    game->setFirstBot(m_setUp.firstBotId);
-    game->setOneOfSeveral(m_slots.size() > 1);
-    game->setGamesFolder(QDir(m_folder).filePath(QStringLiteral("games")));
-    if (!m_setup.bOutputToTerminal)
-        game->setOutputFolder(QDir(m_folder).filePath(QStringLiteral("output")));
     wire(*game, id);
     m_scoreboard.follow(*game, id.place);
     game->start();
@@ -356,8 +310,7 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
         case GameEnd::TimedOut:
         case GameEnd::Failed:
         case GameEnd::PortInUse:
-            if (game->lineUp())
-                m_failedLineUps[{id.round, id.game}] = *game->lineUp();
+            m_tries.failed(*game);
             if (m_schedule.state() != State::Finishing)
                 Q_EMIT tryFailed(id, m_slots.at(static_cast<size_t>(id.place))->lastProblem);
             m_schedule.tryEnded(id, end == GameEnd::TimedOut ? GameSchedule::TryEnd::TimedOut
@@ -373,91 +326,6 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
         case GameEnd::Abandoned:
             break;
         }
-    }
-}
-
-void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Ending ending,
-                               const QString &status, const QString &reason)
-{
-    m_schedule.stop();
-    TournamentOutcome outcome;
-    outcome.ending = ending;
-    outcome.status = status;
-    outcome.reason = reason;
-    outcome.stop = std::exchange(m_stop, TournamentOutcome::Stop::None);
-    // A record that was not written makes no tournament complete, however far it went.
-    if (const std::optional<WriteFailure> failure = m_files.failure()) {
-        outcome.ending = TournamentOutcome::Ending::Stopped;
-        outcome.stop = TournamentOutcome::Stop::WriteFailed;
-        outcome.status = QStringLiteral("Write Failed");
-        outcome.reason = failure->file + QStringLiteral(": ") + failure->reason;
-    }
-    outcome.folder = m_folder;
-    outcome.planned = m_only ? 1 : plannedGames(m_setup.lNumGames, m_setUp.general.iRounds);
-    outcome.played = m_playedBefore + m_schedule.played();
-    outcome.givenUp = m_schedule.givenUp();
-    m_scoreboard.writeWaitingTables();
-    m_journal.log(lastLine);
-    if (outcome.ending == TournamentOutcome::Ending::Stopped)
-        m_journal.problem(QStringLiteral(" - ") + outcome.statusWithReason());
-    // One game played alone is a fragment of a tournament, whose merge writes the summary.
-    if (!m_only)
-        for (const QString &line : outcome.closingLines())
-            m_journal.problem(line, true);
-    m_files.close();
-    m_scoreboard.stop();
-    // A Run that could not start its first game leaves no folder, so the next Run of the name
-    // takes the name itself.
-    if (outcome.stop == TournamentOutcome::Stop::LaunchFailed)
-        outcome.folderRemoved = m_madeFolder.removeUnlessKept();
-    Q_EMIT finished(outcome);
-}
-
-void Tournament::stopForFailedWrite()
-{
-    if (!running())
-        return;
-    stopAllGames();
-    endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Stopped,
-                  QStringLiteral("Write Failed"));
-}
-
-void Tournament::abandon()
-{
-    if (m_botChecks) {
-        stopBotCheck();
-        return;
-    }
-    if (!running())
-        return;
-    // Nothing runs while paused or between tries: nothing is cut off, and the tournament stops
-    // as after the end was asked for.
-    const bool cutOff = m_schedule.anyPlaying();
-    stopAllGames();
-    if (cutOff)
-        endTournament(QStringLiteral(" - Tournament Abandoned"), TournamentOutcome::Ending::Abandoned,
-                      QStringLiteral("Tournament Abandoned"));
-    else
-        endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Interrupted,
-                      QStringLiteral("Tournament Stopped"));
-}
-
-void Tournament::finishAfterGame()
-{
-    // No game has begun yet, so none is waited for.
-    if (m_botChecks) {
-        stopBotCheck();
-        return;
-    }
-    m_schedule.finishAfterGames();
-}
-
-void Tournament::stopAllGames()
-{
-    m_schedule.stop();
-    for (const std::unique_ptr<GameSlot> &slot : m_slots) {
-        if (slot->game)
-            slot->game->stop(GameEnd::Abandoned);
     }
 }
 

@@ -3,11 +3,12 @@
 #include "daide/observer.h"
 #include "daide/reports.h"
 #include "model/setup.h"
-#include "runner/botcheck/botchecks.h"
 #include "runner/game/game.h"
 #include "runner/records/madefolder.h"
 #include "runner/records/tournamentfiles.h"
+#include "runner/tournament/firstcheck.h"
 #include "runner/tournament/gameslot.h"
+#include "runner/tournament/gametries.h"
 #include "runner/tournament/journal.h"
 #include "runner/tournament/lineup.h"
 #include "runner/tournament/outcome.h"
@@ -21,7 +22,6 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,16 +69,19 @@ public:
     void setProgramDirectory(const QString &directory) { m_programDir = directory; }
     QString outputFolder() const { return m_folder; }
     // Replaces the starting of the processes and the connection, for tests of the stepping.
-    void setLaunchSeam(std::function<void()> launch) { m_launchSeam = std::move(launch); }
+    void setLaunchSeam(std::function<void()> launch) { m_tries.setLaunchSeam(std::move(launch)); }
 
     State state() const { return m_schedule.state(); }
     // From Run, the check of the bots before round 1 included, to the end.
-    bool running() const { return state() != State::Idle || m_botChecks; }
+    bool running() const { return state() != State::Idle || m_firstCheck.running(); }
     bool paused() const { return state() == State::PausePending || state() == State::Paused; }
     // The set-up of the tournament running or last run, as taken at Run.
     const TournamentSetup &setUp() const { return m_setUp; }
     // The last game of the round that was started.
     qint16 game() const { return m_schedule.lastStarted(); }
+    // How many of the round's games are over, and how many it has.
+    qint32 gamesOverInRound() const { return m_schedule.gamesOverInRound(); }
+    qint32 gamesInRound() const { return m_schedule.gamesInRound(); }
     // The try being played or wound down in the first slot; null between games.
     Game *currentGame() const;
     // The process ids of the first slot's try; all 0 between games.
@@ -106,6 +109,9 @@ Q_SIGNALS:
     void tryFailed(const GameId &game, const QString &brief);
     void standingsChanged(const Standings &standings);
     void statisticsChanged(const Statistics &statistics);
+    // What each configured bot did so far, as bots.txt has it: when the run begins and after
+    // every try that leaves seats.
+    void botsChanged(const BotsTable &bots);
     void liveGameChanged(const LiveGame &game);
     void liveGamesChanged(const QStringList &titles, const QList<LiveGame> &games);
     void progressChanged(const TournamentProgress &progress);
@@ -126,9 +132,6 @@ private:
     std::optional<TournamentRefusal> takeSetUp(const TournamentSetup &setUp);
     // Starts the check of the bots before round 1; false when there is none to check.
     bool checkBotsFirst();
-    void onBotsChecked();
-    // Ends the check of the bots before anything has begun: the run is refused.
-    void stopBotCheck();
     // Makes the tournament's folder and begins round 1.
     void openAndBegin();
     void beginRunning(bool resumed);
@@ -157,18 +160,15 @@ private:
     TournamentOutcome::Stop m_stop = TournamentOutcome::Stop::None;
     GameSchedule m_schedule;
     Scoreboard m_scoreboard;
-    LineUpDraws m_draws;
+    GameTries m_tries;
     TournamentSetup m_setUp;
     QString m_programDir;
     QString m_folder;
-    std::function<void()> m_launchSeam;
     std::vector<std::unique_ptr<GameSlot>> m_slots;
     std::optional<quint32> m_seed;
     std::optional<std::pair<qint16, qint16>> m_only;
     // Games played before this run, in a resumed folder.
     int m_playedBefore = 0;
     RetiredGames m_retired;
-    std::unique_ptr<BotChecks> m_botChecks;
-    // With Relaunch With the Same Line-Up, the seats of each game's last failed try, by round and game.
-    std::map<std::pair<qint16, qint16>, LineUp> m_failedLineUps;
+    FirstCheck m_firstCheck;
 };
