@@ -1,7 +1,7 @@
 #include "runner/process/eventfilter.h"
 
-#include <array>
 #include <arpa/inet.h>
+#include <array>
 #include <cstddef>
 #include <linux/cn_proc.h>
 #include <linux/connector.h>
@@ -21,7 +21,8 @@ constexpr auto WhatAt = static_cast<__u32>(EventAt + offsetof(proc_event, what))
 constexpr auto ProcessAt = static_cast<__u32>(EventAt + offsetof(proc_event, event_data.fork.parent_tgid));
 static_assert(offsetof(proc_event, event_data.fork.parent_tgid) ==
               offsetof(proc_event, event_data.exit.process_tgid));
-static_assert(offsetof(proc_event, event_data.fork.parent_tgid) == offsetof(proc_event, event_data.sid.process_tgid));
+static_assert(offsetof(proc_event, event_data.fork.parent_tgid) ==
+              offsetof(proc_event, event_data.sid.process_tgid));
 
 // What a message that passes keeps: all of it.
 constexpr __u32 Whole = 0xffffffff;
