@@ -140,6 +140,44 @@ private Q_SLOTS:
         QVERIFY(!parseGameLogLine(QString(text).replace(QStringLiteral("Try 3"), QStringLiteral("Try 0"))));
     }
 
+    void a_round_log_line_reads_back_as_written_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << int(RoundLogLine::Event::Starting)
+                               << QStringLiteral(" - Starting Round 2 of 5");
+        QTest::newRow("end") << int(RoundLogLine::Event::Ending) << QStringLiteral(" - Ending Round 2 of 5");
+    }
+    void a_round_log_line_reads_back_as_written()
+    {
+        QFETCH(int, event);
+        QFETCH(QString, text);
+        const RoundLogLine line{RoundLogLine::Event(event), 2, 5};
+        QCOMPARE(format(line), text);
+        const std::optional<RoundLogLine> read = parseRoundLogLine(text);
+        QVERIFY(read);
+        QCOMPARE(format(*read), text);
+        // A game's line of the round is no round line.
+        QVERIFY(
+            !parseRoundLogLine(QString(text).replace(QStringLiteral(" of"), QStringLiteral(" Game 1 of"))));
+        QVERIFY(!parseRoundLogLine(text + QLatin1Char(' ')));
+    }
+
+    void a_tagged_log_text_reads_back_untagged_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a turn") << QStringLiteral(" - Spring 1901");
+        QTest::newRow("a try's start") << QStringLiteral(" - Starting Round 12 Game 3 of 40 Try 2");
+        QTest::newRow("text that looks like a tag") << QStringLiteral(" - [2:1] is what the bot said");
+    }
+    void a_tagged_log_text_reads_back_untagged()
+    {
+        QFETCH(QString, text);
+        const QString tagged = taggedLogText(text, gameTag(12, 3));
+        QVERIFY(tagged.startsWith(QStringLiteral(" - [12:3] ")));
+        QCOMPARE(untaggedLogText(tagged), text);
+    }
+
     void a_log_line_splits_at_its_first_separator()
     {
         const QByteArray line = "25 Dec 2026 16:50:03 UTC - Bot Alpha - said - this";
