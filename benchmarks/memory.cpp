@@ -3,6 +3,7 @@
 // thousand games should end with the memory it had after a hundred.
 #include "figures.h"
 #include "options.h"
+#include "ownprocess.h"
 #include "tournamentrun.h"
 
 #include <QCommandLineParser>
@@ -56,18 +57,6 @@ bool writePlan(const QString &path, quint16 port, int games)
                    .toUtf8()) > 0;
 }
 
-std::optional<qint64> residentKiBOf(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return std::nullopt;
-}
-
 struct MemoryFigures
 {
     qint64 afterFirstKiB = 0;
@@ -104,7 +93,7 @@ std::optional<MemoryFigures> follow(QProcess &cli, int first, int last, QString 
         ended = match.captured(1).toInt();
         if (ended != first && ended != last)
             continue;
-        const std::optional<qint64> resident = residentKiBOf(cli.processId());
+        const std::optional<qint64> resident = residentKiB(cli.processId());
         if (!resident) {
             *error = QStringLiteral("/proc does not tell rokal-cli's memory");
             return std::nullopt;

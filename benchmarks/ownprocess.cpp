@@ -29,6 +29,17 @@ QByteArray statusField(const QByteArray &status, const QByteArray &key)
     return {};
 }
 
+// The VmRSS line of a /proc status file, in KiB.
+std::optional<qint64> residentOf(const QString &statusPath)
+{
+    const QByteArray field = statusField(readProcFile(statusPath), "VmRSS");
+    bool ok = false;
+    const qint64 kib = field.split(' ').value(0).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return kib;
+}
+
 bool isNumber(const char *name)
 {
     if (*name == '\0')
@@ -94,10 +105,10 @@ QList<ChildProcess> childProcesses()
 
 std::optional<qint64> residentKiB()
 {
-    const QByteArray field = statusField(readProcFile(QStringLiteral("/proc/self/status")), "VmRSS");
-    bool ok = false;
-    const qint64 kib = field.split(' ').value(0).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return kib;
+    return residentOf(QStringLiteral("/proc/self/status"));
+}
+
+std::optional<qint64> residentKiB(qint64 pid)
+{
+    return residentOf(QStringLiteral("/proc/%1/status").arg(pid));
 }

@@ -25,5 +25,7 @@ struct ChildProcess
 // counts as much as one still running.
 QList<ChildProcess> childProcesses();
 
-// The resident set size (VmRSS) in KiB; empty when /proc cannot tell.
+// The resident set size (VmRSS) in KiB of this process, or of the process with that id; empty
+// when /proc cannot tell.
 std::optional<qint64> residentKiB();
+std::optional<qint64> residentKiB(qint64 pid);

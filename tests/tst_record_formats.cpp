@@ -163,19 +163,16 @@ private Q_SLOTS:
         QVERIFY(!parseRoundLogLine(text + QLatin1Char(' ')));
     }
 
-    void a_tagged_log_text_reads_back_untagged_data()
+    void a_tagged_game_log_line_reads_back_as_written()
     {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("a turn") << QStringLiteral(" - Spring 1901");
-        QTest::newRow("a try's start") << QStringLiteral(" - Starting Round 12 Game 3 of 40 Try 2");
-        QTest::newRow("text that looks like a tag") << QStringLiteral(" - [2:1] is what the bot said");
-    }
-    void a_tagged_log_text_reads_back_untagged()
-    {
-        QFETCH(QString, text);
-        const QString tagged = taggedLogText(text, gameTag(12, 3));
-        QVERIFY(tagged.startsWith(QStringLiteral(" - [12:3] ")));
-        QCOMPARE(untaggedLogText(tagged), text);
+        const GameLogLine line{GameLogLine::Event::Starting, 12, 3, 40, 2};
+        const QString tagged = taggedLogText(format(line), gameTag(12, 3));
+        QCOMPARE(tagged, QStringLiteral(" - [12:3] Starting Round 12 Game 3 of 40 Try 2"));
+        const std::optional<GameLogLine> read = parseGameLogLine(tagged);
+        QVERIFY(read);
+        QCOMPARE(format(*read), format(line));
+        // A tag must name the game of the line.
+        QVERIFY(!parseGameLogLine(taggedLogText(format(line), gameTag(12, 4))));
     }
 
     void a_log_line_splits_at_its_first_separator()

@@ -103,11 +103,8 @@ private Q_SLOTS:
         setGamesAtOnce(4);
         m_fixture->run(QStringLiteral("Four"), 2);
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 120000);
-        // With nothing left running, the status bar keeps the last games it showed.
-        QVERIFY2(QRegularExpression(QStringLiteral("^Games( [1-6])+ of 6$"))
-                     .match(m_fixture->window().status(3))
-                     .hasMatch(),
-                 qPrintable(m_fixture->window().status(3)));
+        // With nothing left running, the status bar says so rather than keep the last games it showed.
+        QCOMPARE(m_fixture->window().status(3), QStringLiteral("6 of 6 Games Over"));
 
         QString fault;
         const std::map<QString, int> results = wholeBlocks(m_fixture->records("results.txt"), &fault);
@@ -178,6 +175,7 @@ private Q_SLOTS:
         auto *run = m_fixture->controls().child<QPushButton>("cmdRun");
         run->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture->window().status(1), QStringLiteral("Paused"), 30000);
+        QCOMPARE(m_fixture->window().status(3), QStringLiteral("2 of 4 Games Over"));
         // Both games that were running have finished; neither of the others has begun.
         QCOMPARE(m_fixture->records("results.txt").size(), 14);
         const QStringList log = logTexts(m_fixture->folder());
@@ -186,6 +184,7 @@ private Q_SLOTS:
         run->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture->idleWith(QStringLiteral("Tournament Completed")), 60000);
         QCOMPARE(m_fixture->records("results.txt").size(), 28);
+        QCOMPARE(m_fixture->window().status(3), QStringLiteral("4 of 4 Games Over"));
     }
 
     void a_port_held_by_another_program_is_a_failed_try()
@@ -230,6 +229,8 @@ private Q_SLOTS:
         m_fixture->run(QStringLiteral("Failed"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->tournament().running(), 60000);
         QVERIFY(m_fixture->records("results.txt").isEmpty());
+        // Given up, the games are over too, though they left their places without a summary.
+        QCOMPARE(m_fixture->window().status(3), QStringLiteral("2 of 2 Games Over"));
         QString fault;
         const std::map<QString, int> centres = wholeBlocks(m_fixture->records("centers.txt"), &fault);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));

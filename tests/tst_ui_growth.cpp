@@ -1,6 +1,7 @@
 #include "daide/records.h"
 #include "model/configuration.h"
 #include "runner/game/gameid.h"
+#include "runner/tournament/statusboard.h"
 #include "support/windowfixture.h"
 #include "ui/dlgconfig.h"
 #include "ui/statuspanels.h"
@@ -272,6 +273,7 @@ private Q_SLOTS:
         QTest::newRow("last round") << 2 << "Round 100 of 100";
         QTest::newRow("tenth try") << 3 << gameStatusText(10, 10) + QStringLiteral(" Try 12");
         QTest::newRow("games at once") << 3 << "Games 4 of 40";
+        QTest::newRow("games at once over") << 3 << gamesOverStatusText(40, 40);
         QTest::newRow("observer") << 4 << "Observer Not In";
         QTest::newRow("turn") << 4 << "Summer 1901";
         const QString tag = GameId{10, 40, 40, 1, 0}.tag();

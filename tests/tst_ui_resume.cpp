@@ -1,5 +1,6 @@
 // A tournament whose Rokal was killed in mid-game, resumed from its folder: the records end up
 // as an uninterrupted tournament's with the same line-ups, the interrupted try counted.
+#include "model/setup.h"
 #include "runner/records/tournamentini.h"
 #include "support/finishedgame.h"
 #include "support/practicetools.h"
@@ -223,6 +224,62 @@ private Q_SLOTS:
                      .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
         question->reject();
         QVERIFY(!fixture.tournament().running());
+    }
+
+    void resume_shows_a_mended_bot_and_takes_it_when_asked_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("mended");
+        QTest::newRow("the current ones") << "Use the Current Ones" << true;
+        QTest::newRow("the folder's") << "Keep the Folder's" << false;
+    }
+    void resume_shows_a_mended_bot_and_takes_it_when_asked()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, mended);
+        const QString started = botCommand();
+        const QString folder =
+            writeFolder(mended ? QStringLiteral("Mended") : QStringLiteral("Kept"), started);
+        TournamentFixture fixture;
+        // Since the tournament began, the bot was given version 2 and a directory of its own.
+        const QString current =
+            QString(started).replace(QStringLiteral("--version 1"), QStringLiteral("--version 2"));
+        Setup settings;
+        auto bot = std::make_shared<Bot>();
+        bot->Initialize();
+        bot->setID(QStringLiteral("1"));
+        bot->setOrdinal(1);
+        bot->setName(QStringLiteral("Child"));
+        bot->setComm(current);
+        bot->setDir(m_work.path());
+        settings.objBots.Add(bot, bot->ID());
+        writeStoredSettings(fixture.controls().store(), settings);
+
+        fixture.window().resumeFolder(folder);
+        QMessageBox *question = resumeQuestion(fixture.window());
+        QVERIFY(question);
+        for (const QString &shown : {QStringLiteral("Child"), started.toHtmlEscaped(),
+                                     current.toHtmlEscaped(), m_work.path().toHtmlEscaped()})
+            QVERIFY2(question->informativeText().contains(shown), qPrintable(shown));
+        QAbstractButton *chosen = button(question, answer);
+        QVERIFY(chosen);
+        chosen->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.idleWith(QStringLiteral("Tournament Completed")), kWaitMs);
+        fixture.closeAndVerifyNothingSurvives();
+
+        const QStringList results = recordLines(folder + QStringLiteral("/results.txt"));
+        QCOMPARE(results.size(), 21);
+        const QString version = mended ? QStringLiteral(",Child,2,") : QStringLiteral(",Child,1,");
+        for (const QString &line : results.mid(7))
+            QVERIFY2(line.contains(version), qPrintable(line));
+        const QStringList problems = logTexts(folder, QStringLiteral("problems.txt"))
+                                         .filter(QStringLiteral("Resumed with a mended bot"));
+        const QStringList changes = {
+            QStringLiteral(" - Resumed with a mended bot: bot \"Child\": command line \"%1\" is now \"%2\"")
+                .arg(started, current),
+            QStringLiteral(" - Resumed with a mended bot: bot \"Child\": directory \"\" is now \"%1\"")
+                .arg(m_work.path())};
+        QCOMPARE(problems, mended ? changes : QStringList());
     }
 
     void killed_tournament_resumes_to_the_uninterrupted_records()

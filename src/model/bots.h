@@ -2,6 +2,7 @@
 
 #include "model/bot.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -47,7 +48,8 @@ private:
         QString key;
         Entry bot;
     };
-    std::vector<Keyed>::const_iterator find(const QString &key) const;
-
     std::vector<Keyed> m_entries;
+    // The keyed bots by key, so that filling a list of thousands of bots (a stored bot count
+    // can be anything up to 32,767) takes no longer than the bots do, not their square.
+    QHash<QString, Entry> m_byKey;
 };

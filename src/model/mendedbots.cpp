@@ -2,31 +2,47 @@
 
 #include "model/setup.h"
 
-namespace {
-
-QString change(const QString &bot, const char *what, const QString &before, const QString &after)
+QString BotChange::fieldName() const
 {
-    return QStringLiteral("bot \"%1\": %2 \"%3\" is now \"%4\"").arg(bot, QLatin1String(what), before, after);
+    return field == Field::CommandLine ? QStringLiteral("command line") : QStringLiteral("directory");
 }
 
-} // namespace
-
-QStringList mendBots(Setup &resumed, const Setup &current)
+QString BotChange::sentence() const
 {
-    QStringList changes;
+    return QStringLiteral("bot \"%1\": %2 \"%3\" is now \"%4\"").arg(bot, fieldName(), before, after);
+}
+
+QList<BotChange> botChanges(const Setup &resumed, const Setup &current)
+{
+    QList<BotChange> changes;
     for (const auto &bot : resumed.objBots)
         for (const auto &mended : current.objBots) {
             if (mended->Name() != bot->Name())
                 continue;
-            if (mended->Comm() != bot->Comm()) {
-                changes << change(bot->Name(), "command line", bot->Comm(), mended->Comm());
-                bot->setComm(mended->Comm());
-            }
-            if (mended->Dir() != bot->Dir()) {
-                changes << change(bot->Name(), "directory", bot->Dir(), mended->Dir());
-                bot->setDir(mended->Dir());
-            }
+            if (mended->Comm() != bot->Comm())
+                changes << BotChange{bot->Name(), BotChange::Field::CommandLine, bot->Comm(), mended->Comm()};
+            if (mended->Dir() != bot->Dir())
+                changes << BotChange{bot->Name(), BotChange::Field::Directory, bot->Dir(), mended->Dir()};
             break;
         }
     return changes;
+}
+
+QStringList mendBots(Setup &resumed, const Setup &current)
+{
+    const QList<BotChange> changes = botChanges(resumed, current);
+    QStringList sentences;
+    for (const BotChange &change : changes) {
+        const bool commandLine = change.field == BotChange::Field::CommandLine;
+        for (const auto &bot : resumed.objBots) {
+            if (bot->Name() != change.bot || (commandLine ? bot->Comm() : bot->Dir()) != change.before)
+                continue;
+            if (commandLine)
+                bot->setComm(change.after);
+            else
+                bot->setDir(change.after);
+        }
+        sentences << change.sentence();
+    }
+    return sentences;
 }

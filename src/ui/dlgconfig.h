@@ -20,6 +20,13 @@ class dlgConfig : public QDialog
 {
     Q_OBJECT
 public:
+    // The bots grid's columns after KeyedGrid's key column.
+    static constexpr int kKeyColumn = KeyedGrid::kKeyColumn;
+    static constexpr int kNameColumn = 1;
+    static constexpr int kCommColumn = 2;
+    static constexpr int kDirColumn = 3;
+    static constexpr int kColumns = 4;
+
     explicit dlgConfig(QWidget *parent = nullptr);
 
     // Puts the set-up into the boxes and the bots grid, shaping the grid to one row per bot.

@@ -38,6 +38,12 @@ QLineEdit *entryBox(QWidget *parent, const char *name, const QRect &geometry)
     return box;
 }
 
+void showFromStart(std::initializer_list<QLineEdit *> boxes)
+{
+    for (QLineEdit *box : boxes)
+        box->setCursorPosition(0);
+}
+
 std::pair<WholeNumberBox *, UpDown *> numberBox(QWidget *parent, const char *boxName, const char *upDownName,
                                                 const QRect &geometry, qint64 minimum, qint64 maximum)
 {

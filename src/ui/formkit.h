@@ -35,6 +35,9 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, const Q
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 // A text box in the entry colour.
 QLineEdit *entryBox(QWidget *parent, const char *name, const QRect &geometry);
+// A command line or a path longer than its box shows its start, the program's name, rather
+// than its tail.
+void showFromStart(std::initializer_list<QLineEdit *> boxes);
 
 // A whole-number box in the entry colour starting at its lower bound, and its spin button (holding
 // the bounds) attached on its right.

@@ -119,7 +119,16 @@ void frmRokal::buildControls()
     connect(cmdResume, &QPushButton::clicked, this, &frmRokal::cmdResumeClick);
     connect(cmdRecords, &QPushButton::clicked, this, &frmRokal::cmdRecordsClick);
     m_resumePrompt = new ResumePrompt(
-        this, [this](const QString &folder, const ResumePoint &point) { startResumed(folder, point); });
+        this,
+        [this] {
+            // The stored settings, also while a resumed folder's set-up is shown.
+            Setup stored;
+            readStoredSettings(m_store, stored);
+            return stored;
+        },
+        [this](const QString &folder, const ResumePoint &point, const QStringList &mended) {
+            startResumed(folder, point, mended);
+        });
     connect(m_rounds->cmdSavePlan, &QPushButton::clicked, this, &frmRokal::cmdSavePlanClick);
     connect(m_rounds->cmdLoadPlan, &QPushButton::clicked, this, &frmRokal::cmdLoadPlanClick);
     connect(txtName, &QLineEdit::textChanged, this, &frmRokal::txtNameChanged);
@@ -190,7 +199,7 @@ void frmRokal::load()
                      .arg(ROKAL_VERSION_MAJOR)
                      .arg(ROKAL_VERSION_MINOR)
                      .arg(ROKAL_VERSION_PATCH));
-    m_setup.lNumGames.fill(1);
+    m_setup = Setup();
     txtIP->setText(LocalIP());
     txtRoundsChanged();
     bLoading = false;
@@ -213,65 +222,6 @@ void frmRokal::cmdRunClick()
     if (!m_tournament->running())
         saveSetup();
     m_tournament->cmdRunClick(tournamentSetup());
-}
-
-void frmRokal::runRefused(const TournamentRefusal &refusal)
-{
-    // What the last tournament left in the status bar and on the Problems page is not this Run's.
-    setStatus(3, QString());
-    setStatus(4, QString());
-    m_problems->clear();
-    showReason(QStringLiteral("Run Refused"), refusal.reason);
-}
-
-void frmRokal::showReason(const QString &title, const QString &sentence)
-{
-    // One box at a time, which blocks nothing: the window stays usable to mend what it says.
-    if (m_reasonBox)
-        m_reasonBox->close();
-    m_reasonBox = new QMessageBox(QMessageBox::Warning, title, sentence, QMessageBox::Ok, this);
-    m_reasonBox->setObjectName(QStringLiteral("msgReason"));
-    m_reasonBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_reasonBox->setAttribute(Qt::WA_DeleteOnClose);
-    m_reasonBox->setModal(false);
-    m_reasonBox->show();
-}
-
-void frmRokal::EnableControls(bool bEnabled)
-{
-    const QList<QWidget *> controls = {txtName,
-                                       txtIP,
-                                       txtPort,
-                                       txtRounds,
-                                       udRounds,
-                                       txtGamesAtOnce,
-                                       udGamesAtOnce,
-                                       chkCenters,
-                                       chkMoves,
-                                       m_rounds->txtMin,
-                                       m_rounds->udMin,
-                                       m_rounds->txtMax,
-                                       m_rounds->udMax,
-                                       m_rounds->txtNumGames,
-                                       m_rounds->udNumGames,
-                                       m_rounds->cmbRound,
-                                       m_rounds->cmdLoadPlan,
-                                       cmdConfigure,
-                                       cmdResume,
-                                       txtRecords,
-                                       cmdRecords};
-    for (QWidget *control : controls)
-        control->setEnabled(bEnabled);
-}
-
-void frmRokal::setStatus(int panel, const QString &text)
-{
-    sb->setText(panel, text);
-}
-
-QString frmRokal::status(int panel) const
-{
-    return sb->text(panel);
 }
 
 void frmRokal::txtNameChanged()
@@ -351,51 +301,4 @@ bool frmRokal::logCentresTicked() const
 bool frmRokal::logMovesTicked() const
 {
     return chkMoves->checkState() == Qt::Checked;
-}
-
-void frmRokal::setRunCaption(const QString &caption)
-{
-    cmdRun->setText(caption);
-}
-
-void frmRokal::setRunEnabled(bool enabled)
-{
-    cmdRun->setEnabled(enabled);
-}
-
-void frmRokal::showTournamentFolder(const QString &folder)
-{
-    sb->setToolTip(QStringLiteral("Tournament folder: ") + QDir::toNativeSeparators(folder));
-    m_game->showFolder(folder);
-    m_problems->clear();
-}
-
-void frmRokal::reportProblem(const QString &line)
-{
-    m_problems->addProblem(line);
-}
-
-void frmRokal::showStandings(const Standings &standings)
-{
-    m_standings->showStandings(standings);
-}
-
-void frmRokal::showStatistics(const Statistics &statistics)
-{
-    m_standings->showStatistics(statistics);
-}
-
-void frmRokal::showLiveGame(const LiveGame &game)
-{
-    m_game->showLiveGame(game);
-}
-
-void frmRokal::showLiveGames(const QStringList &titles, const QList<LiveGame> &games)
-{
-    m_game->showLiveGames(titles, games);
-}
-
-void frmRokal::showProgress(const TournamentProgress &progress)
-{
-    m_game->showProgress(progress);
 }

@@ -43,6 +43,11 @@ public:
     explicit frmRokal(SettingsStore &store, QWidget *parent = nullptr);
     ~frmRokal() override;
 
+    // Fills the pages from the store, as the window does once at start. Loading again shows
+    // the store's set-up as a new window would (the settings fuzzer loads many stores into one
+    // window, since building a window costs far more than loading one).
+    void load();
+
     void EnableControls(bool bEnabled) override;
     void setStatus(int panel, const QString &text) override;
     QString status(int panel) const;
@@ -71,7 +76,6 @@ private:
     void buildGeneralPage(QWidget *page);
     // The window's and the configuration dialog's places from the last run.
     void restorePlaces();
-    void load();
     void LoadSettings();
     // The General page and the round plan as the [setup] section last kept them.
     void restoreSetup();
@@ -89,7 +93,8 @@ private:
     void cmdRecordsClick();
     // Where the folder choosers open: the records folder when it exists, else the program's.
     QString recordsShown() const;
-    void startResumed(const QString &folder, const ResumePoint &point);
+    // Mended: the bots' changes taken from the current settings, one problems.txt line each.
+    void startResumed(const QString &folder, const ResumePoint &point, const QStringList &mended);
     void cmdSavePlanClick();
     void cmdLoadPlanClick();
     void txtNameChanged();

@@ -105,7 +105,7 @@ void frmRokal::resumeFolder(const QString &folder)
         m_resumePrompt->ask(folder);
 }
 
-void frmRokal::startResumed(const QString &folder, const ResumePoint &point)
+void frmRokal::startResumed(const QString &folder, const ResumePoint &point, const QStringList &mended)
 {
     if (m_tournament->running())
         return;
@@ -116,5 +116,7 @@ void frmRokal::startResumed(const QString &folder, const ResumePoint &point)
     applyGeneralSetup(point.ini.general);
     m_rounds->FillRoundsGrid();
     txtRoundsChanged();
-    m_tournament->Resume(folder, point, tournamentSetup());
+    TournamentSetup setUp = tournamentSetup();
+    setUp.mended = mended;
+    m_tournament->Resume(folder, point, setUp);
 }

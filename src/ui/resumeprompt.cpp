@@ -6,8 +6,26 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-ResumePrompt::ResumePrompt(QWidget *window, Confirmed confirmed)
-    : QObject(window), m_window(window), m_confirmed(std::move(confirmed))
+namespace {
+
+// The differences as a table of bot, setting, the folder's value and the current one.
+QString changesTable(const QList<BotChange> &changes)
+{
+    QString rows;
+    for (const BotChange &change : changes)
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+                    .arg(change.bot.toHtmlEscaped(), change.fieldName(), change.before.toHtmlEscaped(),
+                         change.after.toHtmlEscaped());
+    return QStringLiteral("<table cellspacing=\"4\"><tr><th align=\"left\">Bot</th><th align=\"left\">"
+                          "Setting</th><th align=\"left\">Started with</th><th align=\"left\">Current"
+                          "</th></tr>%1</table>")
+        .arg(rows);
+}
+
+} // namespace
+
+ResumePrompt::ResumePrompt(QWidget *window, CurrentSettings current, Confirmed confirmed)
+    : QObject(window), m_window(window), m_current(std::move(current)), m_confirmed(std::move(confirmed))
 {}
 
 void ResumePrompt::ask(const QString &folder)
@@ -29,13 +47,42 @@ void ResumePrompt::check(const QString &folder)
 
 void ResumePrompt::askToResume(const QString &folder, const ResumePoint &point)
 {
+    const Setup current = m_current();
+    if (const QList<BotChange> changes = botChanges(point.ini.setup, current); !changes.isEmpty()) {
+        askToMend(folder, point, current, changes);
+        return;
+    }
     QMessageBox *box =
         question(QStringLiteral("Resume the tournament in %1?").arg(QDir::toNativeSeparators(folder)),
                  point.description());
     QPushButton *resume = box->addButton(QStringLiteral("Resume"), QMessageBox::AcceptRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(resume);
-    connect(resume, &QPushButton::clicked, this, [this, folder, point] { m_confirmed(folder, point); });
+    connect(resume, &QPushButton::clicked, this, [this, folder, point] { m_confirmed(folder, point, {}); });
+    box->open();
+}
+
+void ResumePrompt::askToMend(const QString &folder, const ResumePoint &point, const Setup &current,
+                             const QList<BotChange> &changes)
+{
+    QMessageBox *box = question(
+        QStringLiteral("Resume the tournament in %1?").arg(QDir::toNativeSeparators(folder)).toHtmlEscaped(),
+        QStringLiteral("<p>%1</p><p>The current settings give these bots another command line or "
+                       "directory than the tournament began with:</p>%2")
+            .arg(point.description().toHtmlEscaped(), changesTable(changes)));
+    box->setTextFormat(Qt::RichText);
+    QPushButton *mend = box->addButton(QStringLiteral("Use the Current Ones"), QMessageBox::AcceptRole);
+    QPushButton *keep = box->addButton(QStringLiteral("Keep the Folder's"), QMessageBox::AcceptRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(mend);
+    // The point's bots were read from the folder for this question alone: the one answer given
+    // may change them.
+    connect(mend, &QPushButton::clicked, this, [this, folder, point, current] {
+        ResumePoint mended = point;
+        const QStringList sentences = mendBots(mended.ini.setup, current);
+        m_confirmed(folder, mended, sentences);
+    });
+    connect(keep, &QPushButton::clicked, this, [this, folder, point] { m_confirmed(folder, point, {}); });
     box->open();
 }
 

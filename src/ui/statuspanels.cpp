@@ -7,12 +7,13 @@
 namespace {
 
 // The longest texts each panel shows, by which its least width is measured: the status of the
-// run, the round, the game (with its try, or the games at once), the turn (with several games at
-// once after the game's tag) and the version.
+// run, the round, the game (with its try, or the games at once and how many are over), the turn (with several
+// games at once after the game's tag) and the version.
 const std::array<QStringList, StatusPanels::kPanels> kLongestTexts = {{
     {QStringLiteral("Starting Tournament")},
     {QStringLiteral("Tournament Completed"), QStringLiteral("Round 100 of 100")},
-    {QStringLiteral("Game  10 of  10 Try 12"), QStringLiteral("Games 4 of 40")},
+    {QStringLiteral("Game  10 of  10 Try 12"), QStringLiteral("Games 4 of 40"),
+     QStringLiteral("40 of 40 Games Over")},
     {QStringLiteral("[10:40] Observer Not In"), QStringLiteral("[10:40] Summer 1901")},
     {QStringLiteral("Version 1.10.0")},
 }};

@@ -22,6 +22,8 @@ public:
 
     // The INI file the window's store writes.
     QString iniPath() const { return m_sandbox.iniPath(); }
+    // The settings the window stores, as the Configuration dialog leaves them.
+    SettingsStore &store() const { return *m_store; }
 
     // Closes the window, as the operator ends the program, and opens it afresh over the same file.
     void reopen()

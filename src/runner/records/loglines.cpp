@@ -44,18 +44,22 @@ QString format(const GameLogLine &line)
 
 std::optional<GameLogLine> parseGameLogLine(QStringView text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^ - (Starting|Ending) Round ([1-9]\\d{0,4}) Game ([1-9]\\d{0,4}) of ([1-9]\\d{0,8}) "
-                       "Try ([1-9]\\d{0,4})$"));
+    // With several games at once each game's lines carry its tag, "[round:game] ", after the dash.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^ - (?:\\[([1-9]\\d{0,4}):([1-9]\\d{0,4})\\] )?(Starting|Ending) Round ([1-9]\\d{0,4}) "
+        "Game ([1-9]\\d{0,4}) of ([1-9]\\d{0,8}) Try ([1-9]\\d{0,4})$"));
     const QRegularExpressionMatch match = pattern.match(text.toString());
     if (!match.hasMatch())
         return std::nullopt;
     GameLogLine line;
-    line.event = eventOf(match.capturedView(1));
-    line.round = match.capturedView(2).toInt();
-    line.game = match.capturedView(3).toInt();
-    line.games = match.capturedView(4).toInt();
-    line.attempt = match.capturedView(5).toInt();
+    line.event = eventOf(match.capturedView(3));
+    line.round = match.capturedView(4).toInt();
+    line.game = match.capturedView(5).toInt();
+    line.games = match.capturedView(6).toInt();
+    line.attempt = match.capturedView(7).toInt();
+    const bool tagged = match.hasCaptured(1);
+    if (tagged && (match.capturedView(1).toInt() != line.round || match.capturedView(2).toInt() != line.game))
+        return std::nullopt;
     return line;
 }
 
@@ -83,11 +87,4 @@ QString gameTag(int round, int game)
 QString taggedLogText(const QString &text, const QString &tag)
 {
     return text.left(kSeparatorLength) + tag + QLatin1Char(' ') + text.mid(kSeparatorLength);
-}
-
-QString untaggedLogText(const QString &text)
-{
-    static const QRegularExpression tag(QStringLiteral("^ - \\[[1-9]\\d{0,4}:[1-9]\\d{0,4}\\] "));
-    const QRegularExpressionMatch match = tag.match(text);
-    return match.hasMatch() ? text.left(kSeparatorLength) + text.mid(match.capturedLength()) : text;
 }

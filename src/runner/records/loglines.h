@@ -40,7 +40,8 @@ struct GameLogLine
 
 QString format(const GameLogLine &line);
 
-// The line's parts when the text is such a line, as format() writes it.
+// The line's parts when the text is such a line, as format() writes it, or as the game's log
+// writes it with several games at once: " - [1:2] Starting Round 1 Game 2 of 5 Try 1".
 std::optional<GameLogLine> parseGameLogLine(QStringView text);
 
 // The text of the log line that opens or closes a round: " - Starting Round 2 of 5" and
@@ -63,8 +64,6 @@ std::optional<RoundLogLine> parseRoundLogLine(QStringView text);
 // " - [1:3] Spring 1901". The tag is "[round:game]".
 QString gameTag(int round, int game);
 QString taggedLogText(const QString &text, const QString &tag);
-// The text as the game wrote it, without a tag; a text without one as it is.
-QString untaggedLogText(const QString &text);
 
 // The texts of the tournament's own lines, and of the game lines that are no more than words.
 namespace logtext {

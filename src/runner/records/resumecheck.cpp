@@ -2,6 +2,7 @@
 
 #include "runner/records/loglines.h"
 #include "runner/records/recordedgames.h"
+#include "runner/records/seatsfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ LogFacts readLog(const QList<QByteArray> &log, qint16 round)
         const std::optional<LogLine> logLine = parseLogLine(bytes);
         if (!logLine)
             continue;
-        const QString line = untaggedLogText(QString::fromLocal8Bit(logLine->text));
+        const QString line = QString::fromLocal8Bit(logLine->text);
         const std::optional<GameLogLine> game = parseGameLogLine(line);
         if (game && game->event == GameLogLine::Event::Starting && game->round == round)
             facts.lastTries[static_cast<qint16>(game->game)] = static_cast<qint16>(game->attempt);
@@ -118,7 +119,7 @@ qint64 triesStarted(const QList<QByteArray> &log)
         if (line && line->text.startsWith(logtext::kRestDropped))
             return std::numeric_limits<qint32>::max();
         const std::optional<GameLogLine> game =
-            line ? parseGameLogLine(untaggedLogText(QString::fromLocal8Bit(line->text))) : std::nullopt;
+            line ? parseGameLogLine(QString::fromLocal8Bit(line->text)) : std::nullopt;
         tries += game && game->event == GameLogLine::Event::Starting ? 1 : 0;
     }
     return tries;
@@ -229,8 +230,11 @@ FolderCheck checkTournamentFolder(const QString &folder)
     // A round with a finished game has started, whatever its log says.
     point.roundStarted = facts.roundStarted || point.iGame > 1 || !ini->endedAfter.isEmpty();
     point.previousRoundEnded = point.iRound == 1 || facts.previousRoundEnded;
-    for (const RecordedGame &game : *recorded)
+    const SeatsByTry seats = seatsByTry(seatRecordsOfFolder(folder));
+    for (RecordedGame game : *recorded) {
+        nameEntrants(game.summary, seats, game.round, game.game, game.attempt);
         point.summaries.append(game.summary);
+    }
     point.ini = std::move(*ini);
     return {std::move(point), QString(), {}};
 }

@@ -323,6 +323,11 @@ qint32 GameSchedule::gamesInRound() const
     return m_plan.games.at(static_cast<size_t>(m_round - 1));
 }
 
+qint32 GameSchedule::gamesOverInRound() const
+{
+    return static_cast<qint32>(std::count(m_settled.begin(), m_settled.end(), true));
+}
+
 bool GameSchedule::anyRunning() const
 {
     return std::any_of(m_places.begin(), m_places.end(), [](const std::unique_ptr<Place> &place) {

@@ -109,6 +109,8 @@ public:
     // The last game of the round that was started.
     qint16 lastStarted() const { return m_game; }
     qint32 gamesInRound() const;
+    // The round's games that were played or given up, before a resume included.
+    qint32 gamesOverInRound() const;
     // A game is played, or a try waits for its delay.
     bool anyRunning() const;
     // A game is played in some place.

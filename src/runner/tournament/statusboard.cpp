@@ -15,6 +15,11 @@ constexpr int kProgress = 4;
 
 } // namespace
 
+QString gamesOverStatusText(qint32 over, qint32 games)
+{
+    return QStringLiteral("%1 of %2 Games Over").arg(over).arg(games);
+}
+
 StatusBoard::StatusBoard(Tournament &tournament, TournamentView &view, QObject *parent)
     : QObject(parent), m_tournament(tournament), m_view(view)
 {
@@ -57,9 +62,11 @@ StatusBoard::StatusBoard(Tournament &tournament, TournamentView &view, QObject *
     });
     connect(&tournament, &Tournament::lastGameStarting, this, [this] { m_view.setRunEnabled(false); });
     connect(&tournament, &Tournament::gamesInPlacesChanged, this, [this](const QList<GameId> &games) {
-        // Once the last game is over the panel keeps the games it showed, as with one game at a time.
-        if (games.isEmpty())
+        // The list of the last games would read as if they were still played.
+        if (games.isEmpty()) {
+            showGamesOver();
             return;
+        }
         QStringList numbers;
         for (const GameId &game : games)
             numbers << QString::number(game.game);
@@ -113,11 +120,21 @@ StatusBoard::StatusBoard(Tournament &tournament, TournamentView &view, QObject *
             });
     connect(&tournament, &Tournament::progressChanged, this,
             [this](const TournamentProgress &progress) { m_view.showProgress(progress); });
-    connect(&tournament, &Tournament::finished, this, [this](const TournamentOutcome &outcome) {
+    connect(&tournament, &Tournament::finished, this, [this, several](const TournamentOutcome &outcome) {
+        // A stopped run, or a given-up last game, leaves games in the list that are no longer played.
+        if (several())
+            showGamesOver();
         m_view.setStatus(kConnection, QStringLiteral("Idle"));
         m_view.setStatus(kRound, outcome.status);
         m_view.setRunCaption(QStringLiteral("Run"));
         m_view.setRunEnabled(true);
         m_view.EnableControls(true);
     });
+}
+
+void StatusBoard::showGamesOver()
+{
+    // Before the first round has begun there is nothing to count.
+    if (const qint32 games = m_tournament.gamesInRound(); games > 0)
+        m_view.setStatus(kGame, gamesOverStatusText(m_tournament.gamesOverInRound(), games));
 }

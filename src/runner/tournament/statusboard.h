@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class Tournament;
 class TournamentView;
+
+// With several games at once, what the game panel says once no game is in its place: how many
+// of the round's games are over ("9 of 9 Games Over").
+QString gamesOverStatusText(qint32 over, qint32 games);
 
 // The status bar's words for a running tournament, from the tournament's events alone: its five
 // panels (1 the connection, 2 the round or how the run ended, 3 the game, 4 the game's progress
@@ -17,6 +22,8 @@ public:
     StatusBoard(Tournament &tournament, TournamentView &view, QObject *parent = nullptr);
 
 private:
+    void showGamesOver();
+
     Tournament &m_tournament;
     TournamentView &m_view;
 };

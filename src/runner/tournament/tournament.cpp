@@ -40,6 +40,7 @@ Tournament::Tournament(Setup &setup, QTcpSocket &ws, QObject *parent)
     });
     connect(&m_scoreboard, &Scoreboard::standingsChanged, this, &Tournament::standingsChanged);
     connect(&m_scoreboard, &Scoreboard::statisticsChanged, this, &Tournament::statisticsChanged);
+    connect(&m_scoreboard, &Scoreboard::botsChanged, this, &Tournament::botsChanged);
     connect(&m_scoreboard, &Scoreboard::liveGameChanged, this, &Tournament::liveGameChanged);
     connect(&m_scoreboard, &Scoreboard::liveGamesChanged, this, &Tournament::liveGamesChanged);
     connect(&m_scoreboard, &Scoreboard::progressChanged, this, &Tournament::progressChanged);
@@ -214,6 +215,10 @@ void Tournament::beginRunning(bool resumed)
     Q_EMIT folderOpened(m_folder, resumed);
     m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_setUp.general.iRounds));
     m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
+    QStringList bots;
+    for (const Bots::Entry &bot : m_setup.objBots)
+        bots.append(bot->Name());
+    m_scoreboard.setBots(bots);
     writeIni();
 }
 

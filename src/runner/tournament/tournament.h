@@ -79,6 +79,9 @@ public:
     const TournamentSetup &setUp() const { return m_setUp; }
     // The last game of the round that was started.
     qint16 game() const { return m_schedule.lastStarted(); }
+    // How many of the round's games are over, and how many it has.
+    qint32 gamesOverInRound() const { return m_schedule.gamesOverInRound(); }
+    qint32 gamesInRound() const { return m_schedule.gamesInRound(); }
     // The try being played or wound down in the first slot; null between games.
     Game *currentGame() const;
     // The process ids of the first slot's try; all 0 between games.
@@ -106,6 +109,9 @@ Q_SIGNALS:
     void tryFailed(const GameId &game, const QString &brief);
     void standingsChanged(const Standings &standings);
     void statisticsChanged(const Statistics &statistics);
+    // What each configured bot did so far, as bots.txt has it: when the run begins and after
+    // every try that leaves seats.
+    void botsChanged(const BotsTable &bots);
     void liveGameChanged(const LiveGame &game);
     void liveGamesChanged(const QStringList &titles, const QList<LiveGame> &games);
     void progressChanged(const TournamentProgress &progress);
