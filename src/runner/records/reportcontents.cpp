@@ -1,6 +1,7 @@
 #include "runner/records/reportcontents.h"
 
 #include "runner/records/resultsreader.h"
+#include "runner/records/seatsfile.h"
 #include "runner/records/statsfile.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ QList<ReportGame> gamesFromFolder(const QString &folder)
     const QDir dir(folder);
     const std::map<TryKey, QList<YearCentres>> centres =
         centresFromRecord(contentsOf(dir.filePath(QStringLiteral("centers.txt"))));
+    const SeatsByTry seats = seatsByTry(seatRecordsOfFolder(folder));
     QList<ReportGame> games;
     for (const RecordedGame &recorded :
          recordedGames(contentsOf(dir.filePath(QStringLiteral("results.txt"))))) {
@@ -65,6 +67,7 @@ QList<ReportGame> gamesFromFolder(const QString &folder)
         const auto found = centres.find({recorded.round, recorded.game, recorded.attempt});
         if (found != centres.end())
             game.history = found->second;
+        nameEntrants(game.summary, seats, recorded.round, recorded.game, recorded.attempt);
         games.append(game);
     }
     return games;
