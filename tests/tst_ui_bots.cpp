@@ -72,9 +72,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("other");
         QTest::addColumn<QStringList>("alpha");
         QTest::newRow("both play to the summary") << QString() << "Tournament Completed"
-                                                 << QStringList{"1", "0", "0"} << QStringList{"6", "0", "0"};
+                                                  << QStringList{"1", "0", "0"} << QStringList{"6", "0", "0"};
         QTest::newRow("one stops ordering") << QStringLiteral("--order-turns 1") << "Games Given Up"
-                                           << QStringList{"0", "0", "1"} << QStringList{"0", "0", "0"};
+                                            << QStringList{"0", "0", "1"} << QStringList{"0", "0", "0"};
     }
     void each_configured_bot_has_its_row()
     {
@@ -82,8 +82,9 @@ private Q_SLOTS:
         QFETCH(QString, ending);
         QFETCH(QStringList, other);
         QFETCH(QStringList, alpha);
-        setup().sServerComm = quotedPath(practiceServerPath()) +
-                              QStringLiteral(" --address {host} --port {port} --pace 0 --years 1 --await-orders");
+        setup().sServerComm =
+            quotedPath(practiceServerPath()) +
+            QStringLiteral(" --address {host} --port {port} --pace 0 --years 1 --await-orders");
         m_fixture->useBots({{"Alpha", botCommand(QStringLiteral("Alpha"), QString())},
                             {"Other", botCommand(QStringLiteral("Other"), otherOptions)}});
         // One seat for the other bot, six for Alpha.
@@ -96,8 +97,10 @@ private Q_SLOTS:
         QVERIFY2(!otherRow.isEmpty() && !alphaRow.isEmpty(), "a configured bot has no row");
         QCOMPARE(otherRow.at(kSeats), QStringLiteral("1"));
         QCOMPARE(alphaRow.at(kSeats), QStringLiteral("6"));
-        QCOMPARE((QStringList{otherRow.at(kSummaries), otherRow.at(kExits), otherRow.at(kOrderTimeOuts)}), other);
-        QCOMPARE((QStringList{alphaRow.at(kSummaries), alphaRow.at(kExits), alphaRow.at(kOrderTimeOuts)}), alpha);
+        QCOMPARE((QStringList{otherRow.at(kSummaries), otherRow.at(kExits), otherRow.at(kOrderTimeOuts)}),
+                 other);
+        QCOMPARE((QStringList{alphaRow.at(kSummaries), alphaRow.at(kExits), alphaRow.at(kOrderTimeOuts)}),
+                 alpha);
         // Behind a relay the order times are known.
         QVERIFY(!alphaRow.at(kMedianOrder).isEmpty());
         // The page shows what bots.txt holds: a row per bot under its header.
@@ -106,9 +109,10 @@ private Q_SLOTS:
         QFile report(m_fixture->folder() + QStringLiteral("/report.html"));
         if (ending == QStringLiteral("Tournament Completed")) {
             QVERIFY(report.open(QIODevice::ReadOnly));
-            QVERIFY(QString::fromUtf8(report.readAll())
-                        .contains(QStringLiteral("<td class=\"name\">Other</td><td>1</td><td>%1</td><td>%2</td>")
-                                      .arg(other.at(1), other.at(2))));
+            QVERIFY(
+                QString::fromUtf8(report.readAll())
+                    .contains(QStringLiteral("<td class=\"name\">Other</td><td>1</td><td>%1</td><td>%2</td>")
+                                  .arg(other.at(1), other.at(2))));
         }
     }
 };

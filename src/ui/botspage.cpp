@@ -13,13 +13,22 @@
 
 namespace {
 
-const QStringList kTitles = {
-    QStringLiteral("Bot"),        QStringLiteral("Seats"),          QStringLiteral("AUS"),
-    QStringLiteral("ENG"),        QStringLiteral("FRA"),            QStringLiteral("GER"),
-    QStringLiteral("ITA"),        QStringLiteral("RUS"),            QStringLiteral("TUR"),
-    QStringLiteral("Summaries"),  QStringLiteral("Exits"),          QStringLiteral("Order Time-Outs"),
-    QStringLiteral("Median Order s"), QStringLiteral("Slowest Order s"), QStringLiteral("CPU s per Game"),
-    QStringLiteral("Most Memory MB")};
+const QStringList kTitles = {QStringLiteral("Bot"),
+                             QStringLiteral("Seats"),
+                             QStringLiteral("AUS"),
+                             QStringLiteral("ENG"),
+                             QStringLiteral("FRA"),
+                             QStringLiteral("GER"),
+                             QStringLiteral("ITA"),
+                             QStringLiteral("RUS"),
+                             QStringLiteral("TUR"),
+                             QStringLiteral("Summaries"),
+                             QStringLiteral("Exits"),
+                             QStringLiteral("Order Time-Outs"),
+                             QStringLiteral("Median Order s"),
+                             QStringLiteral("Slowest Order s"),
+                             QStringLiteral("CPU s per Game"),
+                             QStringLiteral("Most Memory MB")};
 
 QTableWidgetItem *count(int value)
 {
@@ -29,7 +38,8 @@ QTableWidgetItem *count(int value)
 // A figure the bot's seats could not give is an empty cell, sorted first.
 QTableWidgetItem *figure(const std::optional<double> &value, int decimals)
 {
-    return value ? new NumberItem(QString::number(*value, 'f', decimals), *value) : new NumberItem(QString(), -1);
+    return value ? new NumberItem(QString::number(*value, 'f', decimals), *value)
+                 : new NumberItem(QString(), -1);
 }
 
 std::optional<double> seconds(const std::optional<qint64> &ms)
@@ -61,7 +71,8 @@ BotsPage::BotsPage(QWidget *parent) : QWidget(parent)
 
 void BotsPage::showBots(const BotsTable &bots)
 {
-    m_caption->setText(QStringLiteral("Each configured bot over the tournament's tries, as bots.txt has it."));
+    m_caption->setText(
+        QStringLiteral("Each configured bot over the tournament's tries, as bots.txt has it."));
     grdBots->setSortingEnabled(false);
     grdBots->setRowCount(static_cast<int>(bots.rows.size()));
     for (int row = 0; row < bots.rows.size(); ++row) {
@@ -78,7 +89,8 @@ void BotsPage::showBots(const BotsTable &bots)
         grdBots->setItem(row, column++, figure(seconds(bot.slowestOrderMs), 3));
         grdBots->setItem(row, column++, figure(bot.processorSecondsPerGame, 3));
         const std::optional<double> megabytes =
-            bot.mostMemoryKb ? std::optional<double>(static_cast<double>(*bot.mostMemoryKb) / 1024.0) : std::nullopt;
+            bot.mostMemoryKb ? std::optional<double>(static_cast<double>(*bot.mostMemoryKb) / 1024.0)
+                             : std::nullopt;
         grdBots->setItem(row, column++, figure(megabytes, 1));
     }
     grdBots->setSortingEnabled(true);
