@@ -42,6 +42,7 @@ private Q_SLOTS:
     void a_bot_is_checked_for_its_name_data();
     void a_bot_is_checked_for_its_name();
     void several_bots_are_checked_at_once_each_on_its_own_port();
+    void a_server_that_lost_its_port_is_started_again_on_another();
 };
 
 void TestBotCheck::a_bot_is_checked_for_its_name_data()
@@ -130,6 +131,22 @@ void TestBotCheck::several_bots_are_checked_at_once_each_on_its_own_port()
     QCOMPARE(checks.results().at(3).verdict, BotCheckVerdict::NoName);
     QVERIFY(!checks.allPassed());
     QCOMPARE(underWay, std::min(QThread::idealThreadCount(), 4) - 1);
+}
+
+void TestBotCheck::a_server_that_lost_its_port_is_started_again_on_another()
+{
+    // The first server exits as one does when its port was taken; the next one listens.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString firstTry = quotedPath(dir.filePath(QStringLiteral("first-try")));
+    const QString server = QStringLiteral("sh -c 'if [ -e %1 ]; then exec %2; fi; touch %1; "
+                                          "echo cannot listen; exit 1'")
+                               .arg(firstTry, practiceServer());
+    BotChecks checks({plan(practiceBot(QStringLiteral("--name Alpha")), server)});
+    QSignalSpy finished(&checks, &BotChecks::finished);
+    checks.start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 3 * kTimeoutMs);
+    QCOMPARE(checks.results().first().verdict, BotCheckVerdict::Passed);
 }
 
 QTEST_GUILESS_MAIN(TestBotCheck)

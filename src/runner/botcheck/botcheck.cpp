@@ -130,6 +130,7 @@ void BotCheck::onServerMayHaveEnded()
 {
     if (m_phase == Phase::Over || m_server.GetExitCodeProcess() == STILL_ACTIVE)
         return;
+    m_result.serverExitedEarly = m_phase == Phase::StartingServer;
     finish(BotCheckVerdict::ServerFailed,
            QStringLiteral("the server ") + m_server.exitDescription() +
                (m_phase == Phase::StartingServer ? QStringLiteral(" before it listened")

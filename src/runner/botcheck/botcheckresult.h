@@ -30,6 +30,8 @@ struct BotCheckResult
     BotCheckVerdict verdict = BotCheckVerdict::NotChecked;
     bool started = false;
     bool connected = false;
+    // The check's server exited before it listened: most often its port was taken meanwhile.
+    bool serverExitedEarly = false;
     std::optional<SentName> sent;
     double secondsToName = -1;
     // Why it failed, in words: "exited with code 1 before it sent its name".

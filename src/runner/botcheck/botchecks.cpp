@@ -11,6 +11,10 @@ namespace {
 // Enough to hide a slow server's start, few enough not to crowd the machine.
 constexpr int kMostAtOnce = 4;
 
+// A port found free may be taken by another program before the check's server listens on it;
+// that says nothing of the bot, so the check is made again on a new port, a few times at most.
+constexpr int kServerTries = 3;
+
 // A port of 127.0.0.1 that was free a moment ago.
 quint16 freePort()
 {
@@ -31,6 +35,7 @@ BotChecks::BotChecks(QList<BotCheckPlan> plans, QObject *parent) : QObject(paren
                                         namesThePort(m_plans.first().serverDirectory));
     m_atOnce = m_ownPorts ? std::clamp(QThread::idealThreadCount(), 1, kMostAtOnce) : 1;
     m_checks.resize(static_cast<size_t>(m_plans.size()));
+    m_serverTries.fill(0, m_plans.size());
 }
 
 BotChecks::~BotChecks() = default;
@@ -53,14 +58,19 @@ bool BotChecks::allPassed() const
 
 void BotChecks::startNext()
 {
-    const int index = m_next++;
+    ++m_running;
+    startCheck(m_next++);
+}
+
+void BotChecks::startCheck(int index)
+{
+    ++m_serverTries[index];
     BotCheckPlan plan = m_plans.at(index);
     if (m_ownPorts)
         plan.place.port = QString::number(freePort());
     auto check = std::make_unique<BotCheck>(plan);
     connect(check.get(), &BotCheck::finished, this,
             [this, index](const BotCheckResult &result) { onChecked(index, result); });
-    ++m_running;
     BotCheck *started = check.get();
     m_checks.at(static_cast<size_t>(index)) = std::move(check);
     started->start();
@@ -68,6 +78,12 @@ void BotChecks::startNext()
 
 void BotChecks::onChecked(int index, const BotCheckResult &result)
 {
+    if (result.serverExitedEarly && m_ownPorts && m_serverTries.at(index) < kServerTries) {
+        // From the event loop: the finished check is still in the middle of its signal.
+        QMetaObject::invokeMethod(
+            this, [this, index] { startCheck(index); }, Qt::QueuedConnection);
+        return;
+    }
     m_results[index] = result;
     --m_running;
     Q_EMIT checked(index, result);

@@ -34,11 +34,13 @@ Q_SIGNALS:
 
 private:
     void startNext();
+    void startCheck(int index);
     void onChecked(int index, const BotCheckResult &result);
 
     QList<BotCheckPlan> m_plans;
     QList<BotCheckResult> m_results;
     std::vector<std::unique_ptr<BotCheck>> m_checks;
+    QList<int> m_serverTries; // per plan: the servers started for its check so far
     int m_next = 0;
     int m_running = 0;
     int m_atOnce = 1;
