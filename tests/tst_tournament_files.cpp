@@ -108,7 +108,9 @@ private Q_SLOTS:
         // The block's part for the failing file is 40 bytes; room is how much of it fits.
         for (const char *file : {"centers.txt", "results.txt", "debug.txt"})
             for (const int room : {0, 1, 20, 39})
-                QTest::addRow("%s with room for %d bytes", file, room) << QString::fromLatin1(file) << room;
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1 with room for %2 bytes").arg(QLatin1String(file)).arg(room)))
+                    << QString::fromLatin1(file) << room;
     }
     void a_game_block_goes_into_every_file_or_none()
     {
