@@ -45,6 +45,8 @@ struct Family
     int count = 0;
     // The sessions and groups a member has led, besides Rokal's own: what is left in one is
     // family even once its leader is gone (a helper that forks and exits for ever stays there).
+    // Once nothing is left in one its id is forgotten: the kernel gives an ended group's id to
+    // the next process that takes that pid, a stranger.
     std::array<pid_t, MaxLed> led{};
     int ledCount = 0;
     std::array<processtable::Entry, MaxProcesses> table{};
@@ -108,6 +110,42 @@ bool isParent(pid_t pid)
 void remove(int index)
 {
     f.members[static_cast<size_t>(index)] = f.members[static_cast<size_t>(--f.count)];
+}
+
+// Keeps the led ids that still hold something, by the test given; an empty group or session
+// never fills again, as no process can join one that has ended.
+template <typename Holds> void forgetEmptyLed(Holds holds)
+{
+    for (int i = f.ledCount - 1; i >= 0; --i)
+        if (!holds(f.led[static_cast<size_t>(i)]))
+            f.led[static_cast<size_t>(i)] = f.led[static_cast<size_t>(--f.ledCount)];
+}
+
+// By the whole process table just read: what no live process is in is empty.
+void forgetEmptyLed(int count)
+{
+    forgetEmptyLed([count](pid_t id) {
+        for (int t = 0; t < count; ++t) {
+            const processtable::Entry &entry = f.table[static_cast<size_t>(t)];
+            if (!entry.zombie && (entry.group == id || entry.session == id))
+                return true;
+        }
+        return false;
+    });
+}
+
+// By the members, when the events have told of every fork: a member's children are members, so
+// what no member is in is empty.
+void forgetLedWithoutMembers()
+{
+    forgetEmptyLed([](pid_t id) {
+        for (int i = 0; i < f.count; ++i) {
+            const processtable::Entry &member = f.members[static_cast<size_t>(i)];
+            if (member.group == id || member.session == id)
+                return true;
+        }
+        return false;
+    });
 }
 
 // True when the entry joined the family now.
@@ -247,6 +285,7 @@ int begin(pid_t rokal, bool useEvents)
 bool takeEvents(const pid_t *groups, int groupCount)
 {
     bool changed = false;
+    bool left = false;
     const bool whole = readEvents([&](const proc_event &event) {
         if (event.what == proc_event::PROC_EVENT_FORK) {
             const auto &fork = event.event_data.fork;
@@ -280,12 +319,16 @@ bool takeEvents(const pid_t *groups, int groupCount)
             const int index = exit.process_pid == exit.process_tgid ? find(exit.process_tgid) : -1;
             if (index >= 0) {
                 remove(index);
-                changed = true;
+                changed = left = true;
             }
         }
     });
     if (!whole)
         changed = scan(groups, groupCount) || changed;
+    else if (left && !f.rokalGone)
+        // While the family is being stopped what it leads stays known: a member killed in
+        // the sweep may have forked a child whose event is still to come.
+        forgetLedWithoutMembers();
     return changed;
 }
 
@@ -316,6 +359,7 @@ bool scan(const pid_t *groups, int groupCount)
                 grew = changed = true;
         }
     }
+    forgetEmptyLed(count);
     return changed;
 }
 
