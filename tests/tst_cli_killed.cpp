@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +83,8 @@ int liveIn(const QSet<pid_t> &sessions)
 // took it first every time.
 pid_t strangerOnPid(pid_t wanted)
 {
+    if (::kill(wanted, 0) == 0 || errno != ESRCH)
+        return 0;
     QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
     for (int attempt = 0; attempt < 200; ++attempt) {
         if (!lastPid.open(QIODevice::WriteOnly) || lastPid.write(QByteArray::number(wanted - 1)) < 0)
@@ -222,18 +226,21 @@ private Q_SLOTS:
             QTest::qWait(2000);
         pid_t stranger = 0;
         for (const pid_t pid : std::as_const(firstGame))
-            if (!stranger && ::kill(pid, 0) != 0)
+            if (!stranger)
                 stranger = strangerOnPid(pid);
-        if (!stranger) {
-            QTRY_VERIFY_WITH_TIMEOUT(rokal->finished(), 60000);
-            QSKIP("the pids of this machine cannot be steered here (needs root)");
-        }
+        // Stopped however the test ends.
+        const std::unique_ptr<pid_t, void (*)(pid_t *)> stopStranger(&stranger, [](pid_t *pid) {
+            if (*pid > 0 && ::kill(*pid, SIGKILL) == 0)
+                ::waitpid(*pid, nullptr, 0);
+        });
         QTRY_VERIFY_WITH_TIMEOUT(rokal->finished(), 60000);
+        if (!stranger)
+            QSKIP("the pids of this machine cannot be steered here (needs root)");
         QCOMPARE(rokal->exitCode(), 0);
         QTest::qWait(500);
         const bool alive = ::waitpid(stranger, nullptr, WNOHANG) == 0;
-        ::kill(stranger, SIGKILL);
-        ::waitpid(stranger, nullptr, 0);
+        if (!alive)
+            stranger = 0; // reaped: its pid is free for anyone again
         QVERIFY2(alive, "the stranger on an ended bot's pid was killed at Rokal's end");
     }
 };
