@@ -37,6 +37,12 @@ constexpr size_t aligned(size_t size)
 }
 constexpr size_t HeaderSize = aligned(sizeof(nlmsghdr));
 
+struct Led
+{
+    pid_t id = 0;
+    unsigned long long leaderStart = 0;
+};
+
 struct Family
 {
     pid_t rokal = 0;
@@ -53,7 +59,10 @@ struct Family
     int count = 0;
     // The sessions and groups a member has led, besides Rokal's own: what is left in one is
     // family even once its leader is gone (a helper that forks and exits for ever stays there).
-    std::array<pid_t, MaxLed> led{};
+    // An id is the pid of its leader, which the kernel gives to a later process once the leader
+    // is gone: each id keeps its leader's start (0 when no member seen led it), so that a group
+    // or session a stranger leads under that pid is never taken for the family's.
+    std::array<Led, MaxLed> led{};
     int ledCount = 0;
     // The members taken in since the filter was last set, and whether some did not fit here.
     std::array<pid_t, MaxFamily> fresh{};
@@ -82,19 +91,55 @@ int find(pid_t pid)
     return -1;
 }
 
-bool isLed(pid_t id)
+int findLed(pid_t id)
 {
     for (int i = 0; i < f.ledCount; ++i)
-        if (f.led[static_cast<size_t>(i)] == id)
-            return true;
-    return false;
+        if (f.led[static_cast<size_t>(i)].id == id)
+            return i;
+    return -1;
+}
+
+// Whether the group or session of that id is one a member led: not when a process now has the
+// id as its pid and started at another time than the leader.
+bool isLed(pid_t id)
+{
+    const int index = findLed(id);
+    if (index < 0)
+        return false;
+    const unsigned long long start = f.led[static_cast<size_t>(index)].leaderStart;
+    processtable::Entry now;
+    return start == 0 || !processtable::read(id, &now) || now.start == start;
+}
+
+// Forgets the led ids that no live process is in, by the whole table just read: such a group or
+// session has ended for good, as no process can join one that has.
+void forgetEndedLed(int count)
+{
+    for (int i = f.ledCount - 1; i >= 0; --i) {
+        const pid_t id = f.led[static_cast<size_t>(i)].id;
+        bool held = false;
+        for (int t = 0; t < count && !held; ++t) {
+            const processtable::Entry &entry = f.table[static_cast<size_t>(t)];
+            held = !entry.zombie && (entry.group == id || entry.session == id);
+        }
+        if (!held)
+            f.led[static_cast<size_t>(i)] = f.led[static_cast<size_t>(--f.ledCount)];
+    }
 }
 
 void noteLed(const processtable::Entry &entry)
 {
-    const auto note = [](pid_t id) {
-        if (id > 0 && id != f.rokalGroup && id != f.rokalSession && !isLed(id) && f.ledCount < MaxLed)
-            f.led[static_cast<size_t>(f.ledCount++)] = id;
+    const auto note = [&entry](pid_t id) {
+        if (id <= 0 || id == f.rokalGroup || id == f.rokalSession)
+            return;
+        const unsigned long long leaderStart = entry.pid == id ? entry.start : 0;
+        const int index = findLed(id);
+        if (index >= 0) {
+            if (leaderStart != 0)
+                f.led[static_cast<size_t>(index)].leaderStart = leaderStart;
+        } else if (f.ledCount < MaxLed) {
+            f.led[static_cast<size_t>(f.ledCount++)] = {id, leaderStart};
+        }
     };
     // A member outside Rokal's session is in one that a member made (sessions are only
     // inherited or made new), and so is its group; in Rokal's session only a group a member
@@ -438,6 +483,7 @@ bool scan(const pid_t *groups, int groupCount)
                 grew = changed = true;
         }
     }
+    forgetEndedLed(count);
     return changed;
 }
 
