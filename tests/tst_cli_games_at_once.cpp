@@ -1,8 +1,8 @@
 // Several games at once through the built rokal-cli, and the line-ups a seed gives: each game's
 // lines tagged with it, the demo's settings, the refusal of a bot without its port, the same
 // line-ups whatever the games at once.
-#include "support/clitournamentsuite.h"
 #include "model/setupsection.h"
+#include "support/clitournamentsuite.h"
 
 class TestCliGamesAtOnce : public CliTournamentSuite
 {
