@@ -131,6 +131,55 @@ private Q_SLOTS:
         QVERIFY(one == three);
     }
 
+    // With two games at once, round 1's slow first game holds nobody back: the other place plays
+    // all of round 2 meanwhile, and results.txt still holds round 1's games before round 2's.
+    void a_slow_game_does_not_hold_the_next_rounds_games_back()
+    {
+        if (mostGamesAtOnce() < 2)
+            QSKIP("this machine has too few processors");
+        // The first place's servers start one after the other; its first, round 1's first game,
+        // is the slow one.
+        const QString counter = m_fixture->path(QStringLiteral("starts"));
+        const QString script = m_fixture->path(QStringLiteral("server.sh"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\npace=0; years=1\nif [ \"$1\" = %3 ]; then\n"
+                                  "n=$(cat '%1' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '%1'\n"
+                                  "if [ $n -eq 1 ]; then pace=150; years=4; fi\nfi\n"
+                                  "exec %2 --address 127.0.0.1 --port \"$1\" --years $years --pace $pace\n")
+                       .arg(counter, quotedPath(practiceServerPath()))
+                       .arg(m_fixture->port())
+                       .toUtf8());
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        m_fixture->writeSettings(quotedPath(script) + QStringLiteral(" {port}"), {"Alpha"});
+        QSettings(m_fixture->settingsPath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("bot1/sBotComm"),
+                      quotedPath(practiceBotPath()) +
+                          QStringLiteral(" --host {host} --port {port} --name Alpha"));
+        const QString plan = m_fixture->writePlan(QStringLiteral("Overlap"), 2,
+                                                  QStringLiteral("gamesAtOnce = 2\n[round1]\ngames = 2\n"
+                                                                 "[round2]\ngames = 2\n"));
+        QCOMPARE(runToEnd({"--plan", plan}), 0);
+        const QString folder = m_fixture->folder(QStringLiteral("Overlap"));
+        const QStringList log = logTexts(folder);
+        const qsizetype roundOneEnds = log.indexOf(QStringLiteral(" - Ending Round 1 of 2"));
+        QVERIFY(roundOneEnds > 0);
+        QVERIFY(log.indexOf(QStringLiteral(" - Starting Round 2 of 2")) < roundOneEnds);
+        QVERIFY2(log.indexOf(QStringLiteral(" - [2:2] Ending Round 2 Game 2 of 2 Try 1")) < roundOneEnds,
+                 qPrintable(log.join(QLatin1Char('\n'))));
+        QCOMPARE(log.count(QStringLiteral(" - Starting Round 2 of 2")), 1);
+        QCOMPARE(log.constLast(), QStringLiteral(" - Ending Tournament"));
+        QStringList rounds;
+        QStringList expected;
+        for (const QString &line : recordLines(folder + QStringLiteral("/results.txt"))) {
+            rounds << line.section(QLatin1Char(','), 0, 0);
+            expected << (expected.size() < 14 ? QStringLiteral("1") : QStringLiteral("2"));
+        }
+        QCOMPARE(rounds.size(), 28);
+        QCOMPARE(rounds, expected);
+    }
+
     void several_games_at_once_are_refused_for_a_bot_without_its_port()
     {
         m_fixture->writeSettings(m_fixture->serverCommand(QStringLiteral("--port {port}")), {"Alpha"});

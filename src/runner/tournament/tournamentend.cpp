@@ -39,6 +39,7 @@ void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Endin
     outcome.played = m_playedBefore + m_schedule.played();
     outcome.givenUp = m_schedule.givenUp();
     m_scoreboard.writeWaitingTables();
+    dropHeldRecords();
     m_journal.log(lastLine);
     if (outcome.ending == TournamentOutcome::Ending::Stopped)
         m_journal.problem(QStringLiteral(" - ") + outcome.statusWithReason());
