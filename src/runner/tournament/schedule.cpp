@@ -146,51 +146,6 @@ void GameSchedule::stop()
     setState(State::Idle);
 }
 
-void GameSchedule::gamePlayed(const GameId &game)
-{
-    OpenRound *round = openRoundOf(game.round);
-    if (!round || game.game < 1 || game.game > round->games)
-        return;
-    const auto index = static_cast<size_t>(game.game - 1);
-    round->ended[index] = true;
-    round->settled[index] = true;
-    // A game ahead of its round is recorded once its round's turn comes.
-    if (!ahead(game))
-        gameRecorded(game);
-}
-
-void GameSchedule::gameRecorded(const GameId &game)
-{
-    if (m_open.empty() || ahead(game) || game.game < 1 || game.game > m_open.front().games)
-        return;
-    OpenRound &round = m_open.front();
-    const auto index = static_cast<size_t>(game.game - 1);
-    if (round.recorded[index])
-        return;
-    round.recorded[index] = true;
-    ++m_played;
-    noteRecorded(round);
-}
-
-void GameSchedule::noteRecorded(const OpenRound &round)
-{
-    // Before the round's first game has finished the last finished game is the previous round's.
-    const auto open = std::find(round.recorded.begin(), round.recorded.end(), false) - round.recorded.begin();
-    if (open > 0) {
-        m_finishedRound = round.number;
-        m_finishedGame = static_cast<qint16>(open);
-    }
-    m_endedAfter.clear();
-    for (auto later = static_cast<size_t>(open); later < round.recorded.size(); ++later)
-        if (round.recorded[later])
-            m_endedAfter << static_cast<qint16>(later + 1);
-}
-
-bool GameSchedule::ahead(const GameId &game) const
-{
-    return !m_open.empty() && game.round != m_open.front().number;
-}
-
 void GameSchedule::tryEnded(const GameId &game, TryEnd end)
 {
     Place *place = placeOf(game);
@@ -256,33 +211,6 @@ void GameSchedule::onRelaunchDue(Place &place)
     startTry(place);
 }
 
-GameSchedule::OpenRound &GameSchedule::openRound(qint16 number)
-{
-    OpenRound round;
-    round.number = number;
-    m_lastOpened = number;
-    round.games =
-        number >= 1 && number <= Bot::kRounds ? m_plan.games.at(static_cast<size_t>(number - 1)) : 0;
-    round.ended.assign(static_cast<size_t>(std::max(0, round.games)), false);
-    // The games that are not played count as ended, so the round passes them over.
-    if (m_plan.only && m_plan.only->second >= 1 &&
-        static_cast<size_t>(m_plan.only->second) <= round.ended.size()) {
-        round.ended.assign(round.ended.size(), true);
-        round.ended.at(static_cast<size_t>(m_plan.only->second - 1)) = false;
-    }
-    round.settled = round.recorded = round.ended;
-    // A round whose start the log of a resumed tournament shows goes on with its games' next tries.
-    const auto logged = m_laterRounds.constFind(number);
-    if (logged != m_laterRounds.constEnd())
-        round.lastTries = *logged;
-    if (m_open.empty())
-        m_endedAfter.clear();
-    m_open.push_back(std::move(round));
-    if (logged == m_laterRounds.constEnd())
-        Q_EMIT roundStarting(number);
-    return m_open.back();
-}
-
 void GameSchedule::next()
 {
     endRoundsOver();
@@ -301,26 +229,6 @@ void GameSchedule::next()
     const bool complete = m_open.empty() && lastRound;
     setState(State::Idle);
     Q_EMIT ended(complete);
-}
-
-void GameSchedule::endRoundsOver()
-{
-    // A round ends when each of its games has ended, not when the last has started, and once
-    // none of them is still winding down; rounds end in order.
-    while (m_state != State::Idle && !m_open.empty()) {
-        const OpenRound &oldest = m_open.front();
-        if (!std::all_of(oldest.settled.begin(), oldest.settled.end(),
-                         [](bool settled) { return settled; }) ||
-            busyWith(oldest.number))
-            return;
-        const qint16 number = oldest.number;
-        m_lastEnded = oldest;
-        m_open.pop_front();
-        m_endedAfter.clear();
-        if (!m_open.empty())
-            noteRecorded(m_open.front());
-        Q_EMIT roundEnded(number);
-    }
 }
 
 void GameSchedule::fill()
@@ -348,29 +256,6 @@ void GameSchedule::fill()
         place->retries.newGame();
         startTry(*place);
     }
-}
-
-GameSchedule::OpenRound *GameSchedule::roundToStartFrom()
-{
-    for (OpenRound &round : m_open)
-        if (round.hasGameToStart())
-            return &round;
-    // Every game of the open rounds has started: with several places, a free one takes the
-    // next round's first game rather than wait for the last game of the round.
-    while (!m_open.empty() && m_places.size() > 1 && !m_plan.only && m_lastOpened < m_plan.rounds) {
-        OpenRound &round = openRound(static_cast<qint16>(m_lastOpened + 1));
-        if (round.hasGameToStart())
-            return &round;
-    }
-    return nullptr;
-}
-
-bool GameSchedule::OpenRound::hasGameToStart() const
-{
-    for (auto game = static_cast<size_t>(std::max<qint16>(lastStarted, 0)); game < ended.size(); ++game)
-        if (!ended[game])
-            return true;
-    return false;
 }
 
 void GameSchedule::startTry(Place &place)
@@ -401,35 +286,6 @@ void GameSchedule::setState(State state)
         Q_EMIT stateChanged(state);
 }
 
-qint16 GameSchedule::round() const
-{
-    return m_open.empty() ? m_lastOpened : m_open.front().number;
-}
-
-qint16 GameSchedule::lastStarted() const
-{
-    return m_open.empty() ? 0 : m_open.front().lastStarted;
-}
-
-qint32 GameSchedule::gamesInRound() const
-{
-    return m_open.empty() ? m_lastEnded.games : m_open.front().games;
-}
-
-qint32 GameSchedule::gamesOverInRound() const
-{
-    const OpenRound &round = m_open.empty() ? m_lastEnded : m_open.front();
-    return static_cast<qint32>(std::count(round.settled.begin(), round.settled.end(), true));
-}
-
-GameSchedule::OpenRound *GameSchedule::openRoundOf(qint16 round)
-{
-    for (OpenRound &open : m_open)
-        if (open.number == round)
-            return &open;
-    return nullptr;
-}
-
 bool GameSchedule::anyRunning() const
 {
     return std::any_of(m_places.begin(), m_places.end(), [](const std::unique_ptr<Place> &place) {
@@ -450,13 +306,6 @@ bool GameSchedule::anyBusy() const
                        [](const std::unique_ptr<Place> &place) { return place->busy != Place::Busy::Free; });
 }
 
-bool GameSchedule::busyWith(qint16 round) const
-{
-    return std::any_of(m_places.begin(), m_places.end(), [round](const std::unique_ptr<Place> &place) {
-        return place->busy != Place::Busy::Free && place->current.round == round;
-    });
-}
-
 QList<GameId> GameSchedule::gamesInPlaces() const
 {
     QList<GameId> games;
@@ -475,4 +324,31 @@ GameSchedule::Place *GameSchedule::placeOf(const GameId &game) const
     if (current.round != game.round || current.game != game.game || current.attempt != game.attempt)
         return nullptr;
     return place;
+}
+
+void GameSchedule::endRoundsOver()
+{
+    // A round ends when each of its games has ended, not when the last has started, and once
+    // none of them is still winding down; rounds end in order.
+    while (m_state != State::Idle && !m_open.empty()) {
+        const OpenRound &oldest = m_open.front();
+        if (!std::all_of(oldest.settled.begin(), oldest.settled.end(),
+                         [](bool settled) { return settled; }) ||
+            busyWith(oldest.number))
+            return;
+        const qint16 number = oldest.number;
+        m_lastEnded = oldest;
+        m_open.pop_front();
+        m_endedAfter.clear();
+        if (!m_open.empty())
+            noteRecorded(m_open.front());
+        Q_EMIT roundEnded(number);
+    }
+}
+
+bool GameSchedule::busyWith(qint16 round) const
+{
+    return std::any_of(m_places.begin(), m_places.end(), [round](const std::unique_ptr<Place> &place) {
+        return place->busy != Place::Busy::Free && place->current.round == round;
+    });
 }

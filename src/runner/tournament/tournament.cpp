@@ -211,7 +211,7 @@ GameSchedule::Plan Tournament::plan() const
 void Tournament::beginRunning(bool resumed)
 {
     m_tries.begin(m_setUp, m_folder, m_slots.size() > 1);
-    m_held.clear();
+    m_ahead.drop();
     Q_EMIT folderOpened(m_folder, resumed);
     m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_setUp.general.iRounds));
     m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
@@ -258,7 +258,7 @@ void Tournament::StartGame(const GameId &id)
     GameSlot &slot = *m_slots.at(static_cast<size_t>(id.place));
     Game *game = m_tries.make(id, slot, this);
     if (m_slots.size() > 1)
-        game->setRecordsKeeper([this, id](const GameBlock &block) { keepRecords(id, block); });
+        game->setRecordsKeeper([this, id](const GameBlock &block) { m_ahead.keep(id, block); });
     slot.game = game;
     slot.lastProblem.clear();
     wire(*game, id);
@@ -294,54 +294,14 @@ void Tournament::onGameEnding(const GameId &game)
         m_schedule.gamePlayed(game);
         writeIni();
     }
-    for (HeldRecords &held : m_held)
-        if (held.game.round == game.round && held.game.game == game.game && held.game.attempt == game.attempt)
-            held.played = true;
+    m_ahead.played(game);
     Q_EMIT gameEnding();
-}
-
-void Tournament::keepRecords(const GameId &game, const GameBlock &block)
-{
-    // results.txt holds a round's games before the next round's, as resume reads them.
-    if (m_schedule.ahead(game))
-        m_held.push_back({game, block, false});
-    else
-        m_files.writeGameBlock(block);
 }
 
 void Tournament::onRoundEnded(qint16 round)
 {
     m_journal.roundEnded(round, m_setUp.general.iRounds);
-    writeHeldRecords();
-}
-
-void Tournament::writeHeldRecords()
-{
-    std::vector<HeldRecords> waiting;
-    for (HeldRecords &held : std::exchange(m_held, {})) {
-        if (m_schedule.ahead(held.game)) {
-            waiting.push_back(std::move(held));
-            continue;
-        }
-        m_files.writeGameBlock(held.block);
-        // Each game as it is written, so that an interruption finds the folder as it expects.
-        if (held.played && !m_files.failure()) {
-            m_schedule.gameRecorded(held.game);
-            writeIni();
-        }
-    }
-    m_held = std::move(waiting);
-}
-
-void Tournament::dropHeldRecords()
-{
-    for (const HeldRecords &held : std::exchange(m_held, {}))
-        if (held.played)
-            m_journal.problem(
-                QStringLiteral(" - Round %1 Game %2 was played while an earlier round still ran: "
-                               "its records were not written, and a resume plays it again")
-                    .arg(held.game.round)
-                    .arg(held.game.game));
+    m_ahead.writeDue([this] { writeIni(); });
 }
 
 void Tournament::onGameFinished(Game *game, GameEnd end)

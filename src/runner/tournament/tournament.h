@@ -6,6 +6,7 @@
 #include "runner/game/game.h"
 #include "runner/records/madefolder.h"
 #include "runner/records/tournamentfiles.h"
+#include "runner/tournament/aheadrecords.h"
 #include "runner/tournament/firstcheck.h"
 #include "runner/tournament/gameslot.h"
 #include "runner/tournament/gametries.h"
@@ -139,13 +140,7 @@ private:
     void StartGame(const GameId &game);
     void wire(Game &game, const GameId &id);
     void onGameEnding(const GameId &game);
-    // A game's records as it ends: written, or held while its round waits for an earlier one.
-    void keepRecords(const GameId &game, const GameBlock &block);
     void onRoundEnded(qint16 round);
-    // The held records of the round whose turn it is now, in the order their games ended.
-    void writeHeldRecords();
-    // The held records of games played to their end that never reached the files.
-    void dropHeldRecords();
     void onGameFinished(Game *game, GameEnd end);
     void onRoundStarting(qint16 round);
     void onScheduleEnded(bool complete);
@@ -174,14 +169,7 @@ private:
     std::vector<std::unique_ptr<GameSlot>> m_slots;
     std::optional<quint32> m_seed;
     std::optional<std::pair<qint16, qint16>> m_only;
-    // The records of the games played ahead of their round, in the order they ended.
-    struct HeldRecords
-    {
-        GameId game;
-        GameBlock block;
-        bool played = false;
-    };
-    std::vector<HeldRecords> m_held;
+    AheadRecords m_ahead{m_files, m_schedule};
     // Games played before this run, in a resumed folder.
     int m_playedBefore = 0;
     RetiredGames m_retired;
