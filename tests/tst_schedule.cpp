@@ -142,6 +142,56 @@ private Q_SLOTS:
         QCOMPARE(ended.first().first().toBool(), true);
     }
 
+    // With several places the rounds overlap: a place that comes free while the round's last game
+    // runs takes the next round's first, whose records wait for the round before it.
+    void a_free_place_takes_the_next_rounds_game_while_the_round_ends()
+    {
+        QSignalSpy starting(m_schedule.get(), &GameSchedule::roundStarting);
+        QSignalSpy rounds(m_schedule.get(), &GameSchedule::roundEnded);
+        QSignalSpy ended(m_schedule.get(), &GameSchedule::ended);
+        m_schedule->begin(plan({2, 2}, 2));
+        m_waiting.swapItemsAt(0, 1);
+        endNext(GameSchedule::TryEnd::Played);
+        QCOMPARE(m_started.constLast(), QStringLiteral("2:1 try 1 at 1"));
+        QCOMPARE(starting.size(), 2);
+        QVERIFY(m_schedule->ahead(m_waiting.constLast()));
+        m_waiting.swapItemsAt(0, 1);
+        endNext(GameSchedule::TryEnd::Played);
+        QCOMPARE(m_started.constLast(), QStringLiteral("2:2 try 1 at 1"));
+        // Round 2's game 1 is over but not recorded: the folder still says round 1 goes on.
+        QCOMPARE(m_schedule->played(), 1);
+        QCOMPARE(rounds.size(), 0);
+        endNext(GameSchedule::TryEnd::Played);
+        QCOMPARE(rounds.size(), 1);
+        QCOMPARE(m_schedule->finishedRound(), qint16(1));
+        QCOMPARE(m_schedule->finishedGame(), qint16(2));
+        QVERIFY(!m_schedule->ahead(m_waiting.constFirst()));
+        m_schedule->gameRecorded(GameId{2, 1, 2, 1, 1});
+        QCOMPARE(m_schedule->finishedRound(), qint16(2));
+        QCOMPARE(m_schedule->finishedGame(), qint16(1));
+        endNext(GameSchedule::TryEnd::Played);
+        QCOMPARE(rounds.size(), 2);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toBool(), true);
+        QCOMPARE(m_schedule->played(), 4);
+    }
+
+    // A resumed tournament whose next round had begun goes on with that round's next tries, and
+    // does not begin it again.
+    void a_resumed_later_round_goes_on_with_its_next_tries()
+    {
+        QSignalSpy starting(m_schedule.get(), &GameSchedule::roundStarting);
+        GameSchedule::ResumeAt at;
+        at.round = 1;
+        at.roundStarted = true;
+        at.game = 2;
+        at.attempt = 2;
+        at.laterRounds = {{2, {{1, 1}}}};
+        m_schedule->resume(plan({2, 2}, 2), at);
+        QCOMPARE(m_started, QStringList({"1:2 try 2 at 0", "2:1 try 2 at 1"}));
+        QCOMPARE(starting.size(), 0);
+    }
+
     void a_resumed_round_plays_its_unfinished_games_with_their_next_tries()
     {
         GameSchedule::ResumeAt at;

@@ -335,6 +335,23 @@ private Q_SLOTS:
         QCOMPARE(found, expected);
     }
 
+    // Several games at once may have begun the next round before the interruption: its games go
+    // on with their next tries, and the round is not begun again.
+    void a_next_round_begun_ahead_goes_on_with_its_next_tries()
+    {
+        makeFolder(1, 1,
+                   "24/12/2026 17:00:00 UTC - [1:2] Starting Round 1 Game 2 of 2 Try 1\r\n"
+                   "24/12/2026 17:00:00 UTC - Starting Round 2 of 2\r\n"
+                   "24/12/2026 17:00:00 UTC - [2:1] Starting Round 2 Game 1 of 3 Try 1\r\n"
+                   "24/12/2026 17:00:00 UTC - [2:1] Starting Round 2 Game 1 of 3 Try 2\r\n");
+        const FolderCheck check = checkTournamentFolder(m_folder);
+        QVERIFY2(check.point, qPrintable(check.problem));
+        QCOMPARE(check.point->description(), QStringLiteral("Round 1, Game 2 of 2: 1 of 5 games played"));
+        QCOMPARE(check.point->iTry, qint16(2));
+        const QMap<qint16, QMap<qint16, qint16>> later{{2, {{1, 2}}}};
+        QCOMPARE(check.point->laterRounds, later);
+    }
+
     void missing_record_file_is_named_data()
     {
         QTest::addColumn<QString>("name");

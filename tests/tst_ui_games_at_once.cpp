@@ -136,7 +136,9 @@ private Q_SLOTS:
         const QStringList log = logTexts(m_fixture->folder());
         const qsizetype roundOneEnds = indexOf(log, QStringLiteral(" - Ending Round 1 of 2"));
         const qsizetype roundTwoStarts = indexOf(log, QStringLiteral(" - Starting Round 2 of 2"));
-        QVERIFY(roundOneEnds > 0 && roundTwoStarts > roundOneEnds);
+        // The rounds may overlap: round 2 begins as places come free once round 1's games have
+        // all started, and round 1 ends once its last game has.
+        QVERIFY(roundOneEnds > 0 && roundTwoStarts > 0);
         for (const QString &line : log) {
             static const QRegularExpression endOfRoundOne(
                 QStringLiteral("^ - \\[1:\\d\\] Ending Round 1 Game"));

@@ -85,6 +85,11 @@ public:
     // One of several games at once: the port is checked before the server starts, the records
     // are written as one block when the game ends, and its log lines in log.txt carry its tag.
     void setOneOfSeveral(bool several);
+    // With several games at once: where the try's records go when it ends, instead of the files.
+    void setRecordsKeeper(std::function<void(const GameBlock &)> keeper)
+    {
+        m_records.setKeeper(std::move(keeper));
+    }
     // Each process's output goes into a file of its own in this folder; empty keeps Rokal's.
     void setOutputFolder(const QString &folder);
     // The tournament folder's games/, where the game's own log and its record of messages go;

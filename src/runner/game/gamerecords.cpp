@@ -27,7 +27,11 @@ void GameRecords::writeMove(const QByteArray &line)
 
 void GameRecords::release()
 {
-    m_files.writeGameBlock(std::exchange(m_block, GameBlock()));
+    const GameBlock block = std::exchange(m_block, GameBlock());
+    if (m_keeper)
+        m_keeper(block);
+    else
+        m_files.writeGameBlock(block);
 }
 
 void GameRecords::write(const GameBlock &block)

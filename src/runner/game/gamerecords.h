@@ -32,6 +32,9 @@ public:
     void writeCentreLines(const QByteArray &lines);
     // One line of moves.txt, without its line ending.
     void writeMove(const QByteArray &line);
+    // Where the block goes when it is released, instead of the files: the tournament holds the
+    // records of a game played ahead of its round.
+    void setKeeper(std::function<void(const GameBlock &)> keeper) { m_keeper = std::move(keeper); }
     // Writes whatever is held as one block.
     void release();
 
@@ -41,5 +44,6 @@ private:
     TournamentFiles &m_files;
     bool m_held = false;
     std::function<void(const QByteArray &)> m_keepCentres;
+    std::function<void(const GameBlock &)> m_keeper;
     GameBlock m_block;
 };

@@ -83,6 +83,7 @@ bool endedAfterFits(const TournamentIni &ini)
 struct LogFacts
 {
     QMap<qint16, qint16> lastTries;
+    QMap<qint16, QMap<qint16, qint16>> laterRounds;
     bool roundStarted = false;
     bool previousRoundEnded = false;
 };
@@ -98,7 +99,12 @@ LogFacts readLog(const QList<QByteArray> &log, qint16 round)
         const std::optional<GameLogLine> game = parseGameLogLine(line);
         if (game && game->event == GameLogLine::Event::Starting && game->round == round)
             facts.lastTries[static_cast<qint16>(game->game)] = static_cast<qint16>(game->attempt);
+        if (game && game->event == GameLogLine::Event::Starting && game->round > round)
+            facts.laterRounds[static_cast<qint16>(game->round)][static_cast<qint16>(game->game)] =
+                static_cast<qint16>(game->attempt);
         const std::optional<RoundLogLine> roundLine = parseRoundLogLine(line);
+        if (roundLine && roundLine->event == RoundLogLine::Event::Starting && roundLine->round > round)
+            facts.laterRounds[static_cast<qint16>(roundLine->round)];
         facts.roundStarted =
             facts.roundStarted ||
             (roundLine && roundLine->event == RoundLogLine::Event::Starting && roundLine->round == round);
@@ -226,6 +232,7 @@ FolderCheck checkTournamentFolder(const QString &folder)
     point.iGame = next->second;
     const LogFacts facts = readLog(log, point.iRound);
     point.lastTries = facts.lastTries;
+    point.laterRounds = facts.laterRounds;
     point.iTry = static_cast<qint16>(facts.lastTries.value(point.iGame) + 1);
     // A round with a finished game has started, whatever its log says.
     point.roundStarted = facts.roundStarted || point.iGame > 1 || !ini->endedAfter.isEmpty();

@@ -20,6 +20,9 @@ struct ResumePoint
     // The last try the log shows of each game of the round that goes on; a game is played
     // again with the try after it.
     QMap<qint16, qint16> lastTries;
+    // With several games at once the next rounds may have begun: each later round whose start
+    // the log shows, with the last try of each of its games.
+    QMap<qint16, QMap<qint16, qint16>> laterRounds;
     // The log already holds " - Starting Round" of this round, and " - Ending Round" of the one before.
     bool roundStarted = false;
     bool previousRoundEnded = false;

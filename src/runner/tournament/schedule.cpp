@@ -32,6 +32,7 @@ GameSchedule::ResumeAt GameSchedule::ResumeAt::of(const ResumePoint &point)
     at.attempt = point.iTry;
     at.endedAfter = point.ini.endedAfter;
     at.lastTries = point.lastTries;
+    at.laterRounds = point.laterRounds;
     at.finishedRound = point.ini.iRound;
     at.finishedGame = point.ini.iGame;
     return at;
@@ -66,26 +67,31 @@ void GameSchedule::resume(const Plan &plan, const ResumeAt &at)
     m_finishedRound = at.finishedRound;
     m_finishedGame = at.finishedGame;
     m_endedAfter = at.endedAfter;
+    m_open.clear();
+    m_lastEnded = OpenRound();
+    m_laterRounds = at.laterRounds;
     setState(State::Running);
     if (!at.roundStarted) {
-        m_round = static_cast<qint16>(at.round - 1);
-        startRound();
+        m_lastOpened = static_cast<qint16>(at.round - 1);
+        openRound(at.round);
+        fill();
         return;
     }
-    m_round = at.round;
-    m_game = at.game;
-    const auto games = static_cast<size_t>(gamesInRound());
-    m_ended.assign(games, false);
-    std::fill_n(m_ended.begin(), std::clamp<qsizetype>(at.game - 1, 0, gamesInRound()), true);
+    m_lastOpened = static_cast<qint16>(at.round - 1);
+    // Its start is in the log already.
+    m_laterRounds.insert(at.round, at.lastTries);
+    OpenRound &round = openRound(at.round);
+    round.lastStarted = at.game;
+    std::fill_n(round.ended.begin(), std::clamp<qsizetype>(at.game - 1, 0, round.games), true);
     for (const qint16 game : at.endedAfter)
-        if (game >= 1 && static_cast<size_t>(game) <= games)
-            m_ended.at(static_cast<size_t>(game - 1)) = true;
-    m_settled = m_ended;
-    m_lastTries = at.lastTries;
-    if (m_plan.rounds == m_round && at.game == gamesInRound())
+        if (game >= 1 && game <= round.games)
+            round.ended.at(static_cast<size_t>(game - 1)) = true;
+    round.settled = round.recorded = round.ended;
+    m_endedAfter = at.endedAfter;
+    if (m_plan.rounds == round.number && at.game == round.games)
         Q_EMIT lastGameStarting();
     Place &first = *m_places.front();
-    first.current = GameId{m_round, m_game, gamesInRound(), at.attempt, 0};
+    first.current = GameId{round.number, at.game, round.games, at.attempt, 0};
     first.retries.newGame();
     startTry(first);
     fill();
@@ -140,25 +146,6 @@ void GameSchedule::stop()
     setState(State::Idle);
 }
 
-void GameSchedule::gamePlayed(const GameId &game)
-{
-    if (game.round != m_round || game.game < 1 || static_cast<size_t>(game.game) > m_ended.size())
-        return;
-    ++m_played;
-    m_ended[static_cast<size_t>(game.game - 1)] = true;
-    m_settled[static_cast<size_t>(game.game - 1)] = true;
-    // Before the round's first game has finished the last finished game is the previous round's.
-    const auto open = std::find(m_ended.begin(), m_ended.end(), false) - m_ended.begin();
-    if (open > 0) {
-        m_finishedRound = m_round;
-        m_finishedGame = static_cast<qint16>(open);
-    }
-    m_endedAfter.clear();
-    for (auto later = static_cast<size_t>(open); later < m_ended.size(); ++later)
-        if (m_ended[later])
-            m_endedAfter << static_cast<qint16>(later + 1);
-}
-
 void GameSchedule::tryEnded(const GameId &game, TryEnd end)
 {
     Place *place = placeOf(game);
@@ -186,9 +173,10 @@ void GameSchedule::afterFailure(Place &place, TryEnd end)
     const RetryPolicy::Decision decision = place.retries.afterFailure(
         end != TryEnd::TimedOut, place.current.attempt, m_plan.maxTries, m_plan.lGSTO);
     if (decision.giveUp) {
-        const size_t index = static_cast<size_t>(place.current.game - 1);
-        if (index < m_settled.size())
-            m_settled[index] = true;
+        OpenRound *round = openRoundOf(place.current.round);
+        const auto index = static_cast<size_t>(place.current.game - 1);
+        if (round && index < round->settled.size())
+            round->settled[index] = true;
         m_givenUp << place.current;
         Q_EMIT gameGivenUp(place.current);
         if (m_state == State::PausePending)
@@ -223,66 +211,48 @@ void GameSchedule::onRelaunchDue(Place &place)
     startTry(place);
 }
 
-void GameSchedule::startRound()
-{
-    ++m_round;
-    m_game = 0;
-    m_ended.assign(static_cast<size_t>(gamesInRound()), false);
-    // The games that are not played count as ended, so the round passes them over.
-    if (m_plan.only && m_plan.only->second >= 1 &&
-        static_cast<size_t>(m_plan.only->second) <= m_ended.size()) {
-        m_ended.assign(m_ended.size(), true);
-        m_ended.at(static_cast<size_t>(m_plan.only->second - 1)) = false;
-    }
-    m_settled = m_ended;
-    m_endedAfter.clear();
-    m_lastTries.clear();
-    Q_EMIT roundStarting(m_round);
-    fill();
-}
-
 void GameSchedule::next()
 {
+    endRoundsOver();
     fill();
-    // A round ends when each of its games has ended, not when the last has started.
     if (m_state == State::Idle || anyBusy())
         return;
-    if (m_state != State::Finishing && m_game < gamesInRound())
-        return;
-    const bool settled = roundSettled();
-    if (settled)
-        Q_EMIT roundEnded(m_round);
-    const bool lastRound = m_round >= m_plan.rounds || m_plan.only;
-    if (settled && !lastRound && m_state != State::Finishing) {
-        startRound();
+    // Nothing runs: the next round begins, or the tournament is over.
+    const bool lastRound = m_lastOpened >= m_plan.rounds || m_plan.only;
+    if (m_open.empty() && !lastRound && m_state != State::Finishing) {
+        openRound(static_cast<qint16>(m_lastOpened + 1));
+        fill();
         return;
     }
+    if (m_state != State::Finishing && !m_open.empty())
+        return;
+    const bool complete = m_open.empty() && lastRound;
     setState(State::Idle);
-    Q_EMIT ended(settled && lastRound);
+    Q_EMIT ended(complete);
 }
 
 void GameSchedule::fill()
 {
-    const qint32 games = gamesInRound();
     for (const std::unique_ptr<Place> &place : m_places) {
         // A game's start lets events run: the tournament may have ended or paused meanwhile.
-        if (m_state != State::Running || m_game >= games)
+        if (m_state != State::Running)
             return;
         if (place->busy != Place::Busy::Free)
             continue;
-        // The last game of the tournament cannot be paused, unless it is its round's first.
-        if (m_game > 0 && m_plan.rounds == m_round && m_game + 1 == games)
-            Q_EMIT lastGameStarting();
-        ++m_game;
-        // A resumed round's games that finished before the interruption are not played again.
-        while (m_game <= games && m_ended.at(static_cast<size_t>(m_game - 1)))
-            ++m_game;
-        if (m_game > games) {
-            m_game = static_cast<qint16>(games);
+        OpenRound *round = roundToStartFrom();
+        if (!round)
             return;
-        }
-        place->current = GameId{m_round, m_game, games, static_cast<qint16>(m_lastTries.value(m_game) + 1),
-                                place->current.place};
+        // The last game of the tournament cannot be paused, unless it is its round's first.
+        if (round->lastStarted > 0 && m_plan.rounds == round->number &&
+            round->lastStarted + 1 == round->games)
+            Q_EMIT lastGameStarting();
+        auto game = static_cast<qint16>(round->lastStarted + 1);
+        // A resumed round's games that finished before the interruption are not played again.
+        while (round->ended.at(static_cast<size_t>(game - 1)))
+            ++game;
+        round->lastStarted = game;
+        place->current = GameId{round->number, game, round->games,
+                                static_cast<qint16>(round->lastTries.value(game) + 1), place->current.place};
         place->retries.newGame();
         startTry(*place);
     }
@@ -316,18 +286,6 @@ void GameSchedule::setState(State state)
         Q_EMIT stateChanged(state);
 }
 
-qint32 GameSchedule::gamesInRound() const
-{
-    if (m_round < 1 || m_round > Bot::kRounds)
-        return 0;
-    return m_plan.games.at(static_cast<size_t>(m_round - 1));
-}
-
-qint32 GameSchedule::gamesOverInRound() const
-{
-    return static_cast<qint32>(std::count(m_settled.begin(), m_settled.end(), true));
-}
-
 bool GameSchedule::anyRunning() const
 {
     return std::any_of(m_places.begin(), m_places.end(), [](const std::unique_ptr<Place> &place) {
@@ -348,11 +306,6 @@ bool GameSchedule::anyBusy() const
                        [](const std::unique_ptr<Place> &place) { return place->busy != Place::Busy::Free; });
 }
 
-bool GameSchedule::roundSettled() const
-{
-    return std::all_of(m_settled.begin(), m_settled.end(), [](bool settled) { return settled; });
-}
-
 QList<GameId> GameSchedule::gamesInPlaces() const
 {
     QList<GameId> games;
@@ -371,4 +324,31 @@ GameSchedule::Place *GameSchedule::placeOf(const GameId &game) const
     if (current.round != game.round || current.game != game.game || current.attempt != game.attempt)
         return nullptr;
     return place;
+}
+
+void GameSchedule::endRoundsOver()
+{
+    // A round ends when each of its games has ended, not when the last has started, and once
+    // none of them is still winding down; rounds end in order.
+    while (m_state != State::Idle && !m_open.empty()) {
+        const OpenRound &oldest = m_open.front();
+        if (!std::all_of(oldest.settled.begin(), oldest.settled.end(),
+                         [](bool settled) { return settled; }) ||
+            busyWith(oldest.number))
+            return;
+        const qint16 number = oldest.number;
+        m_lastEnded = oldest;
+        m_open.pop_front();
+        m_endedAfter.clear();
+        if (!m_open.empty())
+            noteRecorded(m_open.front());
+        Q_EMIT roundEnded(number);
+    }
+}
+
+bool GameSchedule::busyWith(qint16 round) const
+{
+    return std::any_of(m_places.begin(), m_places.end(), [round](const std::unique_ptr<Place> &place) {
+        return place->busy != Place::Busy::Free && place->current.round == round;
+    });
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,9 +23,13 @@ struct ResumePoint;
 // starter, and is told when a game was played and when a try is over. Tests drive it directly.
 //
 // A round's games start in order as places come free, and the round ends once each of its games
-// was played or given up. A failed try is played again in its own place, at once or after the
-// retry policy's wait; a pause lets the running games finish and starts nothing new, not even a
-// next try, until Continue.
+// was played or given up. With several places, a place that comes free once every game of the
+// open rounds has started takes the next round's first game (no line-up depends on an earlier
+// result), so rounds overlap: the round whose games are recorded is the oldest still open, and
+// a game of a later round that ends first is ahead(), its records held until its round's turn.
+// A failed try is played again in its own place, at once or after the retry policy's wait; a
+// pause lets the running games finish and starts nothing new, not even a next try, until
+// Continue.
 class GameSchedule : public QObject
 {
     Q_OBJECT
@@ -73,6 +78,8 @@ public:
         qint16 attempt = 1;
         QList<qint16> endedAfter;
         QMap<qint16, qint16> lastTries;
+        // The later rounds whose start the log shows, with the last try of each of their games.
+        QMap<qint16, QMap<qint16, qint16>> laterRounds;
         // The last game up to which every game had finished.
         qint16 finishedRound = 0;
         qint16 finishedGame = 0;
@@ -102,12 +109,17 @@ public:
     void gamePlayed(const GameId &game);
     // The try is over and its place free.
     void tryEnded(const GameId &game, TryEnd end);
+    // The game belongs to a round after the one whose games are recorded: its records wait.
+    bool ahead(const GameId &game) const;
+    // The records of a game played ahead of its round went in once its round's turn came.
+    void gameRecorded(const GameId &game);
 
     State state() const { return m_state; }
     const Plan &plan() const { return m_plan; }
-    qint16 round() const { return m_round; }
-    // The last game of the round that was started.
-    qint16 lastStarted() const { return m_game; }
+    // The oldest round still open: the one whose games are recorded.
+    qint16 round() const;
+    // The last game of that round that was started.
+    qint16 lastStarted() const;
     qint32 gamesInRound() const;
     // The round's games that were played or given up, before a resume included.
     qint32 gamesOverInRound() const;
@@ -142,31 +154,51 @@ Q_SIGNALS:
 
 private:
     struct Place;
+    // A round begun and not yet ended.
+    struct OpenRound
+    {
+        qint16 number = 0;
+        qint32 games = 0;
+        // Each game of the round: played (or not played in this run), played or given up, and
+        // written to the records.
+        std::vector<bool> ended;
+        std::vector<bool> settled;
+        std::vector<bool> recorded;
+        QMap<qint16, qint16> lastTries;
+        qint16 lastStarted = 0;
+
+        bool hasGameToStart() const;
+    };
 
     void setState(State state);
-    void startRound();
+    OpenRound &openRound(qint16 number);
     void next();
+    void endRoundsOver();
     void fill();
+    OpenRound *roundToStartFrom();
     void startTry(Place &place);
     void afterFailure(Place &place, TryEnd end);
     void onRelaunchDue(Place &place);
     void holdWhenIdle();
     void dropWaits();
     Place *placeOf(const GameId &game) const;
+    OpenRound *openRoundOf(qint16 round);
     bool anyBusy() const;
-    bool roundSettled() const;
+    bool busyWith(qint16 round) const;
+    // The last game up to which every game of the round is recorded, and those after it.
+    void noteRecorded(const OpenRound &round);
 
     Starter m_starter;
     Plan m_plan;
     State m_state = State::Idle;
     std::vector<std::unique_ptr<Place>> m_places;
-    qint16 m_round = 0;
-    qint16 m_game = 0;
-    // Each game of the round: played or given up.
-    std::vector<bool> m_ended;
-    std::vector<bool> m_settled;
+    // The rounds begun and not yet ended, oldest first.
+    std::deque<OpenRound> m_open;
+    // The round that ended last, which the counts show once no round is open.
+    OpenRound m_lastEnded;
+    qint16 m_lastOpened = 0;
+    QMap<qint16, QMap<qint16, qint16>> m_laterRounds;
     QList<qint16> m_endedAfter;
-    QMap<qint16, qint16> m_lastTries;
     qint16 m_finishedRound = 0;
     qint16 m_finishedGame = 0;
     int m_played = 0;

@@ -27,8 +27,7 @@ Tournament::Tournament(Setup &setup, QTcpSocket &ws, QObject *parent)
     });
     connect(&m_schedule, &GameSchedule::stateChanged, this, &Tournament::stateChanged);
     connect(&m_schedule, &GameSchedule::roundStarting, this, &Tournament::onRoundStarting);
-    connect(&m_schedule, &GameSchedule::roundEnded, this,
-            [this](qint16 round) { m_journal.roundEnded(round, m_setUp.general.iRounds); });
+    connect(&m_schedule, &GameSchedule::roundEnded, this, &Tournament::onRoundEnded);
     connect(&m_schedule, &GameSchedule::lastGameStarting, this, &Tournament::lastGameStarting);
     connect(&m_schedule, &GameSchedule::gameGivenUp, &m_journal, &TournamentJournal::givenUp);
     connect(&m_journal, &TournamentJournal::logged, this, &Tournament::gameLogged);
@@ -212,6 +211,7 @@ GameSchedule::Plan Tournament::plan() const
 void Tournament::beginRunning(bool resumed)
 {
     m_tries.begin(m_setUp, m_folder, m_slots.size() > 1);
+    m_ahead.drop();
     Q_EMIT folderOpened(m_folder, resumed);
     m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_setUp.general.iRounds));
     m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
@@ -257,6 +257,8 @@ void Tournament::StartGame(const GameId &id)
 {
     GameSlot &slot = *m_slots.at(static_cast<size_t>(id.place));
     Game *game = m_tries.make(id, slot, this);
+    if (m_slots.size() > 1)
+        game->setRecordsKeeper([this, id](const GameBlock &block) { m_ahead.keep(id, block); });
     slot.game = game;
     slot.lastProblem.clear();
     wire(*game, id);
@@ -292,7 +294,14 @@ void Tournament::onGameEnding(const GameId &game)
         m_schedule.gamePlayed(game);
         writeIni();
     }
+    m_ahead.played(game);
     Q_EMIT gameEnding();
+}
+
+void Tournament::onRoundEnded(qint16 round)
+{
+    m_journal.roundEnded(round, m_setUp.general.iRounds);
+    m_ahead.writeDue([this] { writeIni(); });
 }
 
 void Tournament::onGameFinished(Game *game, GameEnd end)

@@ -6,6 +6,7 @@
 #include "runner/game/game.h"
 #include "runner/records/madefolder.h"
 #include "runner/records/tournamentfiles.h"
+#include "runner/tournament/aheadrecords.h"
 #include "runner/tournament/firstcheck.h"
 #include "runner/tournament/gameslot.h"
 #include "runner/tournament/gametries.h"
@@ -139,6 +140,7 @@ private:
     void StartGame(const GameId &game);
     void wire(Game &game, const GameId &id);
     void onGameEnding(const GameId &game);
+    void onRoundEnded(qint16 round);
     void onGameFinished(Game *game, GameEnd end);
     void onRoundStarting(qint16 round);
     void onScheduleEnded(bool complete);
@@ -167,6 +169,7 @@ private:
     std::vector<std::unique_ptr<GameSlot>> m_slots;
     std::optional<quint32> m_seed;
     std::optional<std::pair<qint16, qint16>> m_only;
+    AheadRecords m_ahead{m_files, m_schedule};
     // Games played before this run, in a resumed folder.
     int m_playedBefore = 0;
     RetiredGames m_retired;

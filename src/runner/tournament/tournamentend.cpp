@@ -39,6 +39,12 @@ void Tournament::endTournament(const QString &lastLine, TournamentOutcome::Endin
     outcome.played = m_playedBefore + m_schedule.played();
     outcome.givenUp = m_schedule.givenUp();
     m_scoreboard.writeWaitingTables();
+    for (const GameId &game : m_ahead.drop())
+        m_journal.problem(
+            QStringLiteral(" - Round %1 Game %2 was played while an earlier round still ran: its "
+                           "records were not written, and a resume plays it again")
+                .arg(game.round)
+                .arg(game.game));
     m_journal.log(lastLine);
     if (outcome.ending == TournamentOutcome::Ending::Stopped)
         m_journal.problem(QStringLiteral(" - ") + outcome.statusWithReason());
