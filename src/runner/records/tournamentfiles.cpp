@@ -180,7 +180,7 @@ void TournamentFiles::writeCapped(QFile *file, const QByteArray &line)
     if (!file || m_full.contains(file))
         return;
     const QByteArray dropped =
-        format(LogLine{m_clock.prefixNow(), " - The rest of this file was dropped: it reached 10 MB"});
+        format(LogLine{m_clock.prefixNow(), QByteArray(logtext::kRestDropped) + ": it reached 10 MB"});
     // The line that says so always fits.
     if (file->pos() + line.size() + dropped.size() + 4 <= kLargestLogFile) {
         writeLine(file, line);
