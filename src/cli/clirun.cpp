@@ -159,7 +159,7 @@ void CliRun::finish(int exitStatus)
     const QString intervals = intervalsTable(m_statistics.table(kRecordedScoring));
     if (!intervals.isEmpty())
         print(stdout, QStringLiteral("\n") + intervals);
-    if (const QString bots = botsTable(m_bots); !bots.isEmpty())
+    if (const QString bots = m_quiet ? QString() : botsTable(m_bots); !bots.isEmpty())
         print(stdout, QStringLiteral("\n") + bots);
     // The tournament tells its end from inside it; the program ends once that is done.
     QMetaObject::invokeMethod(
