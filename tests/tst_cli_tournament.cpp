@@ -86,7 +86,11 @@ private Q_SLOTS:
             const qsizetype intervals = out.indexOf(QString(), standings + 1);
             QVERIFY2(intervals > 0 && out.at(intervals + 1).contains(QStringLiteral("Draw-Size Low 95%")),
                      m_output.constData());
-            QVERIFY(out.constLast().startsWith(QStringLiteral("All ")));
+            // Then the table of bots.txt, after a blank line.
+            const qsizetype bots = out.indexOf(QString(), intervals + 1);
+            QVERIFY2(bots > 0 && out.at(bots - 1).startsWith(QStringLiteral("All ")), m_output.constData());
+            QVERIFY(out.at(bots + 1).startsWith(QStringLiteral("Bot ")));
+            QVERIFY(out.constLast().startsWith(QStringLiteral("Gamma ")));
         }
 
         // --report writes the tables again from the folder alone, byte for byte as the tournament

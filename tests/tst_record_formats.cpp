@@ -3,10 +3,36 @@
 #include "runner/records/debugline.h"
 #include "runner/records/loglines.h"
 #include "runner/records/resultline.h"
+#include "runner/records/seatsfile.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(SeatRecord)
+
+namespace {
+
+SeatRecord relayedSeat()
+{
+    SeatRecord seat;
+    seat.round = 2;
+    seat.game = 3;
+    seat.attempt = 1;
+    seat.seat = 4;
+    seat.bot = "Dumb, \"Bot\"";
+    seat.relayed = true;
+    seat.power = 7;
+    seat.name = "DumbBot";
+    seat.version = "8~3";
+    seat.end = SeatTryEnd::TimedOut;
+    seat.owedOrders = true;
+    seat.orderMs = {12, 0, 4051};
+    seat.processorSeconds = 1.25;
+    seat.memoryKb = 20480;
+    return seat;
+}
+
+} // namespace
 
 class TestRecordFormats : public QObject
 {
@@ -138,6 +164,50 @@ private Q_SLOTS:
         QCOMPARE(format(*read), text);
         QVERIFY(!parseGameLogLine(text + QLatin1Char(' ')));
         QVERIFY(!parseGameLogLine(QString(text).replace(QStringLiteral("Try 3"), QStringLiteral("Try 0"))));
+    }
+
+    void a_seat_record_reads_back_as_written_data()
+    {
+        QTest::addColumn<SeatRecord>("seat");
+        QTest::newRow("relayed, with every figure") << relayedSeat();
+        SeatRecord direct;
+        direct.round = direct.game = direct.attempt = direct.seat = 1;
+        direct.bot = "Alpha";
+        direct.end = SeatTryEnd::LaunchFailed;
+        direct.exited = true;
+        QTest::newRow("without a relay, nothing measured") << direct;
+    }
+    void a_seat_record_reads_back_as_written()
+    {
+        QFETCH(SeatRecord, seat);
+        const QByteArray line = format(seat);
+        QVERIFY(line.endsWith("\r\n"));
+        QCOMPARE(parseSeatRecord(line.chopped(2)), std::optional<SeatRecord>(seat));
+        // The file's header and a last line cut short are passed over.
+        QCOMPARE(seatRecords(seatsHeader() + line + line.left(20)), QList<SeatRecord>{seat});
+    }
+
+    void a_line_rokal_does_not_write_is_no_seat_record_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("an unknown power") << QByteArray(",TUR,") << QByteArray(",XYZ,");
+        QTest::newRow("a seat past the seventh") << QByteArray("2,3,1,4,") << QByteArray("2,3,1,8,");
+        QTest::newRow("a quote left open") << QByteArray(",DumbBot,") << QByteArray(",\"DumbBot,");
+        QTest::newRow("an order time that is no number")
+            << QByteArray("12 0 4051") << QByteArray("12 x 4051");
+        QTest::newRow("negative processor seconds") << QByteArray(",1.250,") << QByteArray(",-1.250,");
+        QTest::newRow("a field too many") << QByteArray(",20480") << QByteArray(",20480,");
+        QTest::newRow("an unknown end") << QByteArray(",Timed Out,") << QByteArray(",Hung,");
+    }
+    void a_line_rokal_does_not_write_is_no_seat_record()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QByteArray line = format(relayedSeat()).chopped(2);
+        QVERIFY(parseSeatRecord(line));
+        QVERIFY(line.contains(from));
+        QVERIFY(!parseSeatRecord(line.replace(from, to)));
     }
 
     void a_round_log_line_reads_back_as_written_data()

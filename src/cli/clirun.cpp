@@ -36,6 +36,8 @@ CliRun::CliRun(Setup &setup, const GeneralSetup &general, bool quiet, QObject *p
             [this](const Standings &standings) { m_standings = standings.rows(); });
     connect(m_tournament.get(), &Tournament::statisticsChanged, this,
             [this](const Statistics &statistics) { m_statistics = statistics; });
+    connect(m_tournament.get(), &Tournament::botsChanged, this,
+            [this](const BotsTable &bots) { m_bots = bots; });
     connect(m_tournament.get(), &Tournament::botsChecking, this, [this](int bots) {
         if (!m_quiet)
             print(stdout, QStringLiteral("Checking %1 bots before round 1\n").arg(bots));
@@ -157,6 +159,8 @@ void CliRun::finish(int exitStatus)
     const QString intervals = intervalsTable(m_statistics.table(kRecordedScoring));
     if (!intervals.isEmpty())
         print(stdout, QStringLiteral("\n") + intervals);
+    if (const QString bots = m_quiet ? QString() : botsTable(m_bots); !bots.isEmpty())
+        print(stdout, QStringLiteral("\n") + bots);
     // The tournament tells its end from inside it; the program ends once that is done.
     QMetaObject::invokeMethod(
         this, [this, exitStatus] { Q_EMIT finished(exitStatus); }, Qt::QueuedConnection);

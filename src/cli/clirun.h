@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/setupsection.h"
+#include "runner/tournament/botstable.h"
 #include "runner/tournament/outcome.h"
 #include "runner/tournament/standings.h"
 #include "runner/tournament/statistics.h"
@@ -66,5 +67,6 @@ private:
     bool m_finished = false;
     QList<StandingsRow> m_standings;
     Statistics m_statistics;
+    BotsTable m_bots;
     QString m_folder;
 };

@@ -24,11 +24,13 @@ int writeReportAgain(const QString &folder)
         std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\n").arg(error)), stderr);
         return tables ? kCannotWrite : kNoTournament;
     }
+    const QString bots = botsTable(tables->bots);
     const QString report = QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("report.html")));
     const QString standings =
         alignedTable(csvRows(QString::fromUtf8(standingsText(tables->standings.rows()))));
     std::fputs(qPrintable(QStringLiteral("Wrote %1\n\n").arg(report) + standings + QLatin1Char('\n') +
-                          intervalsTable(tables->report.table)),
+                          intervalsTable(tables->report.table) +
+                          (bots.isEmpty() ? QString() : QLatin1Char('\n') + bots)),
                stdout);
     return kWritten;
 }

@@ -1,5 +1,7 @@
 #include "cli/standingstable.h"
 
+#include "runner/records/botsfile.h"
+
 #include "runner/records/statsfile.h"
 
 #include <QRegularExpression>
@@ -84,8 +86,11 @@ QString intervalsTable(const StatisticsTable &table)
                                 "Mean " + system,
                                 system + " Low 95%",
                                 system + " High 95%"};
+    QStringList titles = wanted;
+    if (rows.first().contains(QStringLiteral("Bot")))
+        titles.insert(1, QStringLiteral("Bot"));
     QList<qsizetype> columns;
-    for (const QString &title : wanted)
+    for (const QString &title : titles)
         columns << rows.first().indexOf(title);
     QList<QStringList> picked;
     for (const QStringList &row : rows) {
@@ -95,4 +100,11 @@ QString intervalsTable(const StatisticsTable &table)
         picked << cells;
     }
     return alignedTable(picked);
+}
+
+QString botsTable(const BotsTable &table)
+{
+    if (std::none_of(table.rows.begin(), table.rows.end(), [](const BotRow &row) { return row.seats > 0; }))
+        return QString();
+    return alignedTable(csvRows(QString::fromUtf8(botsText(table))));
 }

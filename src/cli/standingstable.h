@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runner/tournament/botstable.h"
 #include "runner/tournament/statistics.h"
 
 #include <QByteArray>
@@ -19,3 +20,6 @@ QString alignedTable(const QList<QStringList> &rows);
 // Rank, Name, Version, Games, Solo %, Leader %, Survivor %, the table's mean score and its
 // interval's low and high ends, one row per entrant and the row "All"; empty when no game counted.
 QString intervalsTable(const StatisticsTable &table);
+
+// bots.txt as an aligned table; empty when no bot has played a seat.
+QString botsTable(const BotsTable &table);

@@ -134,7 +134,8 @@ void StandingsPage::refill()
     for (int r = 0; r < grdStandings->rowCount(); ++r) {
         const StandingsRow &row = rows.at(r);
         grdStandings->setItem(r, Rank, numberItem(row.rank));
-        grdStandings->setItem(r, Name, new QTableWidgetItem(QString::fromUtf8(row.name)));
+        grdStandings->setItem(r, Name,
+                              new QTableWidgetItem(QString::fromUtf8(entrantName(row.bot, row.name))));
         grdStandings->setItem(r, Version, new QTableWidgetItem(QString::fromUtf8(row.version)));
         grdStandings->setItem(r, Games, numberItem(row.games));
         grdStandings->setItem(r, Solos, numberItem(row.solos));

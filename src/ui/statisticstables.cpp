@@ -17,7 +17,7 @@ QString text(const QByteArray &bytes)
 
 QString entrantLabel(const EntrantStatistics &entrant)
 {
-    return text(entrant.name + ' ' + entrant.version);
+    return text(entrantName(entrant.bot, entrant.name) + ' ' + entrant.version);
 }
 
 QTableWidgetItem *number(const QByteArray &shown, double value)
@@ -71,7 +71,7 @@ void fillStatistics(QTableWidget *grid, const StatisticsTable &table)
         const EntrantStatistics &entrant = table.entrants.at(row);
         int column = 0;
         grid->setItem(row, column++, number(QByteArray::number(entrant.rank), entrant.rank));
-        grid->setItem(row, column++, new QTableWidgetItem(text(entrant.name)));
+        grid->setItem(row, column++, new QTableWidgetItem(text(entrantName(entrant.bot, entrant.name))));
         grid->setItem(row, column++, new QTableWidgetItem(text(entrant.version)));
         grid->setItem(row, column++, number(QByteArray::number(entrant.games), entrant.games));
         for (double share : {entrant.soloShare, entrant.leaderShare, entrant.survivorShare})
@@ -124,7 +124,7 @@ void fillPowerScores(QTableWidget *grid, const StatisticsTable &table)
     grid->verticalHeader()->hide();
     refillSorted(grid, static_cast<int>(rows.size()), titles, [&](int row) {
         const EntrantStatistics &entrant = rows.at(row);
-        grid->setItem(row, 0, new QTableWidgetItem(text(entrant.name)));
+        grid->setItem(row, 0, new QTableWidgetItem(text(entrantName(entrant.bot, entrant.name))));
         grid->setItem(row, 1, new QTableWidgetItem(text(entrant.version)));
         for (size_t power = 0; power < kPowers; ++power) {
             const int games = entrant.powers.games.at(power);

@@ -1,5 +1,7 @@
 #include "practicetools.h"
 
+#include "processfixture.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
@@ -95,12 +97,33 @@ QByteArray ChildProcess::errorOutput()
     return m_errors;
 }
 
+namespace {
+
+// Whether a process of the group is in this test's session. The group outlives its leader while
+// a child the program left behind is still in it; once the group is empty and the leader reaped,
+// its number may be taken by any other program's new group, on a busy machine within seconds,
+// and that group is not the test's to kill.
+bool groupInThisSession(pid_t group)
+{
+    const QByteArray session = QByteArray::number(::getsid(0));
+    for (const QString &pid : processIds()) {
+        const std::optional<ProcessStat> stat = readProcessStat(pid);
+        if (stat && stat->fields.size() > 3 && stat->fields.at(2) == QByteArray::number(group) &&
+            stat->fields.at(3) == session)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void ChildProcess::stop()
 {
     if (!m_started)
         return;
-    // The group outlives its leader while a child the program left behind is still in it.
-    ::kill(-pid_t(m_pid), SIGKILL);
+    // While the leader has not been reaped, its number cannot name another group.
+    if (m_process.state() != QProcess::NotRunning || groupInThisSession(pid_t(m_pid)))
+        ::kill(-pid_t(m_pid), SIGKILL);
     if (m_process.state() != QProcess::NotRunning)
         m_process.waitForFinished(5000);
     m_started = false;

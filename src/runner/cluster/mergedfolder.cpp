@@ -19,7 +19,8 @@ namespace {
 // The tournament's own files, which the merge works out anew rather than joining the fragments'.
 const std::set<QString> kWorkedOut{QStringLiteral("log.txt"),       QStringLiteral("tournament.ini"),
                                    QStringLiteral("standings.txt"), QStringLiteral("fragment.ini"),
-                                   QStringLiteral("stats.csv"),     QStringLiteral("report.html")};
+                                   QStringLiteral("stats.csv"),     QStringLiteral("report.html"),
+                                   QStringLiteral("bots.txt")};
 
 class LogText
 {

@@ -206,6 +206,8 @@ void Game::HandleSMR(const QByteArray &message)
 {
     RestartTurnTimer();
     GameSummary summary = readSummary(message);
+    // What the relays have not read yet may still name a seat's power.
+    m_relays.readWaiting();
     const QList<SeatRecord> seats = seatRecords(SeatTryEnd::Summary);
     m_records.writeSummary(format(DebugLine{message}),
                            resultLines(m_number.round, m_number.game, m_number.attempt, summary),

@@ -27,7 +27,7 @@ QString numberCell(const QByteArray &text)
 
 QString entrantLabel(const EntrantStatistics &entrant)
 {
-    return htmlText(entrant.name + ' ' + entrant.version);
+    return htmlText(entrantName(entrant.bot, entrant.name) + ' ' + entrant.version);
 }
 
 QString header(const QStringList &titles, int leftAligned)

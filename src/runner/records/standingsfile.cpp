@@ -3,6 +3,8 @@
 #include "model/printable.h"
 #include "model/wholefile.h"
 
+#include <algorithm>
+
 QByteArray scoreText(double score)
 {
     return QByteArray::number(score, 'f', 3);
@@ -56,18 +58,26 @@ std::optional<QList<QByteArray>> csvFields(QByteArrayView line)
 
 QByteArray standingsText(const QList<StandingsRow> &rows)
 {
-    QByteArray text = "Rank,Name,Version,Games,Solos,Draws,Survivals,Eliminations,Centres,Score\r\n";
+    // Entrants named by their configuration have a column for it; without a relay the table is
+    // as it always was.
+    const bool named =
+        std::any_of(rows.begin(), rows.end(), [](const StandingsRow &row) { return !row.bot.isEmpty(); });
+    QByteArray text = named
+                          ? "Rank,Bot,Name,Version,Games,Solos,Draws,Survivals,Eliminations,Centres,Score\r\n"
+                          : "Rank,Name,Version,Games,Solos,Draws,Survivals,Eliminations,Centres,Score\r\n";
     for (const StandingsRow &row : rows) {
-        const QList<QByteArray> fields = {QByteArray::number(row.rank),
-                                          csvField(row.name),
-                                          csvField(row.version),
-                                          QByteArray::number(row.games),
-                                          QByteArray::number(row.solos),
-                                          QByteArray::number(row.draws),
-                                          QByteArray::number(row.survivals),
-                                          QByteArray::number(row.eliminations),
-                                          QByteArray::number(row.centres),
-                                          scoreText(row.score)};
+        QList<QByteArray> fields = {QByteArray::number(row.rank),
+                                    csvField(row.name),
+                                    csvField(row.version),
+                                    QByteArray::number(row.games),
+                                    QByteArray::number(row.solos),
+                                    QByteArray::number(row.draws),
+                                    QByteArray::number(row.survivals),
+                                    QByteArray::number(row.eliminations),
+                                    QByteArray::number(row.centres),
+                                    scoreText(row.score)};
+        if (named)
+            fields.insert(1, csvField(row.bot));
         text += fields.join(',') + "\r\n";
     }
     return text;

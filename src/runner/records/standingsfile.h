@@ -11,6 +11,7 @@
 
 // standings.txt: a header line, then one line per entrant in rank order, CR LF after every line:
 // Rank,Name,Version,Games,Solos,Draws,Survivals,Eliminations,Centres,Score
+// When an entrant is a configured bot that a relay saw play, a Bot column follows Rank.
 QByteArray standingsText(const QList<StandingsRow> &rows);
 
 // A score with exactly three decimals: "0.333".

@@ -2,6 +2,7 @@
 
 #include "runner/records/standingsfile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,10 +14,19 @@ QByteArray meanText(double value)
     return scoreText(std::abs(value) < 0.0005 ? 0.0 : value);
 }
 
+// Entrants named by their configuration have a column for it, after the rank.
+bool namesBots(const StatisticsTable &table)
+{
+    return std::any_of(table.entrants.begin(), table.entrants.end(),
+                       [](const EntrantStatistics &entrant) { return !entrant.bot.isEmpty(); });
+}
+
 QList<QByteArray> header(const StatisticsTable &table)
 {
     QList<QByteArray> fields = {"Rank",   "Name",     "Version",    "Games",
                                 "Solo %", "Leader %", "Survivor %", "Mean Centres"};
+    if (namesBots(table))
+        fields.insert(1, "Bot");
     for (int s = 0; s < kScoringSystems; ++s)
         fields << "Mean " + scoringName(static_cast<ScoringSystem>(s));
     const QByteArray system = scoringName(table.system);
@@ -29,7 +39,7 @@ QList<QByteArray> header(const StatisticsTable &table)
 }
 
 QList<QByteArray> line(const QByteArray &rank, const EntrantStatistics &entrant,
-                       const QList<std::optional<double>> &superiority)
+                       const QList<std::optional<double>> &superiority, bool named)
 {
     QList<QByteArray> fields = {rank,
                                 csvField(entrant.name),
@@ -52,6 +62,8 @@ QList<QByteArray> line(const QByteArray &rank, const EntrantStatistics &entrant,
     }
     for (const std::optional<double> &likelihood : superiority)
         fields << (likelihood ? meanText(*likelihood) : QByteArray());
+    if (named)
+        fields.insert(1, csvField(entrant.bot));
     return fields;
 }
 
@@ -77,12 +89,14 @@ QByteArray intervalMethodName(IntervalMethod method)
 
 QByteArray statisticsText(const StatisticsTable &table)
 {
+    const bool named = namesBots(table);
     QByteArray text = header(table).join(',') + "\r\n";
     for (qsizetype row = 0; row < table.entrants.size(); ++row) {
         const EntrantStatistics &entrant = table.entrants.at(row);
-        text += line(QByteArray::number(entrant.rank), entrant, table.superiority.at(row)).join(',') + "\r\n";
+        text += line(QByteArray::number(entrant.rank), entrant, table.superiority.at(row), named).join(',') +
+                "\r\n";
     }
     const QList<std::optional<double>> none(table.entrants.size());
-    text += line("All", table.field, none).join(',') + "\r\n";
+    text += line("All", table.field, none, named).join(',') + "\r\n";
     return text;
 }

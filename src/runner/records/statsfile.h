@@ -12,7 +12,8 @@ constexpr ScoringSystem kRecordedScoring = ScoringSystem::DrawSize;
 // Rank,Name,Version,Games,Solo %,Leader %,Survivor %,Mean Centres, the mean score under each system,
 // then for the table's system the interval's method, its low and high ends, the games and mean as
 // each power (AUS Games,AUS Draw-Size,...), and the likelihood of superiority over each row's entrant
-// (Over Row 1,...). A field with nothing to say is empty.
+// (Over Row 1,...). A field with nothing to say is empty. When an entrant is a configured bot that a
+// relay saw play, a Bot column follows Rank.
 QByteArray statisticsText(const StatisticsTable &table);
 
 // A share as a percentage with one decimal: "14.3".

@@ -53,6 +53,14 @@ qint64 RelayLink::pendingTowards(Direction towards) const
     return towards == Direction::FromBot ? m_bot->bytesToWrite() : m_server.bytesToWrite();
 }
 
+void RelayLink::readWaiting()
+{
+    // Each read that finds bytes hands them to forward() before it returns.
+    for (const Direction side : {Direction::FromServer, Direction::FromBot})
+        if (!m_finished && socketOf(side).state() == QAbstractSocket::ConnectedState)
+            socketOf(side).waitForReadyRead(0);
+}
+
 void RelayLink::forward(Direction from)
 {
     if (!m_serverIn || m_finished)

@@ -24,6 +24,8 @@ public:
 
     // Bytes written towards a side that it has not taken yet.
     qint64 pendingTowards(Direction towards) const;
+    // Passes on at once what has already arrived on either side, without waiting for more.
+    void readWaiting();
     // Closes both sides now, without passing anything more on.
     void abort();
 

@@ -35,6 +35,15 @@ qint64 SeatRelay::pendingForBot() const
     return pending;
 }
 
+void SeatRelay::readWaiting()
+{
+    // A link may finish while it reads, and leaves the map then.
+    const auto links = m_links;
+    for (const auto &[link, framing] : links)
+        if (m_links.count(link) > 0)
+            link->readWaiting();
+}
+
 void SeatRelay::close()
 {
     m_listener.close();

@@ -34,6 +34,9 @@ public:
     qint64 elapsedMs() const { return m_clock.elapsed(); }
     // Bytes from the server that the bot has not taken: a bot that stops reading leaves them.
     qint64 pendingForBot() const;
+    // Takes in what has already arrived on the seat's connections: under load the game's summary
+    // may reach the observer before the relay's own turn to read the server's greeting.
+    void readWaiting();
     // Stops listening and closes every link at once.
     void close();
 

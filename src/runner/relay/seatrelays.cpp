@@ -62,6 +62,13 @@ QList<SeatState> SeatRelays::states(const std::array<bool, kSeats> &exited) cons
     return seats;
 }
 
+void SeatRelays::readWaiting()
+{
+    for (Seat &seat : m_seats)
+        if (seat.relay)
+            seat.relay->readWaiting();
+}
+
 void SeatRelays::close()
 {
     for (Seat &seat : m_seats)

@@ -38,6 +38,8 @@ public:
     QString nameOf(int seat) const;
     // Every seat as it stands, for attributeStall; exited says which bots' processes are gone.
     QList<SeatState> states(const std::array<bool, kSeats> &exited) const;
+    // Every relay takes in what has already arrived (SeatRelay::readWaiting).
+    void readWaiting();
     // Stops listening and closes every connection.
     void close();
 

@@ -40,6 +40,7 @@ QList<SeatScore> scoreGame(const GameSummary &summary)
     for (const PowerResult &power : summary.powers) {
         SeatScore seat;
         seat.power = power.power;
+        seat.bot = power.bot;
         seat.name = power.name;
         seat.version = power.version;
         seat.centres = power.centres;

@@ -15,7 +15,8 @@ constexpr int kScoringSystems = 4;
 // What one power scored in one game under each system.
 struct SeatScore
 {
-    int power = 0; // 1 to 7
+    int power = 0;  // 1 to 7
+    QByteArray bot; // the configured bot, where a relay saw it
     QByteArray name;
     QByteArray version;
     int centres = 0;

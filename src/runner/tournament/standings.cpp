@@ -27,11 +27,16 @@ GameFacts factsOf(const GameSummary &summary)
 
 } // namespace
 
+QByteArray entrantName(const QByteArray &bot, const QByteArray &name)
+{
+    return bot.isEmpty() ? name : bot + " (" + name + ')';
+}
+
 void Standings::addGame(const GameSummary &summary)
 {
     const GameFacts facts = factsOf(summary);
     for (const PowerResult &power : summary.powers) {
-        Tally &tally = m_entrants[{power.name, power.version}];
+        Tally &tally = m_entrants[{power.bot, power.name, power.version}];
         const bool solo = power.centres >= kSoloCentres;
         const bool survived = power.centres > 0;
         ++tally.games;
@@ -55,13 +60,11 @@ void Standings::addGame(const GameSummary &summary)
     }
 }
 
-Standings::Ranked Standings::ranked(const std::pair<QByteArray, QByteArray> &entrant, const Tally &tally,
-                                    ScoringSystem system)
+Standings::Ranked Standings::ranked(const Entrant &entrant, const Tally &tally, ScoringSystem system)
 {
     Ranked result;
     StandingsRow &row = result.row;
-    row.name = entrant.first;
-    row.version = entrant.second;
+    std::tie(row.bot, row.name, row.version) = entrant;
     row.games = tally.games;
     row.solos = tally.solos;
     row.draws = tally.draws;
@@ -94,7 +97,7 @@ QList<StandingsRow> Standings::rows(ScoringSystem system) const
     QList<Ranked> all;
     for (const auto &[entrant, tally] : m_entrants)
         all.append(ranked(entrant, tally, system));
-    // The map already orders by name, then version; a stable sort keeps that order among equals.
+    // The map already orders by bot, name, then version; a stable sort keeps that order among equals.
     std::stable_sort(all.begin(), all.end(), [](const Ranked &a, const Ranked &b) {
         return a.key != b.key ? a.key > b.key : a.row.centres > b.row.centres;
     });

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 // How a power's share of one game is scored. Draw-Size Scoring is the tournament's own and the one
@@ -21,6 +22,9 @@ enum class ScoringSystem
 struct StandingsRow
 {
     int rank = 0; // from 1; equal for an equal score and equal centres
+    // The configured bot, where a relay saw which bot played; empty when the entrant is the
+    // name and version alone.
+    QByteArray bot;
     QByteArray name;
     QByteArray version;
     int games = 0;
@@ -32,8 +36,13 @@ struct StandingsRow
     double score = 0;
 };
 
-// The tally of every entrant (a name and version as the bots sent them in the game summaries) over the
-// finished games. Every power of a summary counts as one game of its entrant, so a bot seated three
+// How an entrant is named where one text stands for it: "Alpha2 (Alpha)" for the configured bot
+// Alpha2 that sent the name Alpha, the name alone when no relay saw which bot played.
+QByteArray entrantName(const QByteArray &bot, const QByteArray &name);
+
+// The tally of every entrant over the finished games: each configured bot that a relay saw play,
+// with the name and version it sent in the game summaries, and otherwise a name and version as the
+// bots sent them. Every power of a summary counts as one game of its entrant, so a bot seated three
 // times in a game plays three games there.
 class Standings
 {
@@ -70,8 +79,9 @@ private:
         StandingsRow row;
         qint64 key = 0; // the score as compared: exact, or in millionths for sums of squares
     };
-    static Ranked ranked(const std::pair<QByteArray, QByteArray> &entrant, const Tally &tally,
-                         ScoringSystem system);
+    // The configured bot (or nothing), the name, the version.
+    using Entrant = std::tuple<QByteArray, QByteArray, QByteArray>;
+    static Ranked ranked(const Entrant &entrant, const Tally &tally, ScoringSystem system);
 
-    std::map<std::pair<QByteArray, QByteArray>, Tally> m_entrants;
+    std::map<Entrant, Tally> m_entrants;
 };

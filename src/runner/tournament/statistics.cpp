@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace {
 
-using Entrant = std::pair<QByteArray, QByteArray>;
+// The configured bot (or nothing), the name, the version: as the standings tell entrants apart.
+using Entrant = std::tuple<QByteArray, QByteArray, QByteArray>;
 
 // Means closer than this are equal: sums of thirds and sevenths differ only by rounding.
 constexpr double kSameMean = 1e-9;
@@ -54,8 +56,7 @@ PowerRecord powerRecord(const QList<const SeatScore *> &seats, ScoringSystem sys
 EntrantStatistics statisticsOf(const Entrant &entrant, const Seats &played, ScoringSystem system)
 {
     EntrantStatistics result;
-    result.name = entrant.first;
-    result.version = entrant.second;
+    std::tie(result.bot, result.name, result.version) = entrant;
     result.games = static_cast<int>(played.seats.size());
     int solos = 0;
     int leaders = 0;
@@ -109,7 +110,7 @@ StatisticsTable Statistics::table(ScoringSystem system) const
     Seats field;
     for (int game = 0; game < m_games.size(); ++game) {
         for (const SeatScore &seat : m_games.at(game)) {
-            entrants[{seat.name, seat.version}].add(seat, game, system);
+            entrants[{seat.bot, seat.name, seat.version}].add(seat, game, system);
             field.add(seat, game, system);
         }
     }

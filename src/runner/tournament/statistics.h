@@ -19,7 +19,8 @@ struct PowerRecord
 
 struct EntrantStatistics
 {
-    int rank = 0; // by the mean score of the chosen system; equal means share a rank
+    int rank = 0;   // by the mean score of the chosen system; equal means share a rank
+    QByteArray bot; // the configured bot, as in the standings; empty for a name and version alone
     QByteArray name;
     QByteArray version;
     int games = 0; // every power played counts as a game, as in the standings
