@@ -59,9 +59,9 @@ struct Family
     int count = 0;
     // The sessions and groups a member has led, besides Rokal's own: what is left in one is
     // family even once its leader is gone (a helper that forks and exits for ever stays there).
-    // An id is the pid of its leader, which the kernel gives to a later process once the leader
-    // is gone: each id keeps its leader's start (0 when no member seen led it), so that a group
-    // or session a stranger leads under that pid is never taken for the family's.
+    // An id is the pid of its leader, which the kernel gives to a later process once nothing is
+    // left in that group or session: each id keeps its leader's start (0 when no member seen led it), so that
+    // a group or session a stranger leads under that pid is never taken for the family's.
     std::array<Led, MaxLed> led{};
     int ledCount = 0;
     // The members taken in since the filter was last set, and whether some did not fit here.
@@ -109,22 +109,6 @@ bool isLed(pid_t id)
     const unsigned long long start = f.led[static_cast<size_t>(index)].leaderStart;
     processtable::Entry now;
     return start == 0 || !processtable::read(id, &now) || now.start == start;
-}
-
-// Forgets the led ids that no live process is in, by the whole table just read: such a group or
-// session has ended for good, as no process can join one that has.
-void forgetEndedLed(int count)
-{
-    for (int i = f.ledCount - 1; i >= 0; --i) {
-        const pid_t id = f.led[static_cast<size_t>(i)].id;
-        bool held = false;
-        for (int t = 0; t < count && !held; ++t) {
-            const processtable::Entry &entry = f.table[static_cast<size_t>(t)];
-            held = !entry.zombie && (entry.group == id || entry.session == id);
-        }
-        if (!held)
-            f.led[static_cast<size_t>(i)] = f.led[static_cast<size_t>(--f.ledCount)];
-    }
 }
 
 void noteLed(const processtable::Entry &entry)
@@ -483,7 +467,6 @@ bool scan(const pid_t *groups, int groupCount)
                 grew = changed = true;
         }
     }
-    forgetEndedLed(count);
     return changed;
 }
 
