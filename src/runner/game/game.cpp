@@ -294,7 +294,7 @@ void Game::stop(GameEnd reason)
     case GameEnd::LaunchFailed:
     case GameEnd::PortInUse:
         stopAtOnce();
-        log(QStringLiteral(" - Cannot Start Game: ") + m_launchError);
+        log(QLatin1String(logtext::kCannotStartGame) + m_launchError);
         m_log.logEmptyLines(1);
         finish(reason);
         break;
@@ -345,7 +345,7 @@ void Game::onWoundDown()
     } else {
         // Every try has its start line, also one that timed out before its bots were started.
         logStart();
-        log(QStringLiteral(" - Game Timed Out"));
+        log(QLatin1String(logtext::kGameTimedOut));
         m_log.logEmptyLines(1);
     }
     m_processes.releaseOutput();

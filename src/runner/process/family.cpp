@@ -1,7 +1,9 @@
 #include "runner/process/family.h"
 
+#include "runner/process/eventfilter.h"
 #include "runner/process/processtable.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -41,12 +43,21 @@ struct Family
     pid_t rokalSession = 0;
     bool rokalGone = false;
     int events = -1;
+    // Whether the events are filtered down to the family's own (see settle()).
+    bool filtered = false;
     std::array<processtable::Entry, MaxFamily> members{};
     int count = 0;
     // The sessions and groups a member has led, besides Rokal's own: what is left in one is
     // family even once its leader is gone (a helper that forks and exits for ever stays there).
     std::array<pid_t, MaxLed> led{};
     int ledCount = 0;
+    // The members taken in since the filter was last set, and whether some did not fit here.
+    std::array<pid_t, MaxFamily> fresh{};
+    int freshCount = 0;
+    bool freshLost = false;
+    std::array<pid_t, MaxFamily> settling{};
+    std::array<pid_t, eventfilter::MaxPids + 1> filterPids{};
+    std::array<pid_t, MaxFamily> children{};
     std::array<processtable::Entry, MaxProcesses> table{};
     alignas(nlmsghdr) std::array<char, 16384> buffer{};
 };
@@ -105,6 +116,14 @@ bool isParent(pid_t pid)
     return (pid == f.rokal && !f.rokalGone) || find(pid) >= 0;
 }
 
+void noteFresh(pid_t pid)
+{
+    if (f.freshCount < MaxFamily)
+        f.fresh[static_cast<size_t>(f.freshCount++)] = pid;
+    else
+        f.freshLost = true;
+}
+
 void remove(int index)
 {
     f.members[static_cast<size_t>(index)] = f.members[static_cast<size_t>(--f.count)];
@@ -117,6 +136,7 @@ bool add(const processtable::Entry &entry)
         return false;
     f.members[static_cast<size_t>(f.count++)] = entry;
     noteLed(entry);
+    noteFresh(entry.pid);
     return true;
 }
 
@@ -213,6 +233,64 @@ int openEvents()
     return f.events;
 }
 
+// Lets through only the events of Rokal and the members: a fork's parent, an exit's process.
+void refilter()
+{
+    int count = 0;
+    if (!f.rokalGone)
+        f.filterPids[static_cast<size_t>(count++)] = f.rokal;
+    for (int i = 0; i < f.count && count <= eventfilter::MaxPids; ++i)
+        f.filterPids[static_cast<size_t>(count++)] = f.members[static_cast<size_t>(i)].pid;
+    eventfilter::passOnly(f.events, f.filterPids.data(), count);
+}
+
+// Whether a member is still the process it was taken in as.
+bool stillThere(const processtable::Entry &member)
+{
+    processtable::Entry now;
+    return processtable::read(member.pid, &now) && now.start == member.start && !now.zombie;
+}
+
+// Takes in the live children of a process that are not members yet.
+void takeChildren(pid_t parent)
+{
+    const int count = processtable::children(parent, f.children.data(), MaxFamily);
+    for (int i = 0; i < count; ++i) {
+        processtable::Entry child;
+        const pid_t pid = f.children[static_cast<size_t>(i)];
+        if (pid != f.self && find(pid) < 0 && processtable::read(pid, &child))
+            add(child);
+    }
+}
+
+// A process taken in lately was not named by the filter until now: what it did before went
+// unheard. Its exit is made up for by a look at it, and its forks by a look at its children and
+// at Rokal's, who as the child subreaper receives the orphans of those that ended. What those
+// looks find is taken in the same way, until they find nothing new.
+void settle(const pid_t *groups, int groupCount)
+{
+    while (f.filtered && (f.freshCount > 0 || f.freshLost)) {
+        if (f.freshLost) {
+            f.freshLost = false;
+            family::scan(groups, groupCount);
+        }
+        refilter();
+        const int count = f.freshCount;
+        std::copy_n(f.fresh.begin(), count, f.settling.begin());
+        f.freshCount = 0;
+        for (int i = 0; i < count; ++i) {
+            const int index = find(f.settling[static_cast<size_t>(i)]);
+            if (index >= 0 && !stillThere(f.members[static_cast<size_t>(index)]))
+                remove(index);
+        }
+        if (!f.rokalGone)
+            takeChildren(f.rokal);
+        for (int i = 0; i < count; ++i)
+            if (find(f.settling[static_cast<size_t>(i)]) >= 0)
+                takeChildren(f.settling[static_cast<size_t>(i)]);
+    }
+}
+
 void killProcess(pid_t pid)
 {
     if (getpgid(pid) == pid)
@@ -241,6 +319,13 @@ int begin(pid_t rokal, bool useEvents)
         openEvents();
     // What was started before the events were heard.
     scan(nullptr, 0);
+    // Without the children lists nothing would make up for what the filter held back.
+    f.filtered = f.events >= 0 && processtable::children(rokal, f.children.data(), MaxFamily) >= 0;
+    if (f.filtered) {
+        // The events so far came unfiltered: the scan's members are known for sure.
+        f.freshCount = 0;
+        refilter();
+    }
     return f.events;
 }
 
@@ -263,6 +348,7 @@ bool takeEvents(const pid_t *groups, int groupCount)
             if (known >= 0 || f.count < MaxFamily) {
                 f.members[static_cast<size_t>(known >= 0 ? known : f.count++)] = child;
                 noteLed(child);
+                noteFresh(child.pid);
                 changed = true;
                 // Once Rokal is gone, whatever the family starts is stopped as it starts.
                 if (f.rokalGone)
@@ -286,6 +372,7 @@ bool takeEvents(const pid_t *groups, int groupCount)
     });
     if (!whole)
         changed = scan(groups, groupCount) || changed;
+    settle(groups, groupCount);
     return changed;
 }
 
@@ -326,6 +413,11 @@ int size()
 
 void stopAll(const pid_t *groups, int groupCount)
 {
+    // Whatever the family does from now on is heard; the scans make up for what the filter held back.
+    if (f.filtered) {
+        f.filtered = false;
+        eventfilter::passAll(f.events);
+    }
     // Everything is taken in before anything is killed: a helper whose parent dies first goes
     // to init, and only its membership still tells it apart.
     if (f.events >= 0)

@@ -89,8 +89,6 @@ struct LogFacts
 
 LogFacts readLog(const QList<QByteArray> &log, qint16 round)
 {
-    const QString roundStart = QStringLiteral(" - Starting Round %1 of ").arg(round);
-    const QString previousEnd = QStringLiteral(" - Ending Round %1 of ").arg(round - 1);
     LogFacts facts;
     for (const QByteArray &bytes : log) {
         const std::optional<LogLine> logLine = parseLogLine(bytes);
@@ -100,8 +98,13 @@ LogFacts readLog(const QList<QByteArray> &log, qint16 round)
         const std::optional<GameLogLine> game = parseGameLogLine(line);
         if (game && game->event == GameLogLine::Event::Starting && game->round == round)
             facts.lastTries[static_cast<qint16>(game->game)] = static_cast<qint16>(game->attempt);
-        facts.roundStarted = facts.roundStarted || line.startsWith(roundStart);
-        facts.previousRoundEnded = facts.previousRoundEnded || line.startsWith(previousEnd);
+        const std::optional<RoundLogLine> roundLine = parseRoundLogLine(line);
+        facts.roundStarted =
+            facts.roundStarted ||
+            (roundLine && roundLine->event == RoundLogLine::Event::Starting && roundLine->round == round);
+        facts.previousRoundEnded =
+            facts.previousRoundEnded ||
+            (roundLine && roundLine->event == RoundLogLine::Event::Ending && roundLine->round == round - 1);
     }
     return facts;
 }
@@ -113,7 +116,7 @@ qint64 triesStarted(const QList<QByteArray> &log)
     qint64 tries = 0;
     for (const QByteArray &bytes : log) {
         const std::optional<LogLine> line = parseLogLine(bytes);
-        if (line && line->text.startsWith(" - The rest of this file was dropped"))
+        if (line && line->text.startsWith(logtext::kRestDropped))
             return std::numeric_limits<qint32>::max();
         const std::optional<GameLogLine> game =
             line ? parseGameLogLine(QString::fromLocal8Bit(line->text)) : std::nullopt;

@@ -177,7 +177,7 @@ std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QIODevice::O
 
 QByteArray droppedLine(const QByteArray &prefix)
 {
-    return format(LogLine{prefix, " - The rest of this file was dropped: it reached 10 MB"});
+    return format(LogLine{prefix, QByteArray(logtext::kRestDropped) + ": it reached 10 MB"});
 }
 
 bool fitsUnderCap(qint64 position, qint64 bytes, const QByteArray &dropped)

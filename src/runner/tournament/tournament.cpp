@@ -1,5 +1,7 @@
 #include "runner/tournament/tournament.h"
 
+#include "runner/records/loglines.h"
+
 #include "runner/botcheck/checklist.h"
 #include "runner/records/resumecheck.h"
 #include "runner/records/tournamentini.h"
@@ -107,7 +109,7 @@ void Tournament::openAndBegin()
     m_madeFolder.made(m_folder);
     QString error;
     if (!m_files.open(m_folder, m_setUp.general.bLogCenters, m_setUp.general.bLogMoves,
-                      QStringLiteral(" - Tournament Starting"), &error)) {
+                      QLatin1String(logtext::kTournamentStarting), &error)) {
         m_madeFolder.removeUnlessKept();
         refuse({QStringLiteral("Folder Not Created"),
                 QStringLiteral("The tournament's folder could not be made: %1. Choose a Records Folder you "
@@ -154,7 +156,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     m_tries.draws().setSeed(point.ini.seed);
     m_tries.draws().setCount(point.ini.draws);
     m_playedBefore = point.ini.gamesFinished();
-    m_journal.log(QStringLiteral(" - Tournament Resuming"));
+    m_journal.log(QLatin1String(logtext::kTournamentResuming));
     m_journal.logEmptyLines(1);
     beginRunning(true);
     for (const QString &change : m_setUp.mended)
@@ -320,7 +322,7 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
             // A launch that cannot succeed is never tried again: the tournament ends here.
             stopAllGames();
             m_stop = TournamentOutcome::Stop::LaunchFailed;
-            endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Stopped,
+            endTournament(QLatin1String(logtext::kTournamentStopped), TournamentOutcome::Ending::Stopped,
                           QStringLiteral("Launch Failed"), game->launchError());
             break;
         case GameEnd::Abandoned:
