@@ -3,6 +3,8 @@
 #include "runner/records/resultsreader.h"
 #include "runner/records/seatsfile.h"
 #include "runner/records/statsfile.h"
+#include "runner/records/tournamentini.h"
+#include "runner/tournament/botstally.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +75,21 @@ QList<ReportGame> gamesFromFolder(const QString &folder)
     return games;
 }
 
+BotsTable botsFromFolder(const QString &folder)
+{
+    BotsTally tally;
+    QString error;
+    if (const std::optional<TournamentIni> ini = TournamentIni::read(folder, &error)) {
+        QStringList names;
+        for (const Bots::Entry &bot : ini->setup.objBots)
+            names.append(bot->Name());
+        tally.setBots(names);
+    }
+    for (const SeatRecord &seat : seatRecordsOfFolder(folder))
+        tally.add(seat);
+    return tally.table();
+}
+
 ReportContents reportFromFolder(const QString &folder)
 {
     ReportContents contents;
@@ -83,5 +100,6 @@ ReportContents reportFromFolder(const QString &folder)
         statistics.addGame(game.summary);
     contents.table = statistics.table(kRecordedScoring);
     contents.problems = problemLines(folder);
+    contents.bots = botsFromFolder(folder);
     return contents;
 }

@@ -167,7 +167,8 @@ void Scoreboard::addGame(const GameSummary &summary)
 
 ReportContents Scoreboard::reportContents(const StatisticsTable &table) const
 {
-    return ReportContents{QDir(m_folder).dirName(), table, m_reportGames, problemLines(m_folder)};
+    return ReportContents{QDir(m_folder).dirName(), table, m_reportGames, problemLines(m_folder),
+                          m_bots.table()};
 }
 
 void Scoreboard::writeTable(const char *name, const QByteArray &text) const
