@@ -60,7 +60,8 @@ private Q_SLOTS:
             QStringLiteral("[round1]\ngames = 3\nbot = Alpha, 0, 7\nbot = Beta, 0, 7\nbot = Gamma, 0, 7\n"));
         // The same tournament twice, in two records folders.
         const auto run = [&](const QString &records) {
-            return QStringList{"--plan", plan, "--seed", "42", "--no-bot-check", "--records", fixture.path(records)};
+            return QStringList{
+                "--plan", plan, "--seed", "42", "--no-bot-check", "--records", fixture.path(records)};
         };
         const std::unique_ptr<ChildProcess> whole = fixture.start(run(QStringLiteral("whole")));
         QVERIFY(whole);
@@ -86,7 +87,8 @@ private Q_SLOTS:
         QVERIFY(resumed);
         QTRY_VERIFY_WITH_TIMEOUT(resumed->finished(), 60000);
         QVERIFY2(resumed->exitCode() == 0, resumed->errorOutput().constData());
-        QVERIFY(resumed->process().readAllStandardOutput().contains(": Round 1, Game 3 of 3: 2 of 3 games played"));
+        QVERIFY(resumed->process().readAllStandardOutput().contains(
+            ": Round 1, Game 3 of 3: 2 of 3 games played"));
         QCOMPARE(seatedGames(folder), seatedGames(fixture.path(QStringLiteral("whole/Night"))));
     }
 };
