@@ -3,6 +3,7 @@
 #include "ui/frmrokal.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QProcessEnvironment>
 
 #include <csignal>
@@ -30,8 +31,19 @@ int main(int argc, char *argv[])
     // the end of the program with half a line on the disk.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
-    IniSettingsStore store;
-    frmRokal window(store);
+    QString refusal;
+    const std::unique_ptr<IniSettingsStore> store = IniSettingsStore::open(QString(), &refusal);
+    if (!store) {
+        // Nothing is loaded from the file and nothing written to it: it stays as it is.
+        refusal = QStringLiteral("Rokal cannot start: %1. It is left as it is; move it away or mend it, then "
+                                 "start Rokal again.")
+                      .arg(refusal);
+        std::fputs(qPrintable(QStringLiteral("rokal: %1\n").arg(refusal)), stderr);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Rokal"), refusal);
+        box.exec();
+        return 1;
+    }
+    frmRokal window(*store);
     window.show();
     return app.exec();
 }

@@ -189,6 +189,13 @@ void TestDaideReports::summary_edge_entries_data()
     QTest::newRow("turn only") << smrOf({}) << 1910 << QByteArrayList{} << true;
     QTest::newRow("survivor and eliminated")
         << smrOf(alpha + beta) << 1910 << QByteArrayList{alphaLine, betaLine} << true;
+    QTest::newRow("a name and a version past 255 bytes are kept to their first 255")
+        << smrOf(daidetest::entryTokens({4, QByteArray(300, 'N'), QByteArray(256, 'V'), 3, std::nullopt}) +
+                 alpha)
+        << 1910
+        << QByteArrayList{"1,2,1,1910,5," + QByteArray(255, 'N') + ',' + QByteArray(255, 'V') + ",3,",
+                          alphaLine}
+        << true;
     QTest::newRow("empty name and version")
         << smrOf(daidetest::entryTokens({4, "", "", 3, std::nullopt}) + alpha) << 1910
         << QByteArrayList{"1,2,1,1910,5,,,3,", alphaLine} << true;

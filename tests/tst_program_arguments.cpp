@@ -1,6 +1,9 @@
 #include "runner/process/programarguments.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // rokal --help and --version answer on the terminal and exit, with no display needed.
@@ -18,6 +21,7 @@ private Q_SLOTS:
     void without_a_display_the_window_says_what_to_do_data();
     void without_a_display_the_window_says_what_to_do();
     void the_window_without_a_display_prints_one_line();
+    void the_window_refuses_a_settings_file_too_large_and_leaves_it();
 };
 
 void TestProgramArguments::questions_are_answered_data()
@@ -131,6 +135,37 @@ void TestProgramArguments::the_window_without_a_display_prints_one_line()
     QVERIFY2(said.endsWith('\n') && said.contains("rokal-cli") && said.contains("xvfb-run"),
              said.constData());
     QCOMPARE(rokal.readAllStandardOutput(), QByteArray());
+}
+
+void TestProgramArguments::the_window_refuses_a_settings_file_too_large_and_leaves_it()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid() && QDir(home.path()).mkpath(QStringLiteral("rokal")));
+    const QString path = home.filePath(QStringLiteral("rokal/rokal.ini"));
+    // An INI file that any reader takes, but larger than any settings file Rokal writes.
+    const QByteArray text = "[config]\niNumBots=1\n; " + QByteArray(1024 * 1024, 'x') + "\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    }
+    QProcess rokal;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    rokal.setProcessEnvironment(environment);
+    rokal.start(QStringLiteral(ROKAL_PROGRAM), {});
+    QVERIFY(rokal.waitForStarted(30000));
+    QByteArray said;
+    // The refusal waits in a box for the operator; what it says is on the terminal too.
+    const QByteArray refusal = "rokal: Rokal cannot start: the settings file " +
+                               QDir::toNativeSeparators(path).toLocal8Bit() +
+                               " is larger than 1048576 bytes, which no settings file is.";
+    QTRY_VERIFY_WITH_TIMEOUT((said += rokal.readAllStandardError()).contains(refusal), 20000);
+    rokal.kill();
+    QVERIFY(rokal.waitForFinished(30000));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
 }
 
 QTEST_GUILESS_MAIN(TestProgramArguments)

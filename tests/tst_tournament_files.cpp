@@ -1,3 +1,4 @@
+#include "runner/game/gamelog.h"
 #include "runner/records/tournamentfiles.h"
 #include "support/filesizelimit.h"
 #include "support/recordfiles.h"
@@ -147,32 +148,39 @@ private Q_SLOTS:
 
     void a_log_stops_at_its_limit_with_a_line_that_says_so_data()
     {
-        QTest::addColumn<bool>("problems");
-        QTest::newRow("log.txt") << false;
-        QTest::newRow("problems.txt") << true;
+        QTest::addColumn<QString>("file");
+        QTest::newRow("log.txt") << "log.txt";
+        QTest::newRow("problems.txt") << "problems.txt";
+        QTest::newRow("a game's own log") << "games/round1-game2-try3.txt";
+        QTest::newRow("a game's own centres") << "games/round1-game2-try3-centers.txt";
     }
     void a_log_stops_at_its_limit_with_a_line_that_says_so()
     {
-        QFETCH(bool, problems);
+        QFETCH(QString, file);
         const QString place = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
         TournamentFiles files;
         QString error;
         QVERIFY(files.open(place, false, false, QStringLiteral(" - Tournament Starting"), &error));
+        GameLog game(files, GameId{1, 2, 5, 3});
+        game.setFolder(place + QStringLiteral("/games"));
         // A flood of lines, each far longer than any the games write, past the limit.
         const QString flood = QStringLiteral(" - ") + QString(1000, QLatin1Char('x'));
         for (qint64 written = 0; written < kLargestLogFile + 100000; written += flood.size()) {
-            if (problems)
+            if (file == QLatin1String("problems.txt"))
                 files.problem(flood);
+            else if (file.endsWith(QLatin1String("centers.txt")))
+                game.keepCentres(flood.toLatin1() + "\r\n");
+            else if (file.startsWith(QLatin1String("games/")))
+                game.log(flood);
             else
                 files.log(flood);
         }
-        files.log(QStringLiteral(" - Tournament Stopped"));
+        game.log(QStringLiteral(" - Tournament Stopped"));
         files.close();
-        const QString path =
-            place + (problems ? QStringLiteral("/problems.txt") : QStringLiteral("/log.txt"));
+        const QString path = place + QLatin1Char('/') + file;
         QVERIFY(sizeOf(path) <= kLargestLogFile);
         QVERIFY(sizeOf(path) > kLargestLogFile - 2 * flood.size());
-        const QStringList texts = logTexts(place, QFileInfo(path).fileName());
+        const QStringList texts = logTexts(place, file);
         QCOMPARE(texts.filter(QStringLiteral("dropped")),
                  QStringList{QStringLiteral(" - The rest of this file was dropped: it reached 10 MB")});
         QCOMPARE(texts.last(), QStringLiteral(" - The rest of this file was dropped: it reached 10 MB"));

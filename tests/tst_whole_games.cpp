@@ -1,7 +1,9 @@
 // A game is in every record file or in none: whatever write fails, at whatever point of a
 // game's lines, the folder holds whole games that agree with tournament.ini, and resumes to the
 // records an uninterrupted tournament writes. The tournament runs on the core alone; the test
-// hands each game its reports and limits the size of the files Rokal may write.
+// hands each game its reports and either limits the size of the files Rokal may write (the
+// largest file fails first) or gives it a small disk of its own that fills up (whichever file
+// next needs room fails, the game's own files in games/ among them).
 #include "runner/records/resumecheck.h"
 #include "support/coretournament.h"
 #include "support/daidemessages.h"
@@ -10,6 +12,8 @@
 #include <QtTest>
 
 #include <set>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -20,6 +24,37 @@ constexpr int kGames = 6;
 constexpr int kFirstLimit = 600;
 constexpr int kLastLimit = 9000;
 constexpr int kStep = 97;
+
+// The small disk: a tmpfs of this many pages, filled up to the free pages tried, from none to
+// more than the whole tournament takes (each file takes whole pages).
+constexpr int kPageBytes = 4096;
+constexpr int kDiskPages = 64;
+constexpr int kMostFreePages = 40;
+
+// A tmpfs mounted on a folder of its own while it lives; mounting needs root.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(int pages)
+    {
+        const QByteArray options = "size=" + QByteArray::number(pages * kPageBytes);
+        m_mounted = m_dir.isValid() && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+                                               0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
 
 QByteArray contents(const QString &path)
 {
@@ -79,6 +114,45 @@ class TestWholeGames : public QObject
         }
     }
 
+    // The records the tournament left, once a write failed or not: whole lines, whole games that
+    // agree with tournament.ini, and, resumed, the records of the uninterrupted tournament.
+    static void checkResumes(CoreTournament &core, int atOnce, const CoreTournament &uninterrupted)
+    {
+        QVERIFY(!core.tournament.running());
+        const QString folder = core.folder();
+        for (const char *name : {"log.txt", "results.txt", "debug.txt", "centers.txt", "problems.txt"}) {
+            const QByteArray bytes = contents(folder + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY2(bytes.isEmpty() || bytes.endsWith("\r\n"), name);
+        }
+        const QStringList debug = recordLines(folder + QStringLiteral("/debug.txt"));
+        QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")).size(), 7 * debug.size());
+
+        FolderCheck check = checkTournamentFolder(folder);
+        if (!check.point && debug.isEmpty() && !QFile::exists(folder + QStringLiteral("/tournament.ini"))) {
+            // The disk was full before tournament.ini was first written: no game was recorded, so
+            // none is lost, but there is nothing to resume either.
+            QCOMPARE(core.view.status.value(2), QStringLiteral("Write Failed"));
+            return;
+        }
+        if (!check.point) {
+            // No write failed, or only one after the last game's records (the tables at the end).
+            QCOMPARE(check.problem, QStringLiteral("Every game of this tournament has been played"));
+            QCOMPARE(resultsWithoutTries(folder), resultsWithoutTries(uninterrupted.folder()));
+            return;
+        }
+        QCOMPARE(core.view.status.value(2), QStringLiteral("Write Failed"));
+        QCOMPARE(check.point->ini.gamesFinished(), debug.size());
+
+        // The resumed tournament ends with the records of one that was never interrupted.
+        const std::unique_ptr<CoreTournament> resumed = tournament(atOnce);
+        resumed->tournament.Resume(folder, *check.point, resumed->view.tournamentSetup());
+        playAll(*resumed);
+        QCOMPARE(resumed->view.status.value(2), QStringLiteral("Tournament Completed"));
+        QCOMPARE(resultsWithoutTries(folder), resultsWithoutTries(uninterrupted.folder()));
+        QCOMPARE(recordLines(folder + QStringLiteral("/debug.txt")),
+                 recordLines(uninterrupted.folder() + QStringLiteral("/debug.txt")));
+    }
+
 private Q_SLOTS:
     void a_failed_write_leaves_whole_games_that_resume_data()
     {
@@ -105,32 +179,47 @@ private Q_SLOTS:
                 QSKIP("the file size limit cannot be set here");
             playAll(*core);
         }
-        QVERIFY(!core->tournament.running());
-        const QString folder = core->folder();
-        for (const char *name : {"log.txt", "results.txt", "debug.txt", "centers.txt", "problems.txt"}) {
-            const QByteArray bytes = contents(folder + QLatin1Char('/') + QLatin1String(name));
-            QVERIFY2(bytes.isEmpty() || bytes.endsWith("\r\n"), name);
-        }
-        const QStringList debug = recordLines(folder + QStringLiteral("/debug.txt"));
-        QCOMPARE(recordLines(folder + QStringLiteral("/results.txt")).size(), 7 * debug.size());
+        checkResumes(*core, atOnce, *uninterrupted);
+    }
 
-        FolderCheck check = checkTournamentFolder(folder);
-        if (core->view.status.value(2) != QStringLiteral("Write Failed")) {
-            // The limit was never reached.
-            QCOMPARE(check.problem, QStringLiteral("Every game of this tournament has been played"));
+    void a_full_disk_leaves_whole_games_that_resume_data()
+    {
+        QTest::addColumn<int>("atOnce");
+        QTest::addColumn<int>("freePages");
+        for (const int atOnce : {1, 4})
+            for (int pages = 0; pages <= kMostFreePages; ++pages)
+                QTest::addRow("%d at once, %d pages free", atOnce, pages) << atOnce << pages;
+    }
+    void a_full_disk_leaves_whole_games_that_resume()
+    {
+        QFETCH(int, atOnce);
+        QFETCH(int, freePages);
+        const SmallDisk disk(kDiskPages);
+        if (!disk.mounted())
+            QSKIP("no tmpfs can be mounted here (that needs root)");
+        const std::unique_ptr<CoreTournament> uninterrupted = tournament(atOnce);
+        uninterrupted->click();
+        playAll(*uninterrupted);
+
+        // The filler takes the pages not left free; the files Rokal makes take pages as they grow.
+        const QString filler = disk.path() + QStringLiteral("/filler");
+        {
+            QFile file(filler);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray((kDiskPages - freePages) * kPageBytes, 'f'));
+        }
+        const std::unique_ptr<CoreTournament> core = tournament(atOnce);
+        core->tournament.setProgramDirectory(disk.path());
+        core->click();
+        if (!core->tournament.running()) {
+            // Too full to begin: Run is refused and leaves no tournament to resume.
+            QCOMPARE(core->view.runCaption, QStringLiteral("Run"));
             return;
         }
-        QVERIFY2(check.point, qPrintable(check.problem));
-        QCOMPARE(check.point->ini.gamesFinished(), debug.size());
-
-        // The resumed tournament ends with the records of one that was never interrupted.
-        const std::unique_ptr<CoreTournament> resumed = tournament(atOnce);
-        resumed->tournament.Resume(folder, *check.point, resumed->view.tournamentSetup());
-        playAll(*resumed);
-        QCOMPARE(resumed->view.status.value(2), QStringLiteral("Tournament Completed"));
-        QCOMPARE(resultsWithoutTries(folder), resultsWithoutTries(uninterrupted->folder()));
-        QCOMPARE(recordLines(folder + QStringLiteral("/debug.txt")),
-                 recordLines(uninterrupted->folder() + QStringLiteral("/debug.txt")));
+        playAll(*core);
+        // Room again, as when the operator has made some, before the resume.
+        QVERIFY(QFile::remove(filler));
+        checkResumes(*core, atOnce, *uninterrupted);
     }
 };
 

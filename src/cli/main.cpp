@@ -10,10 +10,8 @@
 #include "model/mendedbots.h"
 #include "model/settingsstore.h"
 #include "model/setup.h"
-#include "model/wholefile.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -27,29 +25,6 @@ int refuse(const QString &message)
 {
     std::fputs(qPrintable(QStringLiteral("rokal-cli: %1\nTry rokal-cli --help.\n").arg(message)), stderr);
     return kBadCommandLine;
-}
-
-std::unique_ptr<IniSettingsStore> openStore(const QString &path, QString *error)
-{
-    if (path.isEmpty())
-        return std::make_unique<IniSettingsStore>();
-    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable()) {
-        *error = QStringLiteral("cannot read the settings file %1").arg(path);
-        return nullptr;
-    }
-    // Read whole into memory, a file far larger than any settings file would cost its size.
-    if (QFileInfo(path).size() > kLargestSettingsFile) {
-        *error = QStringLiteral("the settings file %1 is larger than %2 bytes, which no settings file is")
-                     .arg(path)
-                     .arg(kLargestSettingsFile);
-        return nullptr;
-    }
-    auto store = std::make_unique<IniSettingsStore>(path);
-    if (!store->readable()) {
-        *error = QStringLiteral("the settings file %1 is not an INI file Rokal can read").arg(path);
-        return nullptr;
-    }
-    return store;
 }
 
 } // namespace
@@ -85,7 +60,8 @@ int main(int argc, char *argv[])
         setup = resumed->point.ini.setup;
         general = resumed->general;
         if (!options->settingsFile.isEmpty()) {
-            const std::unique_ptr<IniSettingsStore> store = openStore(options->settingsFile, &error);
+            const std::unique_ptr<IniSettingsStore> store =
+                IniSettingsStore::open(options->settingsFile, &error);
             if (!store)
                 return refuse(error);
             Setup current;
@@ -93,7 +69,7 @@ int main(int argc, char *argv[])
             mended = mendBots(setup, current);
         }
     } else {
-        const std::unique_ptr<IniSettingsStore> store = openStore(options->settingsFile, &error);
+        const std::unique_ptr<IniSettingsStore> store = IniSettingsStore::open(options->settingsFile, &error);
         if (!store)
             return refuse(error);
         general = prepareRun(*options, *store, setup, &error);

@@ -19,11 +19,16 @@ constexpr int LongestRetryMs = 200;
 
 // Reads of one readWaiting: an exited server's child could keep writing for ever.
 constexpr int MostWaitingReads = 4096;
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 } // namespace
 
 Observer::Observer(QTcpSocket &socket, QObject *parent) : QObject(parent), m_socket(socket)
 {
+    // A server that sends faster than its messages are handled would have the socket take in
+    // everything it sends, without bound. Past this the rest waits in the system, and TCP holds
+    // the server back: a turn's messages are a few kilobytes and no message is above 64 KB.
+    m_socket.setReadBufferSize(kReadBufferBytes);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &Observer::attempt);
     connect(&m_socket, &QTcpSocket::connected, this, &Observer::onConnected);

@@ -90,6 +90,11 @@ QByteArray ReadText(const QByteArray &message, qsizetype position)
     return text;
 }
 
+QByteArray peerText(const QByteArray &text)
+{
+    return text.left(kLongestPeerText);
+}
+
 bool summaryNamesItsTurn(const QByteArray &message)
 {
     return message.size() >= TurnEnd;
@@ -111,6 +116,8 @@ GameSummary readSummary(const QByteArray &message)
         p += daide::TokenSize * result.name.size() + 2 * daide::TokenSize;
         result.version = ReadText(message, p);
         p += daide::TokenSize * result.version.size() + daide::TokenSize;
+        result.name = peerText(result.name);
+        result.version = peerText(result.version);
         if (!tokenAt(message, p))
             break;
         result.centres = byteAt(message, p + 1);

@@ -38,6 +38,13 @@ QList<CentreOwnership> readCentres(const QByteArray &message);
 // would lie past the end of the message ends the run.
 QByteArray ReadText(const QByteArray &message, qsizetype position);
 
+// A name or version a peer sends is kept to its first 255 bytes wherever Rokal records or shows
+// it (results.txt, the standings, the bot check, the seats, the terminal and the window): real
+// ones are a few words, and a peer that sends megabytes would have them copied into every line
+// that names its bot. debug.txt keeps the summary as the server sent it.
+constexpr qsizetype kLongestPeerText = 255;
+QByteArray peerText(const QByteArray &text);
+
 struct PowerResult
 {
     int power = 0; // power number 1 to 7

@@ -1,6 +1,11 @@
 #include "model/settingsstore.h"
 
+#include "model/wholefile.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -22,6 +27,38 @@ IniSettingsStore::IniSettingsStore(const QString &path)
 {}
 
 IniSettingsStore::~IniSettingsStore() = default;
+
+QString IniSettingsStore::userFile()
+{
+    // Where QSettings keeps the user scope's rokal/rokal.ini, found without reading it.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("rokal/rokal.ini"));
+}
+
+std::unique_ptr<IniSettingsStore> IniSettingsStore::open(const QString &path, QString *error)
+{
+    const QString file = path.isEmpty() ? userFile() : path;
+    const QFileInfo info(file);
+    if (!path.isEmpty() && (!info.isFile() || !info.isReadable())) {
+        *error = QStringLiteral("cannot read the settings file %1").arg(path);
+        return nullptr;
+    }
+    // Read whole into memory, a file far larger than any settings file would cost its size.
+    if (info.exists() && info.size() > kLargestSettingsFile) {
+        *error = QStringLiteral("the settings file %1 is larger than %2 bytes, which no settings file is")
+                     .arg(QDir::toNativeSeparators(file))
+                     .arg(kLargestSettingsFile);
+        return nullptr;
+    }
+    auto store =
+        path.isEmpty() ? std::make_unique<IniSettingsStore>() : std::make_unique<IniSettingsStore>(path);
+    if (!store->readable()) {
+        *error = QStringLiteral("the settings file %1 is not an INI file Rokal can read")
+                     .arg(QDir::toNativeSeparators(file));
+        return nullptr;
+    }
+    return store;
+}
 
 bool IniSettingsStore::readable() const
 {

@@ -30,6 +30,14 @@ public:
     // False when the file exists but could not be read as INI.
     bool readable() const;
 
+    // The store in the INI file at path, or the user's own when path is empty, once the file is
+    // found fit to read: a named file must exist, and no file may be larger than any settings
+    // file (kLargestSettingsFile), since it would be read whole. Otherwise nothing, the file
+    // untouched, and *error says why.
+    static std::unique_ptr<IniSettingsStore> open(const QString &path, QString *error);
+    // Where the user's own store is kept.
+    static QString userFile();
+
 private:
     std::unique_ptr<QSettings> m_settings;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runner/records/tournamentfiles.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,12 +10,12 @@
 
 // The record of one game try as it goes (see daide/gamerecord.h): each message the observer
 // received or sent becomes a whole line at once, with its time since the try began. A record
-// stops at 10 MB with a line saying the rest was dropped, as output/ files do, so a server's
-// flood costs a bounded file.
+// stops at the cap of log.txt and the game's other files (kLargestLogFile) with a line of its
+// own format saying the rest was dropped, so a server's flood costs a bounded file.
 class DaideRecord
 {
 public:
-    static constexpr qint64 kMostBytes = 10 * 1024 * 1024;
+    static constexpr qint64 kMostBytes = kLargestLogFile;
 
     // Makes the folder when needed and the file inside it; the clock starts now. On failure the
     // record stays closed (the game goes on without it) and *error says why.

@@ -33,8 +33,9 @@ void GameLog::keepCentres(const QByteArray &lines)
     write(m_centres, QStringLiteral("-centers.txt"), lines);
 }
 
-QFile *GameLog::open(std::unique_ptr<QFile> &file, const QString &suffix)
+QFile *GameLog::open(OwnFile &own, const QString &suffix)
 {
+    std::unique_ptr<QFile> &file = own.file;
     if (file)
         return file.get();
     const QString path = QDir(m_folder).filePath(m_game.fileStem() + suffix);
@@ -58,12 +59,17 @@ QFile *GameLog::open(std::unique_ptr<QFile> &file, const QString &suffix)
     return file.get();
 }
 
-void GameLog::write(std::unique_ptr<QFile> &file, const QString &suffix, const QByteArray &bytes)
+void GameLog::write(OwnFile &own, const QString &suffix, const QByteArray &bytes)
 {
-    if (m_folder.isEmpty() || m_failed)
+    if (m_folder.isEmpty() || m_failed || own.full)
         return;
-    QFile *target = open(file, suffix);
-    if (!target || target->write(bytes) == bytes.size())
+    QFile *target = open(own, suffix);
+    if (!target)
+        return;
+    const QByteArray dropped = droppedLine(m_files.datePrefix());
+    own.full = !fitsUnderCap(target->pos(), bytes.size(), dropped);
+    const QByteArray written = own.full ? dropped + kLineEnd : bytes;
+    if (target->write(written) == written.size())
         return;
     m_failed = true;
     if (m_onTrouble)

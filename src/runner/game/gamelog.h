@@ -19,7 +19,8 @@ class TournamentFiles;
 // Rokal that is killed loses none of them.
 //
 // The game's own files are a convenience beside the tournament's records: a file that cannot be
-// written is told once through the trouble handler, and the game goes on without it.
+// written is told once through the trouble handler, and the game goes on without it. Each stops
+// at the cap of log.txt (kLargestLogFile) with the same line saying the rest was dropped.
 class GameLog
 {
 public:
@@ -39,16 +40,21 @@ public:
     void keepCentres(const QByteArray &lines);
 
 private:
-    QFile *open(std::unique_ptr<QFile> &file, const QString &suffix);
-    void write(std::unique_ptr<QFile> &file, const QString &suffix, const QByteArray &bytes);
+    struct OwnFile
+    {
+        std::unique_ptr<QFile> file;
+        bool full = false;
+    };
+    QFile *open(OwnFile &own, const QString &suffix);
+    void write(OwnFile &own, const QString &suffix, const QByteArray &bytes);
 
     TournamentFiles &m_files;
     const GameId m_game;
     QString m_folder;
     bool m_tagged = false;
     TroubleHandler m_onTrouble;
-    std::unique_ptr<QFile> m_log;
-    std::unique_ptr<QFile> m_centres;
+    OwnFile m_log;
+    OwnFile m_centres;
     // A file that failed is not tried again, so its trouble is told once.
     bool m_failed = false;
 };

@@ -175,14 +175,23 @@ std::unique_ptr<QFile> TournamentFiles::create(const QString &path, QIODevice::O
     return file;
 }
 
+QByteArray droppedLine(const QByteArray &prefix)
+{
+    return format(LogLine{prefix, QByteArray(logtext::kRestDropped) + ": it reached 10 MB"});
+}
+
+bool fitsUnderCap(qint64 position, qint64 bytes, const QByteArray &dropped)
+{
+    // The line that says so always fits.
+    return position + bytes + dropped.size() + 2 <= kLargestLogFile;
+}
+
 void TournamentFiles::writeCapped(QFile *file, const QByteArray &line)
 {
     if (!file || m_full.contains(file))
         return;
-    const QByteArray dropped =
-        format(LogLine{m_clock.prefixNow(), QByteArray(logtext::kRestDropped) + ": it reached 10 MB"});
-    // The line that says so always fits.
-    if (file->pos() + line.size() + dropped.size() + 4 <= kLargestLogFile) {
+    const QByteArray dropped = droppedLine(m_clock.prefixNow());
+    if (fitsUnderCap(file->pos(), line.size() + 2, dropped)) {
         writeLine(file, line);
         return;
     }

@@ -68,11 +68,17 @@ struct GameBlock
 // A game's records (results, debug, centres and moves) go in as blocks: a block's lines are in
 // every file or in none, and after the first failure no record file is written again, so each
 // file ends with the last block that went in whole and agrees with the others.
-// log.txt and problems.txt grow with what servers and bots do as well as with the games: a
-// flood of turns or a bot that fails without end would fill the disk. A tournament of a hundred
-// thousand games writes a few megabytes of log; past this, as with the processes' output files,
-// the rest is dropped.
+// log.txt, problems.txt and a game's own files in games/ grow with what servers and bots do as
+// well as with the games: a flood of turns or a bot that fails without end would fill the disk.
+// A tournament of a hundred thousand games writes a few megabytes of log; past this, as with the
+// processes' output files, one line says the rest was dropped and nothing more is written.
 constexpr qint64 kLargestLogFile = 10 * 1024 * 1024;
+
+// That line, dated with prefix, without its line end.
+QByteArray droppedLine(const QByteArray &prefix);
+// Whether bytes, line ends included, still go into a file at position under the cap, leaving
+// room for the dropped line after them.
+bool fitsUnderCap(qint64 position, qint64 bytes, const QByteArray &dropped);
 
 class TournamentFiles
 {

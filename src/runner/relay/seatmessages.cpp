@@ -120,7 +120,7 @@ std::optional<SentName> readSentName(const QByteArray &message)
     const auto version = textGroup(message, name->second);
     if (!version)
         return std::nullopt;
-    return SentName{name->first, version->first};
+    return SentName{peerText(name->first), peerText(version->first)};
 }
 
 std::optional<quint8> readSeason(const QByteArray &message)

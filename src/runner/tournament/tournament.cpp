@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <csignal>
 #include <utility>
 
 Tournament::Tournament(Setup &setup, QTcpSocket &ws, QObject *parent)
@@ -286,12 +287,26 @@ void Tournament::wire(Game &game, const GameId &id)
     connect(played, &Game::finished, this, [this, played](GameEnd end) { onGameFinished(played, end); });
 }
 
+namespace {
+
+// ROKAL_STOP_BEFORE_PROGRESS=ROUND:GAME stops the program (SIGSTOP) once that game's records are
+// written and before tournament.ini counts it: where a test kills it, to see the folder resume.
+void stopBeforeProgress(const GameId &game)
+{
+    static const QByteArray wanted = qgetenv("ROKAL_STOP_BEFORE_PROGRESS");
+    if (!wanted.isEmpty() && wanted == QByteArray::number(game.round) + ':' + QByteArray::number(game.game))
+        std::raise(SIGSTOP);
+}
+
+} // namespace
+
 void Tournament::onGameEnding(const GameId &game)
 {
     // The game's records are written: it counts as finished from here, even if the program
     // is stopped during the wind-down; unless one was lost, when a resume plays it again.
     if (!m_files.failure()) {
         m_schedule.gamePlayed(game);
+        stopBeforeProgress(game);
         writeIni();
     }
     m_ahead.played(game);
