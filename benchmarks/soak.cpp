@@ -32,7 +32,8 @@ struct Run
     QList<Stretch> stretches;
     // Processes left after each stretch, and at the end.
     QStringList leftovers;
-    // Games running at an interruption, or given up before one: they go on with later tries.
+    // Games running at an interruption, given up before one, or ended without their records
+    // whole: they go on with later tries.
     QSet<GameKey> touched;
     QStringList faults;
     qint64 wallNs = 0;
@@ -78,6 +79,13 @@ Run soak(const SoakSetup &setup, const QString &records, quint16 port, QList<Int
         QFile::remove(plan.fillerPath);
         if (stretch.killed || stretch.diskFilled) {
             run.touched.unite(stretch.unsettled).unite(stretch.givenUp);
+            // A game whose end was printed but whose records the cut kept from being written
+            // whole is played again, as it must be.
+            const FolderRecords recorded = readFolder(tournamentFolder(records));
+            for (const GameKey &game : stretch.settled) {
+                if (!recorded.games.contains(game))
+                    run.touched.insert(game);
+            }
             if (stretch.diskFilled && stretch.exitCode != 1)
                 run.faults.append(
                     QStringLiteral("rokal-cli went on past the full disk (status %1)").arg(stretch.exitCode));

@@ -141,7 +141,9 @@ quint16 freePorts(int count, quint16 avoid)
 {
     QRandomGenerator random = QRandomGenerator::securelySeeded();
     for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto first = quint16(20000 + random.bounded(40000));
+        // Below the kernel's range of ports for outgoing connections (32768 on), where any
+        // program's connection could take one during the soak.
+        const auto first = quint16(20000 + random.bounded(12000));
         if (avoid != 0 && first < avoid + count && avoid < first + count)
             continue;
         bool free = true;

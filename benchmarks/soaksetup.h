@@ -31,7 +31,7 @@ QStringList freshRunArguments(const SoakSetup &setup, const QString &records, qu
 // The tournament folder rokal-cli makes in records.
 QString tournamentFolder(const QString &records);
 
-// A first port of four free ones in a row on 127.0.0.1, other than avoid's; 0 when none was found.
+// A first port of count free ones in a row on 127.0.0.1, apart from avoid's; 0 when none was found.
 quint16 freePorts(int count, quint16 avoid);
 
 // Three kills and one full disk, in an order and at points drawn from the seed, all within the
