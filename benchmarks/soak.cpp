@@ -94,9 +94,10 @@ Run soak(const SoakSetup &setup, const QString &records, quint16 port, QList<Int
         if (plan.interruption)
             interruptions.prepend(*plan.interruption);
         if (stretch.exitCode != 0 && stretch.exitCode != 3)
-            run.faults.append(QStringLiteral("stretch %1 ended with status %2: %3")
+            run.faults.append(QStringLiteral("stretch %1 ended with status %2 (signal %3): %4")
                                   .arg(run.stretches.size())
                                   .arg(stretch.exitCode)
+                                  .arg(stretch.signal)
                                   .arg(stretch.errors.left(400)));
         return run;
     }
@@ -158,7 +159,8 @@ void printStretches(QTextStream &out, const Run &run, const QList<Interruption> 
 {
     for (qsizetype i = 0; i < run.stretches.size(); ++i) {
         const Stretch &stretch = run.stretches.at(i);
-        QString how = QStringLiteral("ended with status %1").arg(stretch.exitCode);
+        QString how = stretch.signal != 0 ? QStringLiteral("ended by signal %1").arg(stretch.signal)
+                                          : QStringLiteral("ended with status %1").arg(stretch.exitCode);
         if (stretch.killed || stretch.diskFilled)
             how = QStringLiteral("%1 after %2 games settled (+%3 ms), status %4")
                       .arg(interruptionName(interruptions.at(i)))

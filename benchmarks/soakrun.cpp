@@ -147,7 +147,9 @@ Stretch runStretch(const StretchPlan &plan)
         reapOrphans(stretch.pid);
     }
     stretch.errors = QString::fromUtf8(cli.readAllStandardError()).trimmed();
-    stretch.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    const bool normal = cli.exitStatus() == QProcess::NormalExit;
+    stretch.exitCode = normal ? cli.exitCode() : -1;
+    stretch.signal = normal ? 0 : cli.exitCode();
     stretch.wallNs = clock.nsecsElapsed();
     return stretch;
 }

@@ -32,7 +32,9 @@ struct Interruption
 struct Stretch
 {
     qint64 pid = 0;
+    // -1 when a signal ended it, and then the signal's number (as QProcess reports it on Linux).
     int exitCode = -1;
+    int signal = 0;
     bool killed = false;
     bool diskFilled = false;
     // The games that ended or were given up in this stretch, in order, and rokal-cli's resident
