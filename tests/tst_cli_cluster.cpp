@@ -339,6 +339,14 @@ private Q_SLOTS:
             << "change r002-g001" << QStringList() << 2 << "was played with another set-up than";
         QTest::newRow("a fragment cut short")
             << "cut r002-g002" << QStringList() << 2 << "r002-g002 is not a whole fragment";
+        QTest::newRow("a result forged") << "forge r002-g001" << QStringList() << 2
+                                         << "r002-g001 is not a whole fragment: line 1 of results.txt is not "
+                                            "what the summary on line 1 of "
+                                            "debug.txt gives";
+        QTest::newRow("another game's records") << "swap r002-g001" << QStringList() << 2
+                                                << "r002-g001 is not a whole fragment: results.txt holds "
+                                                   "Round 1 Game 1 Try 1, which fragment.ini "
+                                                   "does not name as the game's finished try";
         QTest::newRow("partial") << "remove r001-g002" << QStringList{"--partial"} << 0
                                  << "no fragment for 1 of the 4 games: 1:2 (r001-g002); merged without them";
     }
@@ -360,14 +368,19 @@ private Q_SLOTS:
         else if (spoil.startsWith(QStringLiteral("hide")))
             QVERIFY(QDir().rename(spoiled, fragment(QStringLiteral(".") + name + QStringLiteral(".node.1"))));
         else if (spoil.startsWith(QStringLiteral("copy")))
-            QVERIFY(QFile::copy(spoiled + QStringLiteral("/fragment.ini"),
-                                other + QStringLiteral("/fragment.ini")) &&
-                    QFile::copy(spoiled + QStringLiteral("/tournament.ini"),
-                                other + QStringLiteral("/tournament.ini")));
+            for (const char *file : {"/fragment.ini", "/tournament.ini", "/results.txt", "/debug.txt"})
+                QVERIFY(QFile::copy(spoiled + QLatin1String(file), other + QLatin1String(file)));
         else if (spoil.startsWith(QStringLiteral("change")))
             QVERIFY(replaceInFile(spoiled + QStringLiteral("/tournament.ini"), "lGSTO=10", "lGSTO=11"));
         else if (spoil.startsWith(QStringLiteral("cut")))
             QVERIFY(QFile::resize(spoiled + QStringLiteral("/fragment.ini"), 20));
+        else if (spoil.startsWith(QStringLiteral("forge")))
+            QVERIFY(replaceInFile(spoiled + QStringLiteral("/results.txt"), "Alpha", "Alpho"));
+        else if (spoil.startsWith(QStringLiteral("swap")))
+            for (const char *file : {"/results.txt", "/debug.txt"})
+                QVERIFY(QFile::remove(spoiled + QLatin1String(file)) &&
+                        QFile::copy(fragment(QStringLiteral("r001-g001")) + QLatin1String(file),
+                                    spoiled + QLatin1String(file)));
 
         const QString merged = m_fixture->path(QStringLiteral("Merged"));
         QCOMPARE(run(QStringList{"--merge", fragments(), other, "--into", merged} + extraOptions),

@@ -4,9 +4,14 @@
 #include "support/clifixture.h"
 #include "support/processfixture.h"
 
+#include <QFile>
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -71,6 +76,32 @@ int liveIn(const QSet<pid_t> &sessions)
     for (const Seen &process : everyProcess())
         live += process.live && sessions.contains(process.session) ? 1 : 0;
     return live;
+}
+
+// A process of its own session that takes the free pid wanted, as the kernel gives an ended
+// process's pid to a later one; 0 when the pids cannot be steered (not root) or another process
+// took it first every time.
+pid_t strangerOnPid(pid_t wanted)
+{
+    if (::kill(wanted, 0) == 0 || errno != ESRCH)
+        return 0;
+    QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (!lastPid.open(QIODevice::WriteOnly) || lastPid.write(QByteArray::number(wanted - 1)) < 0)
+            return 0;
+        lastPid.close();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setsid();
+            ::pause();
+            ::_exit(0);
+        }
+        if (child == wanted)
+            return child;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return 0;
 }
 
 } // namespace
@@ -150,6 +181,67 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(liveIn(sessions) == 0,
                                   qPrintable(QStringLiteral("processes still run: %1").arg(liveIn(sessions))),
                                   10000);
+    }
+
+    // The guard remembers the groups and sessions its family led; once one is empty, its id may
+    // name a stranger's, which Rokal's end must leave alone.
+    void a_stranger_on_an_ended_bots_pid_outlives_rokal_data()
+    {
+        QTest::addColumn<bool>("scansOnly");
+        QTest::newRow("process events") << false;
+        QTest::newRow("scans only") << true;
+    }
+    void a_stranger_on_an_ended_bots_pid_outlives_rokal()
+    {
+        QFETCH(bool, scansOnly);
+        CliFixture fixture;
+        fixture.writeSettings(fixture.serverCommand(QStringLiteral("--years 12 --pace 20")),
+                              {QStringLiteral("Alpha")});
+        const QString plan =
+            fixture.writePlan(QStringLiteral("Strangers"), 1, QStringLiteral("[round1]\ngames = 2\n"));
+        const std::unique_ptr<ChildProcess> rokal = fixture.start(
+            {QStringLiteral("--plan"), plan},
+            scansOnly ? QStringList{QStringLiteral("ROKAL_GUARD_SCANS_ONLY=1")} : QStringList{});
+        QVERIFY(rokal);
+        const auto rokalPid = static_cast<pid_t>(rokal->process().processId());
+        QSet<pid_t> firstGame;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const Seen &process : startedBy(rokalPid))
+                    firstGame.insert(process.pid);
+                return firstGame.size() >= 8;
+            }(),
+            30000);
+        // The second game runs: every process of the first has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QList<Seen> now = startedBy(rokalPid);
+                return !now.isEmpty() && std::none_of(now.begin(), now.end(), [&](const Seen &process) {
+                    return firstGame.contains(process.pid);
+                });
+            }(),
+            30000);
+        // Reading /proc, the guard sees a group end at its next look.
+        if (scansOnly)
+            QTest::qWait(2000);
+        pid_t stranger = 0;
+        for (const pid_t pid : std::as_const(firstGame))
+            if (!stranger)
+                stranger = strangerOnPid(pid);
+        // Stopped however the test ends.
+        const std::unique_ptr<pid_t, void (*)(pid_t *)> stopStranger(&stranger, [](pid_t *pid) {
+            if (*pid > 0 && ::kill(*pid, SIGKILL) == 0)
+                ::waitpid(*pid, nullptr, 0);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(rokal->finished(), 60000);
+        if (!stranger)
+            QSKIP("the pids of this machine cannot be steered here (needs root)");
+        QCOMPARE(rokal->exitCode(), 0);
+        QTest::qWait(500);
+        const bool alive = ::waitpid(stranger, nullptr, WNOHANG) == 0;
+        if (!alive)
+            stranger = 0; // reaped: its pid is free for anyone again
+        QVERIFY2(alive, "the stranger on an ended bot's pid was killed at Rokal's end");
     }
 };
 

@@ -2,6 +2,7 @@
 // Rokal started from outliving it.
 #include "runner/process/process.h"
 #include "runner/process/processguard.h"
+#include "runner/process/processtable.h"
 #include "runner/process/strays.h"
 
 #include "support/practicetools.h"
@@ -9,8 +10,11 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <memory>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +29,91 @@ QList<pid_t> returnedHelpers(const ProcessHandle &handle)
     return helpers;
 }
 
+// A process of no relation to this program, made before the guard is: it leads a session of its
+// own under init, and forks a child that ends at once on every byte it reads.
+class Stranger
+{
+public:
+    Stranger()
+    {
+        int commands[2];
+        int answers[2];
+        // Nothing this program starts later holds them.
+        if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(answers, O_CLOEXEC) != 0)
+            return;
+        const pid_t middle = ::fork();
+        if (middle == 0) {
+            if (::fork() == 0) {
+                ::setsid();
+                // It keeps nothing of this program open: not the output a test runner reads,
+                // nor the ends of its own pipes, whose closing tells it to end.
+                ::close(commands[1]);
+                ::close(answers[0]);
+                const int nothing = ::open("/dev/null", O_RDWR);
+                for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+                    ::dup2(nothing, standard);
+                serve(commands[0], answers[1]);
+            }
+            ::_exit(0);
+        }
+        ::waitpid(middle, nullptr, 0);
+        ::close(commands[0]);
+        ::close(answers[1]);
+        m_commands = commands[1];
+        m_answers = answers[0];
+    }
+    ~Stranger()
+    {
+        // Its end of the commands closes, and it exits.
+        ::close(m_commands);
+        ::close(m_answers);
+    }
+    Stranger(const Stranger &) = delete;
+    Stranger &operator=(const Stranger &) = delete;
+
+    // Forks that many children, a few milliseconds apart, and returns once they have ended.
+    bool forkChildren(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            char byte = 0;
+            if (::write(m_commands, &byte, 1) != 1 || ::read(m_answers, &byte, 1) != 1)
+                return false;
+            QTest::qSleep(5);
+        }
+        return true;
+    }
+
+private:
+    [[noreturn]] static void serve(int commands, int answers)
+    {
+        char byte = 0;
+        while (::read(commands, &byte, 1) == 1) {
+            const pid_t child = ::fork();
+            if (child == 0)
+                ::_exit(0);
+            ::waitpid(child, nullptr, 0);
+            if (::write(answers, &byte, 1) != 1)
+                break;
+        }
+        ::_exit(0);
+    }
+
+    int m_commands = -1;
+    int m_answers = -1;
+};
+
+// How many times the process has gone to sleep and been woken since it started.
+long long wakes(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    return -1;
+}
+
 } // namespace
 
 class TestProcessStrays : public QObject
@@ -32,6 +121,67 @@ class TestProcessStrays : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Before the first started process makes this program the reaper of orphans and starts
+        // the guard, so that the stranger is neither's.
+        m_stranger = std::make_unique<Stranger>();
+    }
+
+    void a_long_children_list_is_read_whole()
+    {
+        // Hundreds of children: their list takes several reads.
+        QList<pid_t> forked;
+        for (int i = 0; i < 900; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::pause();
+                ::_exit(0);
+            }
+            QVERIFY(child > 0);
+            forked.append(child);
+        }
+        std::vector<pid_t> listed(2048);
+        const int count = processtable::children(::getpid(), listed.data(), static_cast<int>(listed.size()));
+        for (const pid_t child : std::as_const(forked)) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        QVERIFY(count >= forked.size());
+        const QSet<pid_t> named(listed.begin(), listed.begin() + count);
+        for (const pid_t child : std::as_const(forked))
+            QVERIFY2(named.contains(child), qPrintable(QStringLiteral("child %1 is missing").arg(child)));
+        // Nothing is named twice, and nothing that is no child.
+        QCOMPARE(named.size(), count);
+        for (const pid_t pid : named)
+            QVERIFY2(forked.contains(pid) || returnedHelpers(ProcessHandle()).contains(pid),
+                     qPrintable(QStringLiteral("%1 is no child").arg(pid)));
+    }
+
+    void the_guard_sleeps_while_strangers_fork()
+    {
+        // Only the kernel's process events tell the guard of a fork as it happens.
+        if (::geteuid() != 0)
+            QSKIP("the process events need root");
+        ProcessFixture fixture;
+        ProcessHandle handle = startOpened(QStringLiteral("sleep 60"), fixture.path());
+        const pid_t guard = processguard::guardPid();
+        QVERIFY(guard > 0);
+        // The guard has taken in the start once it has slept through a quiet moment.
+        long long before = -1;
+        for (QDeadlineTimer deadline(10000); !deadline.hasExpired();) {
+            const long long earlier = wakes(guard);
+            QTest::qWait(300);
+            before = wakes(guard);
+            if (before > 0 && before == earlier)
+                break;
+        }
+        QVERIFY(m_stranger->forkChildren(40));
+        QTest::qWait(100);
+        QCOMPARE(wakes(guard), before);
+        handle.CloseHandle();
+    }
+
     void a_helper_in_a_session_of_its_own_is_stopped_with_its_group_data()
     {
         QTest::addColumn<QString>("commandLine");
@@ -180,6 +330,9 @@ private Q_SLOTS:
         handle.CloseHandle();
         QVERIFY(!processguard::isWatched(static_cast<pid_t>(handle.pid())));
     }
+
+private:
+    std::unique_ptr<Stranger> m_stranger;
 };
 
 QTEST_GUILESS_MAIN(TestProcessStrays)

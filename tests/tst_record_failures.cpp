@@ -113,10 +113,10 @@ private Q_SLOTS:
                                QStringLiteral(" --address 127.0.0.1 --port %1 --pace 0 --years 1").arg(port);
         const QString bot =
             quotedPath(practiceBotPath()) + QStringLiteral(" --port %1 --name Full --version 1").arg(port);
-        // 64 KiB, half of it taken: a few games, with their records of messages, fill the rest.
+        // 64 KiB, a quarter of it taken: a few games, with their records of messages, fill the rest.
         const QString mountAndRun =
             QStringLiteral("mount -t tmpfs -o size=64k none \"$1\" && "
-                           "head -c 32768 /dev/zero > \"$1/filler\" && exec \"$0\" \"$@\"");
+                           "head -c 16384 /dev/zero > \"$1/filler\" && exec \"$0\" \"$@\"");
         ChildProcess rokal(QStringLiteral("unshare"),
                            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), mountAndRun,
                             QStringLiteral(ROKAL_HARNESS_DIR "/rokal-tournament-child"), disk,

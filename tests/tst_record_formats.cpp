@@ -140,6 +140,41 @@ private Q_SLOTS:
         QVERIFY(!parseGameLogLine(QString(text).replace(QStringLiteral("Try 3"), QStringLiteral("Try 0"))));
     }
 
+    void a_round_log_line_reads_back_as_written_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << int(RoundLogLine::Event::Starting)
+                               << QStringLiteral(" - Starting Round 2 of 5");
+        QTest::newRow("end") << int(RoundLogLine::Event::Ending) << QStringLiteral(" - Ending Round 2 of 5");
+    }
+    void a_round_log_line_reads_back_as_written()
+    {
+        QFETCH(int, event);
+        QFETCH(QString, text);
+        const RoundLogLine line{RoundLogLine::Event(event), 2, 5};
+        QCOMPARE(format(line), text);
+        const std::optional<RoundLogLine> read = parseRoundLogLine(text);
+        QVERIFY(read);
+        QCOMPARE(format(*read), text);
+        // A game's line of the round is no round line.
+        QVERIFY(
+            !parseRoundLogLine(QString(text).replace(QStringLiteral(" of"), QStringLiteral(" Game 1 of"))));
+        QVERIFY(!parseRoundLogLine(text + QLatin1Char(' ')));
+    }
+
+    void a_tagged_game_log_line_reads_back_as_written()
+    {
+        const GameLogLine line{GameLogLine::Event::Starting, 12, 3, 40, 2};
+        const QString tagged = taggedLogText(format(line), gameTag(12, 3));
+        QCOMPARE(tagged, QStringLiteral(" - [12:3] Starting Round 12 Game 3 of 40 Try 2"));
+        const std::optional<GameLogLine> read = parseGameLogLine(tagged);
+        QVERIFY(read);
+        QCOMPARE(format(*read), format(line));
+        // A tag must name the game of the line.
+        QVERIFY(!parseGameLogLine(taggedLogText(format(line), gameTag(12, 4))));
+    }
+
     void a_log_line_splits_at_its_first_separator()
     {
         const QByteArray line = "25 Dec 2026 16:50:03 UTC - Bot Alpha - said - this";

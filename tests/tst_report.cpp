@@ -42,6 +42,18 @@ ReportContents hostileContents()
                       ReportGame{1, 2, 2, game, {}}};
     contents.problems = {
         QStringLiteral("25 Dec 2026 - Round 1 Game 2 Try 1: seat 1 (bot \"<script>x</script>\") exited")};
+    // A bot behind a relay that failed both ways, and one that played without a relay.
+    BotRow relayed;
+    relayed.bot = QString::fromUtf8(kHostile);
+    relayed.seats = 9;
+    relayed.relayedSeats = 9;
+    relayed.exits = 2;
+    relayed.orderTimeOuts = 3;
+    BotRow direct;
+    direct.bot = QStringLiteral("Direct");
+    direct.seats = 5;
+    direct.exits = 1;
+    contents.bots.rows = {relayed, direct};
     return contents;
 }
 
@@ -67,6 +79,7 @@ private Q_SLOTS:
     void outside_text_is_escaped_everywhere();
     void report_needs_nothing_from_outside();
     void report_draws_what_the_tables_hold();
+    void bots_failures_are_listed_per_bot();
     void centres_by_year_from_the_record_data();
     void centres_by_year_from_the_record();
     void folder_tables_are_written_from_the_records();
@@ -121,6 +134,25 @@ void TestReport::report_draws_what_the_tables_hold()
     // The record by power: the hostile entrant played Austria twice, for 0.5 each.
     QVERIFY(html.contains(QStringLiteral("0.500 (2)")));
     QVERIFY(html.contains(QStringLiteral("aria-label=\"mean 0.500, 95 % from 0.500 to 0.500\"")));
+}
+
+void TestReport::bots_failures_are_listed_per_bot()
+{
+    const QString html = QString::fromUtf8(reportHtml(hostileContents()));
+    const qsizetype section = html.indexOf(QStringLiteral("<section id=\"bots\">"));
+    QVERIFY(section > 0);
+    const QString bots = html.mid(section, html.indexOf(QStringLiteral("</section>"), section) - section);
+    // Seats, tries ended by exiting, tries timed out waiting for its orders; the last is not known
+    // without a relay.
+    QVERIFY2(bots.contains(
+                 QStringLiteral("<td class=\"name\">&lt;img src=x onerror=alert(1)&gt;&quot;&#39;&amp;amp;%1"
+                                "</td><td>9</td><td>2</td><td>3</td></tr>")),
+             qPrintable(bots));
+    QVERIFY2(
+        bots.contains(QStringLiteral("<td class=\"name\">Direct</td><td>5</td><td>1</td><td></td></tr>")),
+        qPrintable(bots));
+    // It stands before the problems, which name the same tries.
+    QVERIFY(section < html.indexOf(QStringLiteral("<section id=\"problems\">")));
 }
 
 void TestReport::centres_by_year_from_the_record_data()

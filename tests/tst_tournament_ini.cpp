@@ -276,22 +276,28 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint16>>("endedAfter");
         QTest::addColumn<QList<qint16>>("recorded");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("tagged");
         // Round 1 is over; of round 2's three games the third finished while the first still ran.
         QTest::newRow("named in tournament.ini")
             << QList<qint16>{3} << QList<qint16>{3}
-            << "Round 2, Game 1 of 3: 3 of 5 games played; try 2; others 2:1 3:1";
+            << "Round 2, Game 1 of 3: 3 of 5 games played; try 2; others 2:1 3:1" << false;
+        // log.txt names each game on its lines, as several games at once write them.
+        QTest::newRow("tagged lines")
+            << QList<qint16>{3} << QList<qint16>{3}
+            << "Round 2, Game 1 of 3: 3 of 5 games played; try 2; others 2:1 3:1" << true;
         // A game recorded but not yet in tournament.ini: one debug line more than the file names.
         QTest::newRow("recorded before tournament.ini was rewritten")
             << QList<qint16>{} << QList<qint16>{3}
-            << "Round 2, Game 1 of 3: 3 of 5 games played; try 2; others 2:1 3:1";
+            << "Round 2, Game 1 of 3: 3 of 5 games played; try 2; others 2:1 3:1" << false;
         QTest::newRow("the next game recorded last closes the gap")
             << QList<qint16>{2} << QList<qint16>{2, 1}
-            << "Round 2, Game 3 of 3: 4 of 5 games played; try 2; others 1:1 2:1";
+            << "Round 2, Game 3 of 3: 4 of 5 games played; try 2; others 1:1 2:1" << false;
         QTest::newRow("a game before the next one")
             << QList<qint16>{1} << QList<qint16>{}
-            << "tournament.ini names a game the tournament does not have";
-        QTest::newRow("a game past the round") << QList<qint16>{4} << QList<qint16>{}
-                                               << "tournament.ini names a game the tournament does not have";
+            << "tournament.ini names a game the tournament does not have" << false;
+        QTest::newRow("a game past the round")
+            << QList<qint16>{4} << QList<qint16>{}
+            << "tournament.ini names a game the tournament does not have" << false;
     }
 
     void games_finished_out_of_order_are_not_played_again()
@@ -299,11 +305,13 @@ private Q_SLOTS:
         QFETCH(QList<qint16>, endedAfter);
         QFETCH(QList<qint16>, recorded);
         QFETCH(QString, expected);
-        makeFolder(1, 2,
-                   "24/12/2026 17:00:00 UTC - Starting Round 2 of 2\r\n"
-                   "24/12/2026 17:00:00 UTC - Starting Round 2 Game 1 of 3 Try 1\r\n"
-                   "24/12/2026 17:00:00 UTC - Starting Round 2 Game 2 of 3 Try 1\r\n"
-                   "24/12/2026 17:00:00 UTC - Starting Round 2 Game 3 of 3 Try 1\r\n");
+        QFETCH(bool, tagged);
+        QByteArray log = "24/12/2026 17:00:00 UTC - Starting Round 2 of 2\r\n";
+        for (const char *game : {"1", "2", "3"})
+            log += QByteArray("24/12/2026 17:00:00 UTC - ") +
+                   (tagged ? QByteArray("[2:") + game + "] " : "") + "Starting Round 2 Game " + game +
+                   " of 3 Try 1\r\n";
+        makeFolder(1, 2, log);
         TournamentIni ini = sampleIni(1, 2);
         ini.endedAfter = endedAfter;
         QString error;

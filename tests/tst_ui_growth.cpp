@@ -245,6 +245,7 @@ private Q_SLOTS:
         QTest::newRow("chart") << "chart" << true;
         QTest::newRow("progress") << "prgGames" << false;
         QTest::newRow("problems") << "lstProblems" << true;
+        QTest::newRow("bots") << "grdBots" << true;
         QTest::newRow("status bar") << "sb" << false;
     }
     void grids_chart_and_boxes_grow_with_the_window()

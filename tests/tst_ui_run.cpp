@@ -108,10 +108,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files");
         // problems.txt, report.html, standings.txt, stats.csv and tournament.ini come with every tournament.
         const auto with = [](QStringList files) {
-            files << "debug.txt"
+            files << "bots.txt"
+                  << "debug.txt"
                   << "log.txt"
                   << "problems.txt"
                   << "results.txt"
+                  << "seats.txt"
                   << "standings.txt"
                   << "report.html"
                   << "stats.csv"

@@ -74,7 +74,9 @@ private Q_SLOTS:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
-        QCOMPARE(captions, (QStringList{"General", "Rounds", "Standings", "Game", "Problems"}));
+        QCOMPARE(captions, (QStringList{"General", "Rounds", "Standings", "Game", "Problems", "Bots"}));
+        // At the window's least size every tab shows whole, none behind the tab bar's scroll buttons.
+        QVERIFY(tabs->tabRect(tabs->count() - 1).right() < tabs->width());
         QCOMPARE(tabs->currentIndex(), 0);
         QVERIFY(!child<QPushButton>("cmdOpenFolder")->isEnabled());
     }

@@ -45,6 +45,9 @@ struct PowerResult
     QByteArray version;
     int centres = 0;
     std::optional<int> eliminationYear; // only for a power left with no centres
+    // Not in the message: the configured bot that played the power, where Rokal's relay for its
+    // seat saw which power the server gave it; empty otherwise.
+    QByteArray bot{};
 };
 
 struct GameSummary

@@ -6,6 +6,7 @@
 #include "runner/records/resumecheck.h"
 #include "runner/tournament/statusboard.h"
 #include "runner/tournament/tournament.h"
+#include "ui/botspage.h"
 #include "ui/configurationroundtrip.h"
 #include "ui/formkit.h"
 #include "ui/gamepage.h"
@@ -97,6 +98,7 @@ void frmRokal::buildControls()
     m_standings = fillPage(new StandingsPage(addPage("Standings")));
     m_game = fillPage(new GamePage(addPage("Game")));
     m_problems = fillPage(new ProblemsPage(addPage("Problems")));
+    m_bots = fillPage(new BotsPage(addPage("Bots")));
     SSTab1->setCurrentIndex(0);
 
     cmdRun = button(this, "cmdRun", QStringLiteral("Run"), QRect(152, 368, 81, 25));

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class BotsPage;
 class GamePage;
 class LiveGame;
 class ProblemsPage;
@@ -57,6 +58,7 @@ public:
     RoundsPage *roundsPage() const { return m_rounds; }
     void showStandings(const Standings &standings) override;
     void showStatistics(const Statistics &statistics) override;
+    void showBots(const BotsTable &bots) override;
     void showLiveGame(const LiveGame &game) override;
     void showLiveGames(const QStringList &titles, const QList<LiveGame> &games) override;
     void showProgress(const TournamentProgress &progress) override;
@@ -131,6 +133,7 @@ private:
     RoundsPage *m_rounds = nullptr;
     StandingsPage *m_standings = nullptr;
     ProblemsPage *m_problems = nullptr;
+    BotsPage *m_bots = nullptr;
     GamePage *m_game = nullptr;
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdConfigure = nullptr;

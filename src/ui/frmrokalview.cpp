@@ -4,6 +4,7 @@
 #include "ui/frmrokal.h"
 
 #include "runner/tournament/tournament.h"
+#include "ui/botspage.h"
 #include "ui/gamepage.h"
 #include "ui/problemspage.h"
 #include "ui/roundspage.h"
@@ -108,6 +109,11 @@ void frmRokal::showStandings(const Standings &standings)
 void frmRokal::showStatistics(const Statistics &statistics)
 {
     m_standings->showStatistics(statistics);
+}
+
+void frmRokal::showBots(const BotsTable &bots)
+{
+    m_bots->showBots(bots);
 }
 
 void frmRokal::showLiveGame(const LiveGame &game)

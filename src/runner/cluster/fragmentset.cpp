@@ -2,8 +2,10 @@
 
 #include "model/inidocument.h"
 #include "model/setup.h"
+#include "runner/records/recordedgames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -57,11 +59,57 @@ QList<PlannedGame> plannedGames(const TournamentIni &ini)
         QList<qint32>(ini.setup.lNumGames.begin(), ini.setup.lNumGames.begin() + ini.general.iRounds));
 }
 
+std::optional<QByteArray> contents(const QString &folder, const QString &name, QString *why)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+// Whether results.txt and debug.txt hold what a resume would take from them (recordedgames.h)
+// and nothing but the game fragment.ini names: its finishing try once when it ended with its
+// summary, no result of it when it was given up. Summaries with no results, of failed tries,
+// may come before.
+bool recordsFit(const QString &folder, const FragmentIni &ini, QString *why)
+{
+    const std::optional<QByteArray> results = contents(folder, QStringLiteral("results.txt"), why);
+    const std::optional<QByteArray> debug =
+        results ? contents(folder, QStringLiteral("debug.txt"), why) : std::nullopt;
+    const std::optional<QList<RecordedGame>> recorded =
+        debug ? readRecordedGames(*results, *debug, why) : std::nullopt;
+    if (!recorded)
+        return false;
+    int finished = 0;
+    for (const RecordedGame &game : *recorded) {
+        if (game.round == 0)
+            continue;
+        if (game.round != ini.round || game.game != ini.game || game.attempt != ini.tries ||
+            ini.ending != FragmentIni::Ending::Summary || ++finished > 1) {
+            *why = QStringLiteral("results.txt holds Round %1 Game %2 Try %3, which fragment.ini does not "
+                                  "name as the game's finished try")
+                       .arg(game.round)
+                       .arg(game.game)
+                       .arg(game.attempt);
+            return false;
+        }
+    }
+    if (ini.ending == FragmentIni::Ending::Summary && finished == 0) {
+        *why = QStringLiteral("results.txt lacks the results of the game's summary");
+        return false;
+    }
+    return true;
+}
+
 std::optional<Fragment> readFragment(const QString &folder, QString *error)
 {
     QString why;
     std::optional<FragmentIni> ini = FragmentIni::read(folder, &why);
     std::optional<TournamentIni> tournament = ini ? TournamentIni::read(folder, &why) : std::nullopt;
+    if (tournament && !recordsFit(folder, *ini, &why))
+        tournament.reset();
     if (!tournament) {
         *error = QStringLiteral("%1 is not a whole fragment: %2").arg(folder, why);
         return std::nullopt;

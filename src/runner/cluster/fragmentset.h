@@ -32,6 +32,7 @@ struct FragmentSet
 
 // Finds the fragments of the folders given: each is a fragment itself or holds fragments
 // (folders with a fragment.ini), and a folder still under its temporary name is passed over. A
-// fragment that cannot be read, a game found twice, a game the plan lacks or a fragment played
-// with another set-up than the first is refused in *error, which names the folders.
+// fragment that cannot be read, whose results.txt and debug.txt are not its game's as Rokal
+// writes them (checked as a resume checks them), a game found twice, a game the plan lacks or a fragment
+// played with another set-up than the first is refused in *error, which names the folders.
 std::optional<FragmentSet> collectFragments(const QStringList &sources, QString *error);

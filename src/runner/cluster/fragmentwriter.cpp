@@ -1,6 +1,7 @@
 #include "runner/cluster/fragmentwriter.h"
 
 #include "runner/cluster/plannedgame.h"
+#include "runner/records/loglines.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,17 @@ namespace {
 constexpr int kLinesBefore = 4;
 constexpr int kLinesAfter = 3;
 
-bool endsWith(const QByteArray &line, const char *text)
+// The text of a line of the log as read, after its date and time and without its line end.
+QString textOf(const QByteArray &line)
 {
-    return line.endsWith(QByteArray(text) + '\r');
+    const std::optional<LogLine> read = parseLogLine(line.endsWith('\r') ? line.chopped(1) : line);
+    return read ? QString::fromLocal8Bit(read->text) : QString();
+}
+
+bool isRoundLine(const QByteArray &line, RoundLogLine::Event event)
+{
+    const std::optional<RoundLogLine> read = parseRoundLogLine(textOf(line));
+    return read && read->event == event;
 }
 
 bool keepGameLines(const QString &log, QString *error)
@@ -29,9 +38,10 @@ bool keepGameLines(const QString &log, QString *error)
     file.close();
     // The text ends with a line break, so the last piece is empty.
     lines.removeLast();
-    if (lines.size() < kLinesBefore + kLinesAfter || !endsWith(lines.at(0), " - Tournament Starting") ||
-        !lines.at(2).contains(" - Starting Round ") ||
-        !lines.at(lines.size() - 3).contains(" - Ending Round ")) {
+    if (lines.size() < kLinesBefore + kLinesAfter ||
+        textOf(lines.at(0)) != QLatin1String(logtext::kTournamentStarting) ||
+        !isRoundLine(lines.at(2), RoundLogLine::Event::Starting) ||
+        !isRoundLine(lines.at(lines.size() - 3), RoundLogLine::Event::Ending)) {
         *error = QStringLiteral("%1 is not the log of a tournament of one game").arg(log);
         return false;
     }

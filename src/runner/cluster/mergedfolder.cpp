@@ -3,6 +3,7 @@
 #include "model/printable.h"
 #include "runner/records/foldertables.h"
 #include "runner/records/logclock.h"
+#include "runner/records/loglines.h"
 #include "runner/tournament/outcome.h"
 
 #include <QCoreApplication>
@@ -61,9 +62,9 @@ bool writeAll(const QString &path, const QByteArray &bytes, QString *error)
 // tournament's and the rounds' lines take the times of the games around them.
 std::optional<QByteArray> mergedLog(const FragmentSet &set, QString *error)
 {
-    const QString rounds = QString::number(set.tournament.general.iRounds);
+    const int rounds = set.tournament.general.iRounds;
     LogText log;
-    log.line(set.fragments.constFirst().ini.started, QStringLiteral(" - Tournament Starting"));
+    log.line(set.fragments.constFirst().ini.started, QLatin1String(logtext::kTournamentStarting));
     log.emptyLine();
     for (qsizetype i = 0; i < set.fragments.size(); ++i) {
         const Fragment &fragment = set.fragments.at(i);
@@ -72,7 +73,7 @@ std::optional<QByteArray> mergedLog(const FragmentSet &set, QString *error)
             i + 1 == set.fragments.size() || set.fragments.at(i + 1).ini.round != fragment.ini.round;
         if (firstOfRound) {
             log.line(fragment.ini.started,
-                     QStringLiteral(" - Starting Round %1 of %2").arg(fragment.ini.round).arg(rounds));
+                     format(RoundLogLine{RoundLogLine::Event::Starting, fragment.ini.round, rounds}));
             log.emptyLine();
         }
         const std::optional<QByteArray> own =
@@ -82,11 +83,11 @@ std::optional<QByteArray> mergedLog(const FragmentSet &set, QString *error)
         log.append(*own);
         if (lastOfRound) {
             log.line(fragment.ini.ended,
-                     QStringLiteral(" - Ending Round %1 of %2").arg(fragment.ini.round).arg(rounds));
+                     format(RoundLogLine{RoundLogLine::Event::Ending, fragment.ini.round, rounds}));
             log.emptyLine();
         }
     }
-    log.line(set.fragments.constLast().ini.ended, QStringLiteral(" - Ending Tournament"));
+    log.line(set.fragments.constLast().ini.ended, QLatin1String(logtext::kTournamentEnding));
     return log.bytes();
 }
 

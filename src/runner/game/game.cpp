@@ -18,6 +18,25 @@ namespace {
 
 constexpr int kServerSlot = GameProcesses::kServerSlot;
 
+// How seats.txt records a try that ended so; empty for a try that leaves no seats (an abandoned
+// try is played again, and its seats with it; the summary's seats went in with its results).
+std::optional<SeatTryEnd> seatEnd(GameEnd reason)
+{
+    switch (reason) {
+    case GameEnd::TimedOut:
+        return SeatTryEnd::TimedOut;
+    case GameEnd::Failed:
+        return SeatTryEnd::Failed;
+    case GameEnd::LaunchFailed:
+        return SeatTryEnd::LaunchFailed;
+    case GameEnd::Ended:
+    case GameEnd::PortInUse:
+    case GameEnd::Abandoned:
+        break;
+    }
+    return std::nullopt;
+}
+
 QString gameLine(GameLogLine::Event event, const GameId &number)
 {
     return format(GameLogLine{event, number.round, number.game, number.games, number.attempt});
@@ -186,9 +205,13 @@ void Game::HandleORD(const QByteArray &message)
 void Game::HandleSMR(const QByteArray &message)
 {
     RestartTurnTimer();
-    const GameSummary summary = readSummary(message);
+    GameSummary summary = readSummary(message);
+    const QList<SeatRecord> seats = seatRecords(SeatTryEnd::Summary);
     m_records.writeSummary(format(DebugLine{message}),
-                           resultLines(m_number.round, m_number.game, m_number.attempt, summary));
+                           resultLines(m_number.round, m_number.game, m_number.attempt, summary),
+                           seatLines(seats));
+    nameEntrants(summary, seats);
+    Q_EMIT seatsRecorded(seats);
     Q_EMIT summarised(summary);
 }
 
@@ -241,6 +264,11 @@ void Game::problem(const QString &what, const QString &brief)
     Q_EMIT problemReported(text, brief, QString::fromLocal8Bit(line));
 }
 
+QList<SeatRecord> Game::seatRecords(SeatTryEnd end) const
+{
+    return seatRecordsOf(m_number, m_faults.seats(), m_processes.ids(), end);
+}
+
 void Game::stop(GameEnd reason)
 {
     if (m_phase == Phase::Over || (m_phase == Phase::WindingDown && reason != GameEnd::Abandoned))
@@ -248,6 +276,11 @@ void Game::stop(GameEnd reason)
     tim.disarm();
     m_processes.stopWatching();
     m_faults.tryEnded();
+    if (const std::optional<SeatTryEnd> end = seatEnd(reason); end && m_lineUp) {
+        const QList<SeatRecord> seats = seatRecords(*end);
+        m_records.writeSeats(seatLines(seats));
+        Q_EMIT seatsRecorded(seats);
+    }
     // Whatever ends the try, its records so far are written, as they would have been at once.
     m_records.release();
     switch (reason) {
@@ -261,7 +294,7 @@ void Game::stop(GameEnd reason)
     case GameEnd::LaunchFailed:
     case GameEnd::PortInUse:
         stopAtOnce();
-        log(QStringLiteral(" - Cannot Start Game: ") + m_launchError);
+        log(QLatin1String(logtext::kCannotStartGame) + m_launchError);
         m_log.logEmptyLines(1);
         finish(reason);
         break;
@@ -312,7 +345,7 @@ void Game::onWoundDown()
     } else {
         // Every try has its start line, also one that timed out before its bots were started.
         logStart();
-        log(QStringLiteral(" - Game Timed Out"));
+        log(QLatin1String(logtext::kGameTimedOut));
         m_log.logEmptyLines(1);
     }
     m_processes.releaseOutput();

@@ -8,6 +8,7 @@
 #include "runner/game/gamelog.h"
 #include "runner/game/gameprocesses.h"
 #include "runner/game/gamerecords.h"
+#include "runner/game/seatrecords.h"
 #include "runner/game/watchdog.h"
 #include "runner/game/winddown.h"
 #include "runner/relay/seatrelays.h"
@@ -134,8 +135,11 @@ Q_SIGNALS:
     void seated(const QStringList &bots);
     // An ownership report of the game, in the year of the latest turn (1900 before the first).
     void centresReported(int year, const QList<CentreOwnership> &centres);
-    // The game's summary, as its lines went into results.txt.
+    // The game's summary, as its lines went into results.txt, each power with its configured
+    // bot where a relay saw which.
     void summarised(const GameSummary &summary);
+    // The try's seats, as they went into seats.txt at its end.
+    void seatsRecorded(const QList<SeatRecord> &seats);
     // The summary has come and the wind-down begins.
     void ending();
     void finished(GameEnd reason);
@@ -152,6 +156,8 @@ private:
                    const GamePlace &place);
     bool startBot(int seat, const Bots::Entry &bot);
     void problem(const QString &what, const QString &brief);
+    // The try's seats as they stand, for seats.txt.
+    QList<SeatRecord> seatRecords(SeatTryEnd end) const;
     void failLaunch(const QString &reason);
     void RestartTurnTimer();
     void onExpired();

@@ -42,6 +42,8 @@ public:
                                            const QString &refused) const;
     // The name of a slot's process in a problem: with its power once a relay knows it.
     QString who(int slot) const;
+    // Every seat as it stands, which bots' processes have exited included.
+    QList<SeatState> seats() const { return m_relays.states(m_botExited); }
 
 Q_SIGNALS:
     void problem(const QString &what, const QString &brief);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runner/records/loglines.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -23,7 +25,7 @@ struct GameId
         return QStringLiteral("round%1-game%2-try%3").arg(round).arg(game).arg(attempt);
     }
     // "[1:3]": the game as log.txt names it on each of its lines when several games run at once.
-    QString tag() const { return QStringLiteral("[%1:%2]").arg(round).arg(game); }
+    QString tag() const { return gameTag(round, game); }
     // "Round 1 Game 3", as the summary of given-up games and the Game page name it.
     QString title() const { return QStringLiteral("Round %1 Game %2").arg(round).arg(game); }
 };

@@ -9,16 +9,13 @@
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
-// " - " begins every log text; the tag goes after it.
-constexpr qsizetype kDash = 3;
 
 } // namespace
 
 QString GameLog::log(const QString &text)
 {
     const QByteArray prefix = m_files.datePrefix();
-    m_files.logDated(prefix,
-                     m_tagged ? text.left(kDash) + m_game.tag() + QLatin1Char(' ') + text.mid(kDash) : text);
+    m_files.logDated(prefix, m_tagged ? taggedLogText(text, m_game.tag()) : text);
     const QByteArray line = format(LogLine{prefix, printableText(text).toLocal8Bit()});
     write(m_log, QStringLiteral(".txt"), line + kLineEnd);
     return QString::fromLocal8Bit(line);

@@ -2,9 +2,15 @@
 
 #include <utility>
 
-void GameRecords::writeSummary(const QByteArray &debugLine, const QByteArray &resultLines)
+void GameRecords::writeSummary(const QByteArray &debugLine, const QByteArray &resultLines,
+                               const QByteArray &seatLines)
 {
-    write(GameBlock{{}, {}, resultLines, debugLine + "\r\n"});
+    write(GameBlock{{}, {}, resultLines, debugLine + "\r\n", seatLines});
+}
+
+void GameRecords::writeSeats(const QByteArray &lines)
+{
+    write(GameBlock{{}, {}, {}, {}, lines});
 }
 
 void GameRecords::writeCentreLines(const QByteArray &lines)
@@ -34,4 +40,5 @@ void GameRecords::write(const GameBlock &block)
     m_block.moves += block.moves;
     m_block.results += block.results;
     m_block.debug += block.debug;
+    m_block.seats += block.seats;
 }

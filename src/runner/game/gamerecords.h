@@ -22,8 +22,12 @@ public:
         m_keepCentres = std::move(keeper);
     }
 
-    // The summary's debug line, without its line ending, and its result lines, each with CR LF.
-    void writeSummary(const QByteArray &debugLine, const QByteArray &resultLines);
+    // The summary's debug line, without its line ending, and its result lines and the try's
+    // seats.txt lines, each with CR LF.
+    void writeSummary(const QByteArray &debugLine, const QByteArray &resultLines,
+                      const QByteArray &seatLines = {});
+    // seats.txt's lines of a try that ended without a summary.
+    void writeSeats(const QByteArray &lines);
     // Lines that already end with CR LF.
     void writeCentreLines(const QByteArray &lines);
     // One line of moves.txt, without its line ending.

@@ -1,7 +1,9 @@
 #include "runner/process/family.h"
 
+#include "runner/process/eventfilter.h"
 #include "runner/process/processtable.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -26,12 +28,20 @@ constexpr int MaxProcesses = 16384;
 constexpr int ProbeMs = 500;
 // Killing a family takes moments; a helper that forks without end is given no more than this.
 constexpr long StopAllMs = 3000;
+// Rounds of looks at what was taken in lately, per batch of events.
+constexpr int MaxSettlePasses = 4;
 
 constexpr size_t aligned(size_t size)
 {
     return (size + NLMSG_ALIGNTO - 1) & ~size_t{NLMSG_ALIGNTO - 1};
 }
 constexpr size_t HeaderSize = aligned(sizeof(nlmsghdr));
+
+struct Led
+{
+    pid_t id = 0;
+    unsigned long long leaderStart = 0;
+};
 
 struct Family
 {
@@ -41,12 +51,26 @@ struct Family
     pid_t rokalSession = 0;
     bool rokalGone = false;
     int events = -1;
+    // Whether the kernel lists each thread's children, which reach every live member while
+    // Rokal lives; and whether the events are filtered down to the family's own (see settle()).
+    bool childLists = false;
+    bool filtered = false;
     std::array<processtable::Entry, MaxFamily> members{};
     int count = 0;
     // The sessions and groups a member has led, besides Rokal's own: what is left in one is
     // family even once its leader is gone (a helper that forks and exits for ever stays there).
-    std::array<pid_t, MaxLed> led{};
+    // An id is the pid of its leader, which the kernel gives to a later process once the leader
+    // is gone: each id keeps its leader's start (0 when no member seen led it), so that a group
+    // or session a stranger leads under that pid is never taken for the family's.
+    std::array<Led, MaxLed> led{};
     int ledCount = 0;
+    // The members taken in since the filter was last set, and whether some did not fit here.
+    std::array<pid_t, MaxFamily> fresh{};
+    int freshCount = 0;
+    bool freshLost = false;
+    std::array<pid_t, MaxFamily> settling{};
+    std::array<pid_t, eventfilter::MaxPids + 1> filterPids{};
+    std::array<pid_t, MaxFamily> children{};
     std::array<processtable::Entry, MaxProcesses> table{};
     alignas(nlmsghdr) std::array<char, 16384> buffer{};
 };
@@ -67,19 +91,55 @@ int find(pid_t pid)
     return -1;
 }
 
-bool isLed(pid_t id)
+int findLed(pid_t id)
 {
     for (int i = 0; i < f.ledCount; ++i)
-        if (f.led[static_cast<size_t>(i)] == id)
-            return true;
-    return false;
+        if (f.led[static_cast<size_t>(i)].id == id)
+            return i;
+    return -1;
+}
+
+// Whether the group or session of that id is one a member led: not when a process now has the
+// id as its pid and started at another time than the leader.
+bool isLed(pid_t id)
+{
+    const int index = findLed(id);
+    if (index < 0)
+        return false;
+    const unsigned long long start = f.led[static_cast<size_t>(index)].leaderStart;
+    processtable::Entry now;
+    return start == 0 || !processtable::read(id, &now) || now.start == start;
+}
+
+// Forgets the led ids that no live process is in, by the whole table just read: such a group or
+// session has ended for good, as no process can join one that has.
+void forgetEndedLed(int count)
+{
+    for (int i = f.ledCount - 1; i >= 0; --i) {
+        const pid_t id = f.led[static_cast<size_t>(i)].id;
+        bool held = false;
+        for (int t = 0; t < count && !held; ++t) {
+            const processtable::Entry &entry = f.table[static_cast<size_t>(t)];
+            held = !entry.zombie && (entry.group == id || entry.session == id);
+        }
+        if (!held)
+            f.led[static_cast<size_t>(i)] = f.led[static_cast<size_t>(--f.ledCount)];
+    }
 }
 
 void noteLed(const processtable::Entry &entry)
 {
-    const auto note = [](pid_t id) {
-        if (id > 0 && id != f.rokalGroup && id != f.rokalSession && !isLed(id) && f.ledCount < MaxLed)
-            f.led[static_cast<size_t>(f.ledCount++)] = id;
+    const auto note = [&entry](pid_t id) {
+        if (id <= 0 || id == f.rokalGroup || id == f.rokalSession)
+            return;
+        const unsigned long long leaderStart = entry.pid == id ? entry.start : 0;
+        const int index = findLed(id);
+        if (index >= 0) {
+            if (leaderStart != 0)
+                f.led[static_cast<size_t>(index)].leaderStart = leaderStart;
+        } else if (f.ledCount < MaxLed) {
+            f.led[static_cast<size_t>(f.ledCount++)] = {id, leaderStart};
+        }
     };
     // A member outside Rokal's session is in one that a member made (sessions are only
     // inherited or made new), and so is its group; in Rokal's session only a group a member
@@ -100,9 +160,35 @@ bool onList(pid_t group, const pid_t *groups, int groupCount)
     return false;
 }
 
+void remove(int index);
+
+// Whether the process is Rokal or a member. On a machine that forks a lot a pid is soon taken
+// again: a member whose end went unheard is no parent of what its pid's new owner starts, so
+// a member that is now another process leaves instead (one of unknown start, or gone by now,
+// still counts).
 bool isParent(pid_t pid)
 {
-    return (pid == f.rokal && !f.rokalGone) || find(pid) >= 0;
+    if (pid == f.rokal && !f.rokalGone)
+        return true;
+    const int index = find(pid);
+    if (index < 0)
+        return false;
+    processtable::Entry now;
+    const processtable::Entry &member = f.members[static_cast<size_t>(index)];
+    if (member.start == 0 || !processtable::read(pid, &now) || now.start == member.start)
+        return true;
+    remove(index);
+    return false;
+}
+
+void noteFresh(pid_t pid)
+{
+    if (!f.filtered)
+        return;
+    if (f.freshCount < MaxFamily)
+        f.fresh[static_cast<size_t>(f.freshCount++)] = pid;
+    else
+        f.freshLost = true;
 }
 
 void remove(int index)
@@ -117,6 +203,7 @@ bool add(const processtable::Entry &entry)
         return false;
     f.members[static_cast<size_t>(f.count++)] = entry;
     noteLed(entry);
+    noteFresh(entry.pid);
     return true;
 }
 
@@ -213,6 +300,76 @@ int openEvents()
     return f.events;
 }
 
+// Lets through only the events of Rokal and the members: a fork's parent, an exit's process.
+void refilter()
+{
+    int count = 0;
+    if (!f.rokalGone)
+        f.filterPids[static_cast<size_t>(count++)] = f.rokal;
+    for (int i = 0; i < f.count && count <= eventfilter::MaxPids; ++i)
+        f.filterPids[static_cast<size_t>(count++)] = f.members[static_cast<size_t>(i)].pid;
+    eventfilter::passOnly(f.events, f.filterPids.data(), count);
+}
+
+// Whether a member is still the process it was taken in as; if so, it is taken as it is now
+// (it may have made a session since).
+bool stillThere(processtable::Entry &member)
+{
+    processtable::Entry now;
+    if (!processtable::read(member.pid, &now) || now.start != member.start || now.zombie)
+        return false;
+    member = now;
+    noteLed(now);
+    return true;
+}
+
+// Takes in the live children of a process that are not members yet.
+void takeChildren(pid_t parent)
+{
+    const int count = processtable::children(parent, f.children.data(), MaxFamily);
+    for (int i = 0; i < count; ++i) {
+        processtable::Entry child;
+        const pid_t pid = f.children[static_cast<size_t>(i)];
+        // A process is taken in only as the parent's own child, as its stat file says: a list
+        // read while a child ended and its pid went to another process names that one.
+        if (pid != f.self && find(pid) < 0 && processtable::read(pid, &child) && child.parent == parent)
+            add(child);
+    }
+}
+
+// A process taken in lately was not named by the filter until now: what it did before went
+// unheard. Its exit is made up for by a look at it, and its forks by a look at its children and
+// at Rokal's, who as the child subreaper receives the orphans of those that ended. What those
+// looks find is taken in the same way, until they find nothing new.
+void settle(const pid_t *groups, int groupCount)
+{
+    // A helper that forks for ever would keep the looks going: what is left waits for the next
+    // events, which the filter now lets through.
+    for (int pass = 0; pass < MaxSettlePasses && f.filtered && (f.freshCount > 0 || f.freshLost); ++pass) {
+        if (f.freshLost) {
+            f.freshLost = false;
+            family::scan(groups, groupCount);
+        }
+        refilter();
+        const int count = f.freshCount;
+        std::copy_n(f.fresh.begin(), count, f.settling.begin());
+        f.freshCount = 0;
+        for (int i = 0; i < count; ++i) {
+            const int index = find(f.settling[static_cast<size_t>(i)]);
+            if (index >= 0 && !stillThere(f.members[static_cast<size_t>(index)]))
+                remove(index);
+        }
+        if (!f.rokalGone)
+            takeChildren(f.rokal);
+        for (int i = 0; i < count; ++i)
+            if (find(f.settling[static_cast<size_t>(i)]) >= 0)
+                takeChildren(f.settling[static_cast<size_t>(i)]);
+    }
+    // Named at least, so that their own forks and ends are heard from now on.
+    if (f.filtered && f.freshCount > 0)
+        refilter();
+}
+
 void killProcess(pid_t pid)
 {
     if (getpgid(pid) == pid)
@@ -241,6 +398,14 @@ int begin(pid_t rokal, bool useEvents)
         openEvents();
     // What was started before the events were heard.
     scan(nullptr, 0);
+    // Without the children lists nothing would make up for what the filter held back.
+    f.childLists = processtable::children(rokal, f.children.data(), MaxFamily) >= 0;
+    f.filtered = f.events >= 0 && f.childLists;
+    if (f.filtered) {
+        // The events so far came unfiltered: the scan's members are known for sure.
+        f.freshCount = 0;
+        refilter();
+    }
     return f.events;
 }
 
@@ -263,6 +428,7 @@ bool takeEvents(const pid_t *groups, int groupCount)
             if (known >= 0 || f.count < MaxFamily) {
                 f.members[static_cast<size_t>(known >= 0 ? known : f.count++)] = child;
                 noteLed(child);
+                noteFresh(child.pid);
                 changed = true;
                 // Once Rokal is gone, whatever the family starts is stopped as it starts.
                 if (f.rokalGone)
@@ -286,6 +452,7 @@ bool takeEvents(const pid_t *groups, int groupCount)
     });
     if (!whole)
         changed = scan(groups, groupCount) || changed;
+    settle(groups, groupCount);
     return changed;
 }
 
@@ -316,7 +483,27 @@ bool scan(const pid_t *groups, int groupCount)
                 grew = changed = true;
         }
     }
+    forgetEndedLed(count);
     return changed;
+}
+
+bool look(const pid_t *groups, int groupCount)
+{
+    if (!f.childLists || f.rokalGone)
+        return scan(groups, groupCount);
+    bool changed = false;
+    for (int i = f.count - 1; i >= 0; --i) {
+        if (!stillThere(f.members[static_cast<size_t>(i)])) {
+            remove(i);
+            changed = true;
+        }
+    }
+    const int kept = f.count;
+    takeChildren(f.rokal);
+    // The members taken in on the way are walked too, each generation after the one before.
+    for (int i = 0; i < f.count; ++i)
+        takeChildren(f.members[static_cast<size_t>(i)].pid);
+    return changed || f.count != kept;
 }
 
 int size()
@@ -326,6 +513,11 @@ int size()
 
 void stopAll(const pid_t *groups, int groupCount)
 {
+    // Whatever the family does from now on is heard; the scans make up for what the filter held back.
+    if (f.filtered) {
+        f.filtered = false;
+        eventfilter::passAll(f.events);
+    }
     // Everything is taken in before anything is killed: a helper whose parent dies first goes
     // to init, and only its membership still tells it apart.
     if (f.events >= 0)

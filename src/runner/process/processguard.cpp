@@ -18,6 +18,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +36,9 @@ constexpr int MaxGroups = 1024;
 // soon after anything is started, and then less and less often while nothing changes.
 constexpr int FirstScanMs = 50;
 constexpr int LongestScanMs = 1600;
+// After a wake the watcher lets what comes next gather for this long (see family.h for why
+// nothing is missed meanwhile).
+constexpr int NapMs = 20;
 
 // The watcher's own state, in static storage because it must not allocate.
 struct Watch
@@ -55,6 +59,29 @@ void takeMessage(const GroupMessage &message)
             watch.groups[static_cast<size_t>(i)] = watch.groups[static_cast<size_t>(--watch.groupCount)];
             return;
         }
+    }
+}
+
+// Takes every message waiting; false once Rokal's end is closed.
+bool takeMessages(int connection)
+{
+    for (;;) {
+        GroupMessage message;
+        const ssize_t size = recv(connection, &message, sizeof message, MSG_DONTWAIT);
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size < 0 && errno == EAGAIN)
+            return true;
+        if (size != static_cast<ssize_t>(sizeof message))
+            return false;
+        takeMessage(message);
+    }
+}
+
+void napFor(int milliseconds)
+{
+    timespec left{0, milliseconds * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
 
@@ -87,23 +114,21 @@ void takeMessage(const GroupMessage &message)
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled == 0) {
-            scanMs = family::scan(watch.groups.data(), watch.groupCount)
+            scanMs = family::look(watch.groups.data(), watch.groupCount)
                          ? FirstScanMs
                          : std::min(2 * scanMs, LongestScanMs);
             continue;
         }
         if (ready[1].revents != 0)
             family::takeEvents(watch.groups.data(), watch.groupCount);
-        if (ready[0].revents == 0)
-            continue;
-        GroupMessage message;
-        const ssize_t size = recv(connection, &message, sizeof message, MSG_DONTWAIT);
-        if (size < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (size != static_cast<ssize_t>(sizeof message))
-            break;
-        takeMessage(message);
-        scanMs = FirstScanMs;
+        if (ready[0].revents != 0) {
+            if (!takeMessages(connection))
+                break;
+            scanMs = FirstScanMs;
+        }
+        // What comes meanwhile waits in the sockets and is taken in together: a game's
+        // processes start and end in bursts, which then cost a wake or two, not one each.
+        napFor(NapMs);
     }
     family::stopAll(watch.groups.data(), watch.groupCount);
     _exit(0);

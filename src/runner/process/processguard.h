@@ -12,10 +12,12 @@
 // those start while they are being killed, then exits.
 //
 // The watcher hears of every fork from the kernel's process events where they can be had (root
-// or CAP_NET_ADMIN), so it costs nothing while nothing forks. Otherwise it reads /proc, soon
-// after a group is started and then less and less often while nothing changes. Setting
-// ROKAL_GUARD_SCANS_ONLY in the environment makes it read /proc even where the events could be
-// had, which lets a test try both ways on one machine.
+// or CAP_NET_ADMIN), filtered down to those of Rokal's family, so it costs nothing while nothing
+// of Rokal's starts or ends, whatever the rest of the machine does; after each wake it lets the
+// next events gather for a moment, so that a game's start or end costs a wake or two. Otherwise
+// it reads /proc, soon after a group is started and then less and less often while nothing
+// changes. Setting ROKAL_GUARD_SCANS_ONLY in the environment makes it read /proc even where the events could
+// be had, which lets a test try both ways on one machine.
 //
 // Rokal also becomes the reaper of its descendants' orphans (a child subreaper): a helper whose
 // parent ends comes back to Rokal instead of to init, so it stays within reach (see strays.h).

@@ -1,6 +1,8 @@
 #include "runner/process/processtable.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
@@ -15,6 +17,9 @@ constexpr int GroupField = 2;
 constexpr int SessionField = 3;
 constexpr int StartField = 19;
 
+// Past any process id the kernel gives out.
+constexpr long long MaxPid = (1LL << 31) - 1;
+
 // The most processes one family (roots and descendants) is followed through.
 constexpr int MaxFamily = 4096;
 
@@ -28,23 +33,6 @@ struct DirectoryEntry
     char name[1];
 };
 
-// Writes "/proc/<pid>/stat" into path, which holds at least 32 characters.
-void statPath(pid_t pid, char *path)
-{
-    std::array<char, 16> digits{};
-    int count = 0;
-    for (auto value = static_cast<unsigned long>(pid); value > 0 || count == 0; value /= 10)
-        digits[static_cast<size_t>(count++)] = static_cast<char>('0' + value % 10);
-    int at = 0;
-    for (const char c : "/proc/")
-        if (c)
-            path[at++] = c;
-    while (count > 0)
-        path[at++] = digits[static_cast<size_t>(--count)];
-    for (const char c : "/stat")
-        path[at++] = c;
-}
-
 // The number of a text of digits, or -1 when it holds anything else.
 long long digitsValue(const char *text, size_t length)
 {
@@ -57,6 +45,54 @@ long long digitsValue(const char *text, size_t length)
         value = value * 10 + (text[i] - '0');
     }
     return value;
+}
+
+// Appends the decimal digits of value at path[at], returns the new end.
+int appendNumber(char *path, int at, unsigned long value)
+{
+    std::array<char, 20> digits{};
+    int count = 0;
+    do {
+        digits[static_cast<size_t>(count++)] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count > 0)
+        path[at++] = digits[static_cast<size_t>(--count)];
+    return at;
+}
+
+int appendText(char *path, int at, const char *text)
+{
+    while (*text)
+        path[at++] = *text++;
+    path[at] = '\0';
+    return at;
+}
+
+// Hands every number of a directory's entries to take.
+template <typename Take> bool eachNumberedEntry(const char *path, Take take)
+{
+    const int directory = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return false;
+    alignas(DirectoryEntry) std::array<char, 8192> buffer{};
+    for (;;) {
+        const long size = ::syscall(SYS_getdents64, directory, buffer.data(), buffer.size());
+        if (size <= 0)
+            break;
+        for (long at = 0; at < size;) {
+            const auto *item = reinterpret_cast<const DirectoryEntry *>(buffer.data() + at);
+            at += item->length;
+            size_t length = 0;
+            while (item->name[length] != '\0')
+                ++length;
+            const long long number = digitsValue(item->name, length);
+            if (number > 0)
+                take(number);
+        }
+    }
+    ::close(directory);
+    return true;
 }
 
 bool parseStat(const char *text, ssize_t size, processtable::Entry *entry)
@@ -98,7 +134,10 @@ namespace processtable {
 bool read(pid_t pid, Entry *entry)
 {
     std::array<char, 32> path{};
-    statPath(pid, path.data());
+    appendText(
+        path.data(),
+        appendNumber(path.data(), appendText(path.data(), 0, "/proc/"), static_cast<unsigned long>(pid)),
+        "/stat");
     const int file = ::open(path.data(), O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return false;
@@ -112,31 +151,62 @@ bool read(pid_t pid, Entry *entry)
 
 int visitAll(Visitor visit, void *context)
 {
-    const int directory = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0)
-        return 0;
     int count = 0;
-    alignas(DirectoryEntry) std::array<char, 8192> buffer{};
-    for (;;) {
-        const long size = ::syscall(SYS_getdents64, directory, buffer.data(), buffer.size());
-        if (size <= 0)
-            break;
-        for (long at = 0; at < size;) {
-            const auto *item = reinterpret_cast<const DirectoryEntry *>(buffer.data() + at);
-            at += item->length;
-            size_t length = 0;
-            while (item->name[length] != '\0')
-                ++length;
-            const long long pid = digitsValue(item->name, length);
-            Entry entry;
-            if (pid > 0 && read(static_cast<pid_t>(pid), &entry)) {
-                ++count;
-                visit(entry, context);
+    eachNumberedEntry("/proc", [&](long long pid) {
+        Entry entry;
+        if (read(static_cast<pid_t>(pid), &entry)) {
+            ++count;
+            visit(entry, context);
+        }
+    });
+    return count;
+}
+
+int children(pid_t pid, pid_t *into, int capacity)
+{
+    std::array<char, 64> path{};
+    const int task = appendText(
+        path.data(),
+        appendNumber(path.data(), appendText(path.data(), 0, "/proc/"), static_cast<unsigned long>(pid)),
+        "/task");
+    int count = 0;
+    bool listed = false;
+    // Each thread lists the children it started, and those the kernel gave it as orphans.
+    const bool read = eachNumberedEntry(path.data(), [&](long long thread) {
+        std::array<char, 64> file = path;
+        appendText(
+            file.data(),
+            appendNumber(file.data(), appendText(file.data(), task, "/"), static_cast<unsigned long>(thread)),
+            "/children");
+        const int list = ::open(file.data(), O_RDONLY | O_CLOEXEC);
+        if (list < 0)
+            return;
+        listed = true;
+        // A long list takes several reads; a list cut at the first would leave children out.
+        long long number = -1;
+        std::array<char, 4096> text{};
+        for (;;) {
+            const ssize_t size = ::read(list, text.data(), text.size());
+            if (size < 0 && errno == EINTR)
+                continue;
+            if (size <= 0)
+                break;
+            for (ssize_t at = 0; at < size; ++at) {
+                const char c = text[static_cast<size_t>(at)];
+                if (c >= '0' && c <= '9') {
+                    number = std::min<long long>((number < 0 ? 0 : number) * 10 + (c - '0'), MaxPid);
+                    continue;
+                }
+                if (number > 0 && count < capacity)
+                    into[count++] = static_cast<pid_t>(number);
+                number = -1;
             }
         }
-    }
-    ::close(directory);
-    return count;
+        if (number > 0 && count < capacity)
+            into[count++] = static_cast<pid_t>(number);
+        ::close(list);
+    });
+    return read && listed ? count : -1;
 }
 
 int readAll(Entry *table, int capacity)

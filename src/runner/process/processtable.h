@@ -30,6 +30,10 @@ int readAll(Entry *table, int capacity);
 using Visitor = void (*)(const Entry &entry, void *context);
 int visitAll(Visitor visit, void *context);
 
+// The children of a process, from every one of its threads' lists, up to capacity of them;
+// -1 when the process is gone or the kernel keeps no such lists.
+int children(pid_t pid, pid_t *into, int capacity);
+
 // Marks in marked[] every entry of the table that descends from one of the roots, however deep,
 // through the parents the table holds (a root itself is not marked unless it descends from
 // another). Returns how many are marked.

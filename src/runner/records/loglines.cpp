@@ -5,6 +5,17 @@
 namespace {
 
 constexpr char kSeparator[] = " - ";
+constexpr qsizetype kSeparatorLength = 3;
+
+QLatin1String eventWord(GameLogLine::Event event)
+{
+    return event == GameLogLine::Event::Starting ? QLatin1String("Starting") : QLatin1String("Ending");
+}
+
+GameLogLine::Event eventOf(QStringView word)
+{
+    return word == QLatin1String("Starting") ? GameLogLine::Event::Starting : GameLogLine::Event::Ending;
+}
 
 } // namespace
 
@@ -24,7 +35,7 @@ std::optional<LogLine> parseLogLine(QByteArrayView line)
 QString format(const GameLogLine &line)
 {
     return QStringLiteral(" - %1 Round %2 Game %3 of %4 Try %5")
-        .arg(line.event == GameLogLine::Event::Starting ? QLatin1String("Starting") : QLatin1String("Ending"))
+        .arg(eventWord(line.event))
         .arg(line.round)
         .arg(line.game)
         .arg(line.games)
@@ -41,8 +52,7 @@ std::optional<GameLogLine> parseGameLogLine(QStringView text)
     if (!match.hasMatch())
         return std::nullopt;
     GameLogLine line;
-    line.event = match.capturedView(3) == QLatin1String("Starting") ? GameLogLine::Event::Starting
-                                                                    : GameLogLine::Event::Ending;
+    line.event = eventOf(match.capturedView(3));
     line.round = match.capturedView(4).toInt();
     line.game = match.capturedView(5).toInt();
     line.games = match.capturedView(6).toInt();
@@ -51,4 +61,30 @@ std::optional<GameLogLine> parseGameLogLine(QStringView text)
     if (tagged && (match.capturedView(1).toInt() != line.round || match.capturedView(2).toInt() != line.game))
         return std::nullopt;
     return line;
+}
+
+QString format(const RoundLogLine &line)
+{
+    return QStringLiteral(" - %1 Round %2 of %3").arg(eventWord(line.event)).arg(line.round).arg(line.rounds);
+}
+
+std::optional<RoundLogLine> parseRoundLogLine(QStringView text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^ - (Starting|Ending) Round ([1-9]\\d{0,4}) of ([1-9]\\d{0,4})$"));
+    const QRegularExpressionMatch match = pattern.match(text.toString());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return RoundLogLine{eventOf(match.capturedView(1)), match.capturedView(2).toInt(),
+                        match.capturedView(3).toInt()};
+}
+
+QString gameTag(int round, int game)
+{
+    return QStringLiteral("[%1:%2]").arg(round).arg(game);
+}
+
+QString taggedLogText(const QString &text, const QString &tag)
+{
+    return text.left(kSeparatorLength) + tag + QLatin1Char(' ') + text.mid(kSeparatorLength);
 }

@@ -1,7 +1,10 @@
 #include "runner/records/reportcontents.h"
 
 #include "runner/records/resultsreader.h"
+#include "runner/records/seatsfile.h"
 #include "runner/records/statsfile.h"
+#include "runner/records/tournamentini.h"
+#include "runner/tournament/botstally.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +61,7 @@ QList<ReportGame> gamesFromFolder(const QString &folder)
     const QDir dir(folder);
     const std::map<TryKey, QList<YearCentres>> centres =
         centresFromRecord(contentsOf(dir.filePath(QStringLiteral("centers.txt"))));
+    const SeatsByTry seats = seatsByTry(seatRecordsOfFolder(folder));
     QList<ReportGame> games;
     for (const RecordedGame &recorded :
          recordedGames(contentsOf(dir.filePath(QStringLiteral("results.txt"))))) {
@@ -65,9 +69,25 @@ QList<ReportGame> gamesFromFolder(const QString &folder)
         const auto found = centres.find({recorded.round, recorded.game, recorded.attempt});
         if (found != centres.end())
             game.history = found->second;
+        nameEntrants(game.summary, seats, recorded.round, recorded.game, recorded.attempt);
         games.append(game);
     }
     return games;
+}
+
+BotsTable botsFromFolder(const QString &folder)
+{
+    BotsTally tally;
+    QString error;
+    if (const std::optional<TournamentIni> ini = TournamentIni::read(folder, &error)) {
+        QStringList names;
+        for (const Bots::Entry &bot : ini->setup.objBots)
+            names.append(bot->Name());
+        tally.setBots(names);
+    }
+    for (const SeatRecord &seat : seatRecordsOfFolder(folder))
+        tally.add(seat);
+    return tally.table();
 }
 
 ReportContents reportFromFolder(const QString &folder)
@@ -80,5 +100,6 @@ ReportContents reportFromFolder(const QString &folder)
         statistics.addGame(game.summary);
     contents.table = statistics.table(kRecordedScoring);
     contents.problems = problemLines(folder);
+    contents.bots = botsFromFolder(folder);
     return contents;
 }

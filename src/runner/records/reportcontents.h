@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runner/game/livegame.h"
+#include "runner/tournament/botstable.h"
 #include "runner/tournament/statistics.h"
 
 #include <QByteArray>
@@ -12,7 +13,7 @@
 #include <tuple>
 
 // What report.html shows: the statistics, every game that reached a summary with its centres by
-// year, and the tournament's problems.
+// year, each configured bot's failed tries, and the tournament's problems.
 
 struct ReportGame
 {
@@ -29,6 +30,7 @@ struct ReportContents
     StatisticsTable table;
     QList<ReportGame> games;
     QStringList problems; // the lines of problems.txt
+    BotsTable bots;       // as bots.txt has it
 };
 
 using TryKey = std::tuple<int, int, int>; // round, game, try
@@ -43,6 +45,10 @@ QStringList problemLines(const QString &folder);
 // The games of a tournament folder: each summary of results.txt, with its centres by year from
 // centers.txt where the tournament kept one ("Log Center Ownership").
 QList<ReportGame> gamesFromFolder(const QString &folder);
+
+// Each bot of the folder's tournament.ini, in its order, and any other bot seats.txt names, with
+// what seats.txt says they did.
+BotsTable botsFromFolder(const QString &folder);
 
 // Everything the report shows, worked out from a tournament folder alone.
 ReportContents reportFromFolder(const QString &folder);

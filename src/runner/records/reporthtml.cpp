@@ -196,6 +196,29 @@ QString games(const ReportContents &contents)
     return html + QStringLiteral("</div></section>");
 }
 
+// Each configured bot's failed tries: those it ended by exiting, and those the watchdog ended
+// waiting for its orders, which only a relay can tell.
+QString botFailures(const BotsTable &bots)
+{
+    QString html = QStringLiteral(
+        "<section id=\"bots\"><h2>Bots' failures</h2><p class=\"note\">Per configured bot, as bots.txt has "
+        "it: "
+        "the tries without a summary it ended by exiting, and those timed out waiting for its orders (empty "
+        "where no relay saw its seats).</p>");
+    if (bots.rows.isEmpty())
+        return html + QStringLiteral("<p class=\"note\">No bots.</p></section>");
+    html += QStringLiteral("<div class=\"scroll\"><table>") +
+            header({QStringLiteral("Bot"), QStringLiteral("Seats"), QStringLiteral("Tries ended by exiting"),
+                    QStringLiteral("Tries timed out waiting for its orders")},
+                   1);
+    for (const BotRow &row : bots.rows)
+        html += QStringLiteral("<tr>") + cell(htmlText(row.bot), QStringLiteral("class=\"name\"")) +
+                numberCell(QByteArray::number(row.seats)) + numberCell(QByteArray::number(row.exits)) +
+                numberCell(row.relayed() ? QByteArray::number(row.orderTimeOuts) : QByteArray()) +
+                QStringLiteral("</tr>");
+    return html + QStringLiteral("</table></div></section>");
+}
+
 QString problems(const QStringList &lines)
 {
     QString html = QStringLiteral("<section id=\"problems\"><h2>Problems</h2>");
@@ -219,7 +242,8 @@ QByteArray reportHtml(const ReportContents &contents)
                             QString::fromLatin1(kReportStyle));
     html += heading(contents) + QLatin1Char('\n') + standings(contents.table) + QLatin1Char('\n') +
             superiority(contents.table) + QLatin1Char('\n') + powers(contents.table) + QLatin1Char('\n') +
-            games(contents) + QLatin1Char('\n') + problems(contents.problems);
+            games(contents) + QLatin1Char('\n') + botFailures(contents.bots) + QLatin1Char('\n') +
+            problems(contents.problems);
     html +=
         QStringLiteral("\n<footer>Written by Rokal after every game; <code>rokal-cli --report FOLDER</code> "
                        "writes it again from the folder.</footer></body></html>\n");

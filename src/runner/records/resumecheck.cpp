@@ -2,6 +2,7 @@
 
 #include "runner/records/loglines.h"
 #include "runner/records/recordedgames.h"
+#include "runner/records/seatsfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,8 +89,6 @@ struct LogFacts
 
 LogFacts readLog(const QList<QByteArray> &log, qint16 round)
 {
-    const QString roundStart = QStringLiteral(" - Starting Round %1 of ").arg(round);
-    const QString previousEnd = QStringLiteral(" - Ending Round %1 of ").arg(round - 1);
     LogFacts facts;
     for (const QByteArray &bytes : log) {
         const std::optional<LogLine> logLine = parseLogLine(bytes);
@@ -99,8 +98,13 @@ LogFacts readLog(const QList<QByteArray> &log, qint16 round)
         const std::optional<GameLogLine> game = parseGameLogLine(line);
         if (game && game->event == GameLogLine::Event::Starting && game->round == round)
             facts.lastTries[static_cast<qint16>(game->game)] = static_cast<qint16>(game->attempt);
-        facts.roundStarted = facts.roundStarted || line.startsWith(roundStart);
-        facts.previousRoundEnded = facts.previousRoundEnded || line.startsWith(previousEnd);
+        const std::optional<RoundLogLine> roundLine = parseRoundLogLine(line);
+        facts.roundStarted =
+            facts.roundStarted ||
+            (roundLine && roundLine->event == RoundLogLine::Event::Starting && roundLine->round == round);
+        facts.previousRoundEnded =
+            facts.previousRoundEnded ||
+            (roundLine && roundLine->event == RoundLogLine::Event::Ending && roundLine->round == round - 1);
     }
     return facts;
 }
@@ -112,7 +116,7 @@ qint64 triesStarted(const QList<QByteArray> &log)
     qint64 tries = 0;
     for (const QByteArray &bytes : log) {
         const std::optional<LogLine> line = parseLogLine(bytes);
-        if (line && line->text.startsWith(" - The rest of this file was dropped"))
+        if (line && line->text.startsWith(logtext::kRestDropped))
             return std::numeric_limits<qint32>::max();
         const std::optional<GameLogLine> game =
             line ? parseGameLogLine(QString::fromLocal8Bit(line->text)) : std::nullopt;
@@ -226,8 +230,11 @@ FolderCheck checkTournamentFolder(const QString &folder)
     // A round with a finished game has started, whatever its log says.
     point.roundStarted = facts.roundStarted || point.iGame > 1 || !ini->endedAfter.isEmpty();
     point.previousRoundEnded = point.iRound == 1 || facts.previousRoundEnded;
-    for (const RecordedGame &game : *recorded)
+    const SeatsByTry seats = seatsByTry(seatRecordsOfFolder(folder));
+    for (RecordedGame game : *recorded) {
+        nameEntrants(game.summary, seats, game.round, game.game, game.attempt);
         point.summaries.append(game.summary);
+    }
     point.ini = std::move(*ini);
     return {std::move(point), QString(), {}};
 }

@@ -24,7 +24,7 @@ struct ResumePoint
     bool roundStarted = false;
     bool previousRoundEnded = false;
     // The summary of every finished game, in the order of the records, checked against
-    // results.txt: what the standings go on from.
+    // results.txt, its entrants named as seats.txt has them: what the standings go on from.
     QList<GameSummary> summaries;
 
     // "Round 2, Game 3 of 5: 17 of 40 games played".

@@ -17,6 +17,43 @@ QByteArray csvField(const QByteArray &value)
     return '"' + field + '"';
 }
 
+std::optional<QList<QByteArray>> csvFields(QByteArrayView line)
+{
+    QList<QByteArray> fields;
+    qsizetype at = 0;
+    while (true) {
+        QByteArray field;
+        if (at < line.size() && line[at] == '"') {
+            ++at;
+            while (true) {
+                if (at >= line.size())
+                    return std::nullopt;
+                if (line[at] == '"') {
+                    if (at + 1 < line.size() && line[at + 1] == '"') {
+                        field += '"';
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                field += line[at++];
+            }
+            if (at < line.size() && line[at] != ',')
+                return std::nullopt;
+        } else {
+            const qsizetype comma = line.indexOf(',', at);
+            const qsizetype end = comma < 0 ? line.size() : comma;
+            field = line.sliced(at, end - at).toByteArray();
+            at = end;
+        }
+        fields.append(field);
+        if (at >= line.size())
+            return fields;
+        ++at; // the comma
+    }
+}
+
 QByteArray standingsText(const QList<StandingsRow> &rows)
 {
     QByteArray text = "Rank,Name,Version,Games,Solos,Draws,Survivals,Eliminations,Centres,Score\r\n";

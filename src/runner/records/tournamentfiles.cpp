@@ -1,5 +1,7 @@
 #include "runner/records/tournamentfiles.h"
 
+#include "runner/records/seatsfile.h"
+
 #include "model/printable.h"
 #include "model/wholefile.h"
 #include "runner/records/loglines.h"
@@ -96,7 +98,8 @@ bool TournamentFiles::open(const QString &folder, bool withCentres, bool withMov
     logEmptyLines(1);
     if (!createIn("results.txt", m_results) || !createIn("debug.txt", m_debug) ||
         (withCentres && !createIn("centers.txt", m_centres)) ||
-        (withMoves && !createIn("moves.txt", m_moves)) || !createIn("problems.txt", m_problems)) {
+        (withMoves && !createIn("moves.txt", m_moves)) || !createIn("problems.txt", m_problems) ||
+        !openSeats(dir.filePath(QStringLiteral("seats.txt")), error)) {
         close();
         return false;
     }
@@ -123,7 +126,8 @@ bool TournamentFiles::openForAppend(const QString &folder, bool withCentres, boo
     }
     // A folder from before problems were kept gets the file now.
     m_problems = create(dir.filePath(QStringLiteral("problems.txt")), QIODevice::Append, error);
-    if (!m_problems) {
+    // And one from before the seats were kept begins its seats.txt now.
+    if (!m_problems || !openSeats(dir.filePath(QStringLiteral("seats.txt")), error)) {
         close();
         return false;
     }
@@ -133,7 +137,8 @@ bool TournamentFiles::openForAppend(const QString &folder, bool withCentres, boo
 void TournamentFiles::close()
 {
     m_full.clear();
-    for (std::unique_ptr<QFile> *file : {&m_log, &m_results, &m_debug, &m_centres, &m_moves, &m_problems})
+    for (std::unique_ptr<QFile> *file :
+         {&m_log, &m_results, &m_debug, &m_centres, &m_moves, &m_problems, &m_seats})
         closeFile(*file);
 }
 
@@ -175,7 +180,7 @@ void TournamentFiles::writeCapped(QFile *file, const QByteArray &line)
     if (!file || m_full.contains(file))
         return;
     const QByteArray dropped =
-        format(LogLine{m_clock.prefixNow(), " - The rest of this file was dropped: it reached 10 MB"});
+        format(LogLine{m_clock.prefixNow(), QByteArray(logtext::kRestDropped) + ": it reached 10 MB"});
     // The line that says so always fits.
     if (file->pos() + line.size() + dropped.size() + 4 <= kLargestLogFile) {
         writeLine(file, line);
@@ -209,7 +214,8 @@ void TournamentFiles::writeGameBlock(const GameBlock &block)
     // After a failure the files hold whole games only as long as no game's lines follow.
     if (m_failure)
         return;
-    const std::pair<QFile *, const QByteArray *> parts[] = {{m_centres.get(), &block.centres},
+    const std::pair<QFile *, const QByteArray *> parts[] = {{m_seats.get(), &block.seats},
+                                                            {m_centres.get(), &block.centres},
                                                             {m_moves.get(), &block.moves},
                                                             {m_results.get(), &block.results},
                                                             {m_debug.get(), &block.debug}};
@@ -229,6 +235,26 @@ void TournamentFiles::writeGameBlock(const GameBlock &block)
         fail(*file, reason);
         return;
     }
+}
+
+bool TournamentFiles::openSeats(const QString &path, QString *error)
+{
+    m_seats = create(path, QIODevice::Append, error);
+    if (!m_seats)
+        return false;
+    QFile reader(path);
+    if (m_seats->size() > 0 && reader.open(QIODevice::ReadOnly)) {
+        // A line cut short by a crash would run into the next try's first.
+        const QByteArray text = reader.readAll();
+        const qsizetype whole = text.lastIndexOf("\r\n");
+        cutBack(*m_seats, whole < 0 ? 0 : whole + 2);
+    }
+    if (m_seats->size() == 0)
+        writeWhole(m_seats.get(), seatsHeader());
+    if (!m_failure)
+        return true;
+    *error = QStringLiteral("cannot write %1: %2").arg(path, m_failure->reason);
+    return false;
 }
 
 void TournamentFiles::cutBack(QFile &file, qint64 length)

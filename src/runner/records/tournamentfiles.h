@@ -51,6 +51,9 @@ struct GameBlock
     QByteArray moves;
     QByteArray results;
     QByteArray debug;
+    // seats.txt's lines of the try (seatsfile.h), written first: a game's seats are on disk
+    // whenever its results are.
+    QByteArray seats{};
 };
 
 // The open record files of one tournament. Every line ends with CR LF and is handed to the
@@ -121,6 +124,8 @@ private:
     // Ends the file where it stood before the write that is taken back.
     void cutBack(QFile &file, qint64 length);
     void closeFile(std::unique_ptr<QFile> &file);
+    // seats.txt, begun with its header when new or empty; a last line cut short is taken off.
+    bool openSeats(const QString &path, QString *error);
     void fail(const QFile &file, const QString &reason);
 
     std::unique_ptr<QFile> m_log;
@@ -129,6 +134,7 @@ private:
     std::unique_ptr<QFile> m_centres;
     std::unique_ptr<QFile> m_moves;
     std::unique_ptr<QFile> m_problems;
+    std::unique_ptr<QFile> m_seats;
     LogClock m_clock;
     // log.txt and problems.txt once they have reached their limit.
     QList<const QFile *> m_full;

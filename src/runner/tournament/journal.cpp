@@ -1,5 +1,6 @@
 #include "runner/tournament/journal.h"
 
+#include "runner/records/loglines.h"
 #include "runner/records/tournamentfiles.h"
 
 void TournamentJournal::log(const QString &text, const GameId &about)
@@ -20,13 +21,13 @@ void TournamentJournal::problem(const QString &text, bool closing)
 
 void TournamentJournal::roundStarting(qint16 round, qint32 rounds)
 {
-    log(QStringLiteral(" - Starting Round %1 of %2").arg(round).arg(rounds));
+    log(format(RoundLogLine{RoundLogLine::Event::Starting, round, rounds}));
     logEmptyLines(1);
 }
 
 void TournamentJournal::roundEnded(qint16 round, qint32 rounds)
 {
-    log(QStringLiteral(" - Ending Round %1 of %2").arg(round).arg(rounds));
+    log(format(RoundLogLine{RoundLogLine::Event::Ending, round, rounds}));
     logEmptyLines(1);
 }
 

@@ -1,6 +1,7 @@
 #include "runner/tournament/scoreboard.h"
 
 #include "runner/game/game.h"
+#include "runner/records/botsfile.h"
 #include "runner/records/reporthtml.h"
 #include "runner/records/standingsfile.h"
 #include "runner/records/statsfile.h"
@@ -23,6 +24,7 @@ void Scoreboard::start(const QString &folder, int totalGames)
     m_folder = folder;
     m_standings.clear();
     m_statistics.clear();
+    m_bots.clear();
     m_reportGames.clear();
     m_tablesDue.stop();
     m_tablesWritten.invalidate();
@@ -41,11 +43,34 @@ void Scoreboard::continueFrom(const QList<GameSummary> &summaries)
             addGame(summary);
     // The report's games before the resume have their centres by year only where centers.txt kept them.
     m_reportGames = gamesFromFolder(m_folder);
+    for (const SeatRecord &seat : seatRecordsOfFolder(m_folder))
+        m_bots.add(seat);
+    showBots();
     m_progress.start(m_progress.total(), static_cast<int>(summaries.size()));
     writeTables();
     Q_EMIT standingsChanged(m_standings);
     Q_EMIT statisticsChanged(m_statistics);
     Q_EMIT progressChanged(m_progress);
+}
+
+void Scoreboard::setBots(const QStringList &bots)
+{
+    m_bots.setBots(bots);
+    showBots();
+}
+
+void Scoreboard::onSeats(const QList<SeatRecord> &seats)
+{
+    for (const SeatRecord &seat : seats)
+        m_bots.add(seat);
+    showBots();
+}
+
+void Scoreboard::showBots()
+{
+    const BotsTable table = m_bots.table();
+    writeTable("bots.txt", botsText(table));
+    Q_EMIT botsChanged(table);
 }
 
 void Scoreboard::setPlaces(int count)
@@ -64,6 +89,7 @@ void Scoreboard::follow(const Game &game, int place)
     connect(
         &game, &Game::centresReported, this,
         [this, index](int year, const QList<CentreOwnership> &centres) { onCentres(index, year, centres); });
+    connect(&game, &Game::seatsRecorded, this, &Scoreboard::onSeats);
     connect(&game, &Game::summarised, this,
             [this, index, number = game.number()](const GameSummary &summary) {
                 onSummary(index, number, summary);
@@ -141,7 +167,8 @@ void Scoreboard::addGame(const GameSummary &summary)
 
 ReportContents Scoreboard::reportContents(const StatisticsTable &table) const
 {
-    return ReportContents{QDir(m_folder).dirName(), table, m_reportGames, problemLines(m_folder)};
+    return ReportContents{QDir(m_folder).dirName(), table, m_reportGames, problemLines(m_folder),
+                          m_bots.table()};
 }
 
 void Scoreboard::writeTable(const char *name, const QByteArray &text) const

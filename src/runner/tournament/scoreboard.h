@@ -3,6 +3,7 @@
 #include "runner/game/game.h"
 #include "runner/game/livegame.h"
 #include "runner/records/reportcontents.h"
+#include "runner/tournament/botstally.h"
 #include "runner/tournament/progress.h"
 #include "runner/tournament/standings.h"
 #include "runner/tournament/statistics.h"
@@ -32,8 +33,10 @@ public:
     // A new tournament writing into folder, with totalGames games in its plan.
     void start(const QString &folder, int totalGames);
     // The tournament goes on in its folder: the finished games' summaries, as the resume check
-    // found them in the records, count.
+    // found them in the records, count; the folder's seats.txt counts towards bots.txt.
     void continueFrom(const QList<GameSummary> &summaries);
+    // The configured bots, in their order: bots.txt has a row for each.
+    void setBots(const QStringList &bots);
     // How many games run at once; each place has its live game.
     void setPlaces(int count);
     // Follows the reports of one try, played in the given place.
@@ -56,6 +59,8 @@ Q_SIGNALS:
     // The standings after every game's summary.
     void standingsChanged(const Standings &standings);
     void statisticsChanged(const Statistics &statistics);
+    // bots.txt's table, after every try that leaves seats and when the tournament begins.
+    void botsChanged(const BotsTable &bots);
     // The game being played, whenever its line-up, its centres or its players become known.
     void liveGameChanged(const LiveGame &game);
     // With several games at once, every place's game, each with its title ("Round 1 Game 3";
@@ -81,10 +86,13 @@ private:
     void writeTable(const char *name, const QByteArray &text) const;
     ReportContents reportContents(const StatisticsTable &table) const;
     void addGame(const GameSummary &summary);
+    void onSeats(const QList<SeatRecord> &seats);
+    void showBots();
 
     QString m_folder;
     Standings m_standings;
     Statistics m_statistics;
+    BotsTally m_bots;
     // Every game with a summary, with its centres by year as this run saw them.
     QList<ReportGame> m_reportGames;
     QList<LiveGame> m_lives{LiveGame()};

@@ -112,6 +112,8 @@ StatusBoard::StatusBoard(Tournament &tournament, TournamentView &view, QObject *
             [this](const Standings &standings) { m_view.showStandings(standings); });
     connect(&tournament, &Tournament::statisticsChanged, this,
             [this](const Statistics &statistics) { m_view.showStatistics(statistics); });
+    connect(&tournament, &Tournament::botsChanged, this,
+            [this](const BotsTable &bots) { m_view.showBots(bots); });
     connect(&tournament, &Tournament::liveGameChanged, this,
             [this](const LiveGame &game) { m_view.showLiveGame(game); });
     connect(&tournament, &Tournament::liveGamesChanged, this,

@@ -1,5 +1,7 @@
 #include "runner/tournament/tournament.h"
 
+#include "runner/records/loglines.h"
+
 #include "runner/botcheck/checklist.h"
 #include "runner/records/resumecheck.h"
 #include "runner/records/tournamentini.h"
@@ -38,6 +40,7 @@ Tournament::Tournament(Setup &setup, QTcpSocket &ws, QObject *parent)
     });
     connect(&m_scoreboard, &Scoreboard::standingsChanged, this, &Tournament::standingsChanged);
     connect(&m_scoreboard, &Scoreboard::statisticsChanged, this, &Tournament::statisticsChanged);
+    connect(&m_scoreboard, &Scoreboard::botsChanged, this, &Tournament::botsChanged);
     connect(&m_scoreboard, &Scoreboard::liveGameChanged, this, &Tournament::liveGameChanged);
     connect(&m_scoreboard, &Scoreboard::liveGamesChanged, this, &Tournament::liveGamesChanged);
     connect(&m_scoreboard, &Scoreboard::progressChanged, this, &Tournament::progressChanged);
@@ -106,7 +109,7 @@ void Tournament::openAndBegin()
     m_madeFolder.made(m_folder);
     QString error;
     if (!m_files.open(m_folder, m_setUp.general.bLogCenters, m_setUp.general.bLogMoves,
-                      QStringLiteral(" - Tournament Starting"), &error)) {
+                      QLatin1String(logtext::kTournamentStarting), &error)) {
         m_madeFolder.removeUnlessKept();
         refuse({QStringLiteral("Folder Not Created"),
                 QStringLiteral("The tournament's folder could not be made: %1. Choose a Records Folder you "
@@ -153,7 +156,7 @@ void Tournament::Resume(const QString &folder, const ResumePoint &point, const T
     m_tries.draws().setSeed(point.ini.seed);
     m_tries.draws().setCount(point.ini.draws);
     m_playedBefore = point.ini.gamesFinished();
-    m_journal.log(QStringLiteral(" - Tournament Resuming"));
+    m_journal.log(QLatin1String(logtext::kTournamentResuming));
     m_journal.logEmptyLines(1);
     beginRunning(true);
     for (const QString &change : m_setUp.mended)
@@ -212,6 +215,10 @@ void Tournament::beginRunning(bool resumed)
     Q_EMIT folderOpened(m_folder, resumed);
     m_scoreboard.start(m_folder, plannedGames(m_setup.lNumGames, m_setUp.general.iRounds));
     m_scoreboard.setPlaces(static_cast<int>(m_slots.size()));
+    QStringList bots;
+    for (const Bots::Entry &bot : m_setup.objBots)
+        bots.append(bot->Name());
+    m_scoreboard.setBots(bots);
     writeIni();
 }
 
@@ -315,7 +322,7 @@ void Tournament::onGameFinished(Game *game, GameEnd end)
             // A launch that cannot succeed is never tried again: the tournament ends here.
             stopAllGames();
             m_stop = TournamentOutcome::Stop::LaunchFailed;
-            endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Stopped,
+            endTournament(QLatin1String(logtext::kTournamentStopped), TournamentOutcome::Ending::Stopped,
                           QStringLiteral("Launch Failed"), game->launchError());
             break;
         case GameEnd::Abandoned:

@@ -109,6 +109,9 @@ Q_SIGNALS:
     void tryFailed(const GameId &game, const QString &brief);
     void standingsChanged(const Standings &standings);
     void statisticsChanged(const Statistics &statistics);
+    // What each configured bot did so far, as bots.txt has it: when the run begins and after
+    // every try that leaves seats.
+    void botsChanged(const BotsTable &bots);
     void liveGameChanged(const LiveGame &game);
     void liveGamesChanged(const QStringList &titles, const QList<LiveGame> &games);
     void progressChanged(const TournamentProgress &progress);

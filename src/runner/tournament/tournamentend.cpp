@@ -1,18 +1,20 @@
 #include "runner/tournament/tournament.h"
 
+#include "runner/records/loglines.h"
+
 // The ways a tournament ends: its schedule run out or stopped, a record that could not be
 // written, the operator's stop, and what each one writes last and tells its front ends.
 
 void Tournament::onScheduleEnded(bool complete)
 {
     if (complete)
-        endTournament(QStringLiteral(" - Ending Tournament"),
+        endTournament(QLatin1String(logtext::kTournamentEnding),
                       m_schedule.givenUp().isEmpty() ? TournamentOutcome::Ending::Completed
                                                      : TournamentOutcome::Ending::GaveUpGames,
                       m_schedule.givenUp().isEmpty() ? QStringLiteral("Tournament Completed")
                                                      : QStringLiteral("Games Given Up"));
     else
-        endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Interrupted,
+        endTournament(QLatin1String(logtext::kTournamentStopped), TournamentOutcome::Ending::Interrupted,
                       QStringLiteral("Tournament Stopped"));
 }
 
@@ -58,7 +60,7 @@ void Tournament::stopForFailedWrite()
     if (!running())
         return;
     stopAllGames();
-    endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Stopped,
+    endTournament(QLatin1String(logtext::kTournamentStopped), TournamentOutcome::Ending::Stopped,
                   QStringLiteral("Write Failed"));
 }
 
@@ -75,10 +77,10 @@ void Tournament::abandon()
     const bool cutOff = m_schedule.anyPlaying();
     stopAllGames();
     if (cutOff)
-        endTournament(QStringLiteral(" - Tournament Abandoned"), TournamentOutcome::Ending::Abandoned,
+        endTournament(QLatin1String(logtext::kTournamentAbandoned), TournamentOutcome::Ending::Abandoned,
                       QStringLiteral("Tournament Abandoned"));
     else
-        endTournament(QStringLiteral(" - Tournament Stopped"), TournamentOutcome::Ending::Interrupted,
+        endTournament(QLatin1String(logtext::kTournamentStopped), TournamentOutcome::Ending::Interrupted,
                       QStringLiteral("Tournament Stopped"));
 }
 

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 class LiveGame;
+struct BotsTable;
 class Standings;
 class Statistics;
 class TournamentProgress;
@@ -28,6 +29,8 @@ public:
     // The standings and the statistics after every game's summary.
     virtual void showStandings(const Standings &) {}
     virtual void showStatistics(const Statistics &) {}
+    // What each configured bot did so far, as bots.txt has it.
+    virtual void showBots(const BotsTable &) {}
     // The game being played, whenever its line-up, its centres or its players become known.
     virtual void showLiveGame(const LiveGame &) {}
     // With several games at once, every place's game, each with its title ("Round 1 Game 3";
