@@ -42,6 +42,10 @@ const Flag kFlags[] = {
     {"linger", "After the summary keep running with the connections open.", nullptr},
     {"await-orders", "After each Spring and Fall wait for every seated player's SUB.", nullptr},
     {"exit-delay", "After the summary and the closing, wait this long before exiting.", "ms"},
+    {"faults",
+     "In this share of games (percent), drawn from --seed and the names seated: a stall, a crash, "
+     "a close before the summary, garbage, fragments or lingering.",
+     "percent"},
     {"verbose", "Report what happens on stderr.", nullptr},
 };
 
@@ -94,7 +98,8 @@ int main(int argc, char *argv[])
                            readNumber(parser, "stall-after", 0, 100000, &options.stallAfter) &&
                            readNumber(parser, "crash-after", 0, 100000, &options.crashAfter) &&
                            readNumber(parser, "desync-after", 1, 100000, &options.game.desyncAfter) &&
-                           readNumber(parser, "exit-delay", 0, 600000, &options.exitDelayMs);
+                           readNumber(parser, "exit-delay", 0, 600000, &options.exitDelayMs) &&
+                           readNumber(parser, "faults", 0, 100, &options.faultPercent);
     if (!numbersOk)
         return 2;
     options.port = quint16(port);

@@ -4,8 +4,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 using namespace wire;
 
@@ -23,6 +25,21 @@ QList<QByteArray> pieces(const QByteArray &message)
         return {message};
     const qsizetype middle = 2 + (message.size() - 2) / 2;
     return {message.left(2), message.mid(2, middle - 2), message.mid(middle)};
+}
+
+// FNV-1a over the seed and the seats' names in sorted order: the order the players joined in
+// is a race, the line-up is not.
+quint32 lineUpHash(quint32 seed, const std::array<Seat, kPowers> &seats)
+{
+    QList<QByteArray> names;
+    for (const Seat &seat : seats)
+        names.append(seat.name + '\0' + seat.version);
+    std::sort(names.begin(), names.end());
+    quint32 hash = 2166136261U ^ seed;
+    for (const QByteArray &name : std::as_const(names))
+        for (const char byte : name + '\0')
+            hash = (hash ^ quint8(byte)) * 16777619U;
+    return hash;
 }
 
 } // namespace
@@ -227,6 +244,7 @@ void PracticeServer::startGame()
     }
     m_started = true;
     note(QStringLiteral("game started"));
+    drawFault();
     for (Client &client : m_clients)
         if (followsGame(client)) {
             sendHello(client);
@@ -262,6 +280,37 @@ void PracticeServer::startGame()
         }
     }
     scheduleNext();
+}
+
+void PracticeServer::drawFault()
+{
+    const quint32 hash = lineUpHash(m_options.game.seed, m_seats);
+    if (int(hash % 100) >= m_options.faultPercent)
+        return;
+    const char *const faults[] = {"stall",   "crash",     "close before the summary",
+                                  "garbage", "fragments", "linger"};
+    const quint32 fault = (hash / 100) % std::size(faults);
+    note(QStringLiteral("this game's fault: %1").arg(QLatin1String(faults[fault])));
+    switch (fault) {
+    case 0:
+        m_options.stallAfter = 1;
+        break;
+    case 1:
+        m_options.crashAfter = 1;
+        break;
+    case 2:
+        m_options.closeBeforeSummary = true;
+        break;
+    case 3:
+        m_options.game.garbage = true;
+        break;
+    case 4:
+        m_options.fragment = true;
+        break;
+    default:
+        m_options.linger = true;
+        break;
+    }
 }
 
 void PracticeServer::sendHello(Client &client)

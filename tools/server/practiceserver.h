@@ -39,6 +39,9 @@ struct ServerOptions
     // (or has gone) before going on, as a server without deadlines does.
     bool awaitOrders = false;
     int exitDelayMs = 0;
+    // The chance in percent that a game gets one of the faults above, drawn from the seed and
+    // the names seated, so that the same line-up meets the same fault in every run.
+    int faultPercent = 0;
     bool verbose = false;
     GameSettings game;
 };
@@ -90,6 +93,7 @@ private:
     void flood(QTcpSocket *socket);
     bool followsGame(const Client &client) const;
     void startGame();
+    void drawFault();
     void sendHello(Client &client);
     void scheduleNext();
     void sendNext();
@@ -99,7 +103,8 @@ private:
     void note(const QString &text) const;
     Client *find(QTcpSocket *socket);
 
-    const ServerOptions m_options;
+    // Not const: a drawn fault is switched on when the game starts.
+    ServerOptions m_options;
     QTcpServer m_server;
     QList<Client> m_clients;
     std::array<Seat, wire::kPowers> m_seats;
