@@ -1,7 +1,5 @@
-#include "runner/relay/attribution.h"
-#include "runner/relay/seatledger.h"
 #include "runner/relay/seatrelay.h"
-#include "support/daidemessages.h"
+#include "support/relaymessages.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,74 +8,9 @@
 #include <memory>
 #include <vector>
 
-using daidetest::dm;
-using daidetest::Tokens;
+using namespace relaytest;
 
 namespace {
-
-constexpr quint16 Open = 0x4000;
-constexpr quint16 Close = 0x4001;
-constexpr quint16 AUS = 0x4100;
-constexpr quint16 ENG = 0x4101;
-constexpr quint16 ITA = 0x4104;
-constexpr quint16 AMY = 0x4200;
-constexpr quint16 FLT = 0x4201;
-constexpr quint16 CCD = 0x4800;
-constexpr quint16 HLO = 0x4804;
-constexpr quint16 MIS = 0x480B;
-constexpr quint16 NME = 0x480C;
-constexpr quint16 NOT = 0x480D;
-constexpr quint16 SUB = 0x4818;
-constexpr quint16 HLD = 0x4322;
-constexpr quint16 MRT = 0x4904;
-constexpr quint16 LVL = 0x4903;
-constexpr quint16 SCO = 0x4815;
-constexpr quint16 VIE = 0x5500;
-constexpr quint16 LON = 0x5501;
-constexpr quint16 ROM = 0x5502;
-constexpr quint16 NAP = 0x5503;
-constexpr quint8 SPR = 0;
-constexpr quint8 SUM = 1;
-constexpr quint8 FAL = 2;
-constexpr quint8 WIN = 4;
-
-QByteArray hello(quint16 power)
-{
-    return dm(Tokens{HLO, Open, power, Close, Open, 1234, Close, Open, Open, LVL, 0, Close, Close});
-}
-
-QByteArray name(const QByteArray &who, const QByteArray &version)
-{
-    return dm(Tokens{NME, Open} + daidetest::text(who) + Tokens{Close, Open} + daidetest::text(version) +
-              Tokens{Close});
-}
-
-QByteArray submission(quint16 power, quint16 province)
-{
-    return dm(Tokens{SUB, Open, Open, power, AMY, province, Close, HLD, Close});
-}
-
-Tokens unit(quint16 power, quint16 kind, quint16 province)
-{
-    return {Open, power, kind, province, Close};
-}
-
-// One message of a seat's conversation, and which way it went.
-struct Said
-{
-    Direction from = Direction::FromServer;
-    QByteArray message;
-    qint64 atMs = 0;
-};
-
-Said server(const QByteArray &message, qint64 atMs = 0)
-{
-    return {Direction::FromServer, message, atMs};
-}
-Said bot(const QByteArray &message, qint64 atMs = 0)
-{
-    return {Direction::FromBot, message, atMs};
-}
 
 // The bot's end: connects to the relay and keeps every byte that comes.
 struct BotEnd
@@ -148,51 +81,14 @@ QByteArray everyByteValue()
         bytes.append(static_cast<char>(value));
     return bytes;
 }
-
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Said>)
-Q_DECLARE_METATYPE(QList<SeatState>)
-
-namespace {
-
-// Seven relayed seats, AUS in seat 1 to TUR in seat 7, each with its orders in.
-QList<SeatState> sevenOrdered()
-{
-    QList<SeatState> seats;
-    for (int seat = 1; seat <= 7; ++seat) {
-        SeatState state;
-        state.seat = seat;
-        state.bot = QStringLiteral("Bot%1").arg(seat);
-        state.relayed = true;
-        state.facts.power = quint8(seat - 1);
-        state.facts.connections = 1;
-        state.facts.openLinks = 1;
-        state.facts.ordersDue = true;
-        state.facts.ordersSent = true;
-        seats.append(state);
-    }
-    return seats;
-}
-
-QList<SeatState> changed(QList<SeatState> seats, int seat, const std::function<void(SeatState &)> &change)
-{
-    change(seats[seat - 1]);
-    return seats;
-}
-
-} // namespace
-
-// The relay between a bot and its server: what passes through it, and what it learns on the side.
+// The relay between a bot and its server: what passes through it, and what it keeps of the links.
 class TestRelay : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void ledger_learns_the_seat_from_its_messages_data();
-    void ledger_learns_the_seat_from_its_messages();
-    void a_stall_names_who_held_the_turn_up_data();
-    void a_stall_names_who_held_the_turn_up();
     void bytes_pass_unchanged_and_in_order_data();
     void bytes_pass_unchanged_and_in_order();
     void a_close_passes_on_after_the_last_bytes_data();
@@ -201,155 +97,6 @@ private Q_SLOTS:
     void a_bot_that_does_not_read_holds_the_server_back();
     void an_unreachable_server_closes_the_bot();
 };
-
-void TestRelay::ledger_learns_the_seat_from_its_messages_data()
-{
-    QTest::addColumn<QList<Said>>("conversation");
-    QTest::addColumn<int>("power"); // -1 for none
-    QTest::addColumn<QByteArray>("sent");
-    QTest::addColumn<bool>("awaits");
-    QTest::addColumn<QList<qint64>>("delays");
-    QTest::addColumn<int>("missing");
-    QTest::addColumn<int>("disorders");
-
-    const QByteArray spring = daidetest::now(SPR, 1901, unit(ITA, AMY, ROM) + unit(AUS, FLT, VIE));
-    const QByteArray fall = daidetest::now(FAL, 1901, unit(ITA, AMY, ROM) + unit(AUS, FLT, VIE));
-    const QByteArray itaNone = daidetest::now(SPR, 1901, unit(AUS, FLT, VIE));
-    const QByteArray retreat = daidetest::now(
-        SUM, 1901, unit(AUS, FLT, VIE) + Tokens{Open, ITA, AMY, ROM, MRT, Open, NAP, Close, Close});
-    const QByteArray otherRetreats = daidetest::now(
-        SUM, 1901, unit(ITA, AMY, ROM) + Tokens{Open, AUS, AMY, VIE, MRT, Open, NAP, Close, Close});
-    const QByteArray winter = daidetest::now(WIN, 1901, unit(ITA, AMY, ROM));
-    const QByteArray twoCentres = dm(Tokens{SCO, Open, ITA, ROM, NAP, Close, Open, ENG, LON, Close});
-    const QByteArray oneCentre = dm(Tokens{SCO, Open, ITA, ROM, Close, Open, ENG, LON, NAP, Close});
-    const QByteArray nothingMissing = dm(Tokens{MIS});
-    const QByteArray stillMissing = dm(Tokens{MIS, Open, ITA, AMY, ROM, Close});
-    const QByteArray itaDisorder = dm(Tokens{CCD, Open, ITA, Close});
-    const QByteArray engDisorder = dm(Tokens{CCD, Open, ENG, Close});
-    const QByteArray itaBack = dm(Tokens{NOT, Open, CCD, Open, ITA, Close, Close});
-    const QByteArray cutName = dm(Tokens{NME, Open} + daidetest::text("Dumb") + Tokens{Close, Open});
-
-    QTest::newRow("nothing said") << QList<Said>{} << -1 << QByteArray() << false << QList<qint64>{} << 0
-                                  << 0;
-    QTest::newRow("name and power") << QList<Said>{bot(name("DumbBot", "8~3")), server(hello(ITA))} << 4
-                                    << QByteArray("DumbBot/8~3") << false << QList<qint64>{} << 0 << 0;
-    QTest::newRow("a cut name is no name") << QList<Said>{bot(cutName), server(hello(ITA))} << 4
-                                           << QByteArray() << false << QList<qint64>{} << 0 << 0;
-    QTest::newRow("the first name counts") << QList<Said>{bot(name("A", "1")), bot(name("B", "2"))} << -1
-                                           << QByteArray("A/1") << false << QList<qint64>{} << 0 << 0;
-    QTest::newRow("orders due in spring") << QList<Said>{server(hello(ITA)), server(spring, 100)} << 4
-                                          << QByteArray() << true << QList<qint64>{} << 0 << 0;
-    QTest::newRow("orders sent, timed from the turn")
-        << QList<Said>{server(hello(ITA)),
-                       server(spring, 100),
-                       bot(submission(ITA, ROM), 350),
-                       bot(submission(ITA, ROM), 400),
-                       server(fall, 1000),
-                       bot(submission(ITA, ROM), 1010)}
-        << 4 << QByteArray() << false << QList<qint64>{250, 10} << 0 << 0;
-    QTest::newRow("the server says some are missing after the SUB")
-        << QList<Said>{server(hello(ITA)), server(spring), bot(submission(ITA, ROM)), server(stillMissing)}
-        << 4 << QByteArray() << true << QList<qint64>{0} << 1 << 0;
-    QTest::newRow("the server says nothing is missing")
-        << QList<Said>{server(hello(ITA)), server(spring), server(stillMissing), bot(submission(ITA, ROM)),
-                       server(nothingMissing)}
-        << 4 << QByteArray() << false << QList<qint64>{0} << 1 << 0;
-    QTest::newRow("no units, no orders due") << QList<Said>{server(hello(ITA)), server(itaNone)} << 4
-                                             << QByteArray() << false << QList<qint64>{} << 0 << 0;
-    QTest::newRow("a dislodged unit must retreat") << QList<Said>{server(hello(ITA)), server(retreat)} << 4
-                                                   << QByteArray() << true << QList<qint64>{} << 0 << 0;
-    QTest::newRow("another power's retreat asks nothing")
-        << QList<Said>{server(hello(ITA)), server(otherRetreats)} << 4 << QByteArray() << false
-        << QList<qint64>{} << 0 << 0;
-    QTest::newRow("a winter build is due")
-        << QList<Said>{server(hello(ITA)), server(twoCentres), server(winter)} << 4 << QByteArray() << true
-        << QList<qint64>{} << 0 << 0;
-    QTest::newRow("a winter with as many units as centres")
-        << QList<Said>{server(hello(ITA)), server(oneCentre), server(winter)} << 4 << QByteArray() << false
-        << QList<qint64>{} << 0 << 0;
-    QTest::newRow("a new turn wants new orders")
-        << QList<Said>{server(hello(ITA)), server(spring), bot(submission(ITA, ROM)), server(fall)} << 4
-        << QByteArray() << true << QList<qint64>{0} << 0 << 0;
-    QTest::newRow("civil disorder of its own power only")
-        << QList<Said>{server(hello(ITA)), server(itaDisorder), server(engDisorder), server(itaBack)} << 4
-        << QByteArray() << false << QList<qint64>{} << 0 << 1;
-    QTest::newRow("orders the bot sends the wrong way are not its orders")
-        << QList<Said>{server(hello(ITA)), server(spring), server(submission(ITA, ROM))} << 4 << QByteArray()
-        << true << QList<qint64>{} << 0 << 0;
-}
-
-void TestRelay::ledger_learns_the_seat_from_its_messages()
-{
-    QFETCH(QList<Said>, conversation);
-    QFETCH(int, power);
-    QFETCH(QByteArray, sent);
-    QFETCH(bool, awaits);
-    QFETCH(QList<qint64>, delays);
-    QFETCH(int, missing);
-    QFETCH(int, disorders);
-
-    SeatLedger ledger;
-    for (const Said &said : conversation)
-        ledger.take(said.from, said.message, said.atMs);
-    const SeatFacts &facts = ledger.facts();
-    QCOMPARE(facts.power ? int(*facts.power) : -1, power);
-    QCOMPARE(facts.sent ? facts.sent->name + '/' + facts.sent->version : QByteArray(), sent);
-    QCOMPARE(awaitsOrders(facts), awaits);
-    QCOMPARE(facts.orderDelaysMs, delays);
-    QCOMPARE(facts.missingNotices, missing);
-    QCOMPARE(facts.civilDisorders, disorders);
-}
-
-void TestRelay::a_stall_names_who_held_the_turn_up_data()
-{
-    QTest::addColumn<QList<SeatState>>("seats");
-    QTest::addColumn<QString>("text"); // empty: the relays cannot tell
-    QTest::addColumn<QString>("brief");
-
-    const auto owes = [](SeatState &seat) { seat.facts.ordersSent = false; };
-    const auto deaf = [](SeatState &seat) { seat.pendingForBot = 4096; };
-    const auto left = [](SeatState &seat) {
-        seat.facts.disconnected = true;
-        seat.facts.openLinks = 0;
-    };
-    const auto direct = [](SeatState &seat) { seat.relayed = false; };
-    QTest::newRow("every order in") << sevenOrdered() << "nobody was missing orders: the server stalled"
-                                    << "Server Stalled";
-    QTest::newRow("two owe orders") << changed(changed(sevenOrdered(), 5, owes), 7, owes)
-                                    << "no orders from ITA (seat 5, bot \"Bot5\"), TUR (seat 7, bot \"Bot7\")"
-                                    << "No Orders From ITA, TUR";
-    QTest::newRow("a seat whose power is not known yet") << changed(sevenOrdered(), 2,
-                                                                    [](SeatState &seat) {
-                                                                        seat.facts.power.reset();
-                                                                        seat.facts.ordersDue = false;
-                                                                        seat.exited = true;
-                                                                    })
-                                                         << "gone from the game: seat 2 (bot \"Bot2\")"
-                                                         << "Gone: seat 2";
-    QTest::newRow("one not reading, one gone, one owing")
-        << changed(changed(changed(sevenOrdered(), 1, deaf), 2, left), 3, owes)
-        << "no orders from FRA (seat 3, bot \"Bot3\"); not reading what the server sends: AUS (seat 1, bot "
-           "\"Bot1\"); gone from the game: ENG (seat 2, bot \"Bot2\")"
-        << "No Orders From FRA; Not Reading: AUS; Gone: ENG";
-    QTest::newRow("a bot that connected again is not gone")
-        << changed(sevenOrdered(), 4, [](SeatState &seat) { seat.facts.disconnected = true; })
-        << "nobody was missing orders: the server stalled"
-        << "Server Stalled";
-    QTest::newRow("a seat without a relay clears nobody")
-        << changed(sevenOrdered(), 6, direct) << QString() << QString();
-    QTest::newRow("a seat without a relay is never blamed")
-        << changed(changed(sevenOrdered(), 6, direct), 6, owes) << QString() << QString();
-}
-
-void TestRelay::a_stall_names_who_held_the_turn_up()
-{
-    QFETCH(QList<SeatState>, seats);
-    QFETCH(QString, text);
-    QFETCH(QString, brief);
-    const std::optional<Stall> stall = attributeStall(seats);
-    QCOMPARE(stall ? stall->text : QString(), text);
-    QCOMPARE(stall ? stall->brief : QString(), brief);
-}
 
 void TestRelay::bytes_pass_unchanged_and_in_order_data()
 {

@@ -1,38 +1,21 @@
 // The Rounds page's limit and games boxes: Min and Max kept in order, the whole-number rule, and
 // each round keeping its own games and limits.
 #include "support/roundspagefixture.h"
-#include "ui/tabcontrol.h"
 #include "ui/updown.h"
 #include "ui/wholenumberbox.h"
 
-#include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
-
-#include <memory>
 
 class TestRoundLimits : public QObject, private RoundsPageFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_sandbox = std::make_unique<SettingsSandbox>();
-        m_store = std::make_unique<IniSettingsStore>();
-        openWindow();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_store.reset();
-        m_sandbox.reset();
-    }
+    void init() { openOnFreshSettings(); }
+    void cleanup() { closeAll(); }
 
     void raising_min_raises_max_and_lowering_max_lowers_min()
     {

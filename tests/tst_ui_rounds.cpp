@@ -3,36 +3,19 @@
 #include "support/roundspagefixture.h"
 #include "ui/tabcontrol.h"
 #include "ui/updown.h"
-#include "ui/wholenumberbox.h"
 
-#include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
-
-#include <memory>
 
 class TestRounds : public QObject, private RoundsPageFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_sandbox = std::make_unique<SettingsSandbox>();
-        m_store = std::make_unique<IniSettingsStore>();
-        openWindow();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_store.reset();
-        m_sandbox.reset();
-    }
+    void init() { openOnFreshSettings(); }
+    void cleanup() { closeAll(); }
 
     void first_start_shows_the_default_bots_with_no_limits()
     {

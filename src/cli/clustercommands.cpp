@@ -8,7 +8,7 @@
 #include "runner/cluster/fragmentset.h"
 #include "runner/cluster/mergedfolder.h"
 #include "runner/cluster/plannedgame.h"
-#include "runner/tournament/gameplace.h"
+#include "runner/process/gameplace.h"
 
 #include <QCoreApplication>
 #include <QDir>

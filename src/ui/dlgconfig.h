@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/configuration.h"
-#include "runner/tournament/gameplace.h"
+#include "runner/process/gameplace.h"
 #include "ui/formkit.h"
 
 #include <QDialog>

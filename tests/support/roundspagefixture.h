@@ -51,6 +51,20 @@ protected:
     WholeNumberBox *gamesBox() const { return box("txtNumGames"); }
     QComboBox *roundList() const { return child<QComboBox>("cmbRound"); }
 
+    // Each test function starts on a settings file of its own and leaves nothing behind.
+    void openOnFreshSettings()
+    {
+        m_sandbox = std::make_unique<SettingsSandbox>();
+        m_store = std::make_unique<IniSettingsStore>();
+        openWindow();
+    }
+    void closeAll()
+    {
+        m_window.reset();
+        m_store.reset();
+        m_sandbox.reset();
+    }
+
     void openWindow()
     {
         m_window = std::make_unique<frmRokal>(*m_store);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "runner/botcheck/botcheckresult.h"
+#include "runner/process/gameplace.h"
 #include "runner/process/process.h"
 #include "runner/relay/seatrelay.h"
-#include "runner/tournament/gameplace.h"
 
 #include <QElapsedTimer>
 #include <QObject>

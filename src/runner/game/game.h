@@ -11,8 +11,8 @@
 #include "runner/game/seatrecords.h"
 #include "runner/game/watchdog.h"
 #include "runner/game/winddown.h"
+#include "runner/process/gameplace.h"
 #include "runner/relay/seatrelays.h"
-#include "runner/tournament/gameplace.h"
 #include "runner/tournament/lineup.h"
 
 #include <QByteArray>

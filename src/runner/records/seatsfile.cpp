@@ -2,6 +2,7 @@
 
 #include "runner/records/recordedgames.h"
 #include "runner/records/standingsfile.h"
+#include "runner/tournament/gamescore.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,6 @@ constexpr std::array<std::pair<SeatTryEnd, const char *>, 4> kEnds{{
     {SeatTryEnd::Failed, "Failed"},
     {SeatTryEnd::LaunchFailed, "Launch Failed"},
 }};
-
-constexpr std::array<const char *, 7> kPowers{"AUS", "ENG", "FRA", "GER", "ITA", "RUS", "TUR"};
 
 QByteArray yesNo(bool value)
 {
@@ -81,9 +80,9 @@ bool readPower(const QByteArray &field, std::optional<int> *power)
 {
     if (field.isEmpty())
         return true;
-    for (size_t i = 0; i < kPowers.size(); ++i)
-        if (field == kPowers.at(i)) {
-            *power = static_cast<int>(i) + 1;
+    for (int candidate = 1; candidate <= kPowers; ++candidate)
+        if (field == powerAbbreviation(candidate)) {
+            *power = candidate;
             return true;
         }
     return false;
@@ -103,7 +102,6 @@ QByteArray format(const SeatRecord &record)
     for (const auto &[value, text] : kEnds)
         if (value == record.end)
             end = text;
-    const bool known = record.power && *record.power >= 1 && *record.power <= 7;
     const QList<QByteArray> fields = {
         QByteArray::number(record.round),
         QByteArray::number(record.game),
@@ -111,7 +109,8 @@ QByteArray format(const SeatRecord &record)
         QByteArray::number(record.seat),
         csvField(record.bot),
         yesNo(record.relayed),
-        known ? QByteArray(kPowers.at(static_cast<size_t>(*record.power - 1))) : QByteArray(),
+        // Empty when the power is not known, or not one of the seven.
+        record.power ? powerAbbreviation(*record.power) : QByteArray(),
         csvField(record.name),
         csvField(record.version),
         end,

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "runner/process/gameplace.h"
 #include "runner/relay/attribution.h"
-#include "runner/tournament/gameplace.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "daide/observer.h"
 #include "runner/game/game.h"
-#include "runner/tournament/gameplace.h"
+#include "runner/process/gameplace.h"
 
 #include <QPointer>
 #include <QTcpSocket>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/tournament/gameplace.h"
+#include "runner/process/gameplace.h"
 #include "runner/tournament/outcome.h"
 #include "runner/tournament/tournamentsetup.h"
 

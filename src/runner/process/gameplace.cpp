@@ -1,4 +1,4 @@
-#include "runner/tournament/gameplace.h"
+#include "runner/process/gameplace.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
