@@ -115,7 +115,7 @@ void Scoreboard::stop()
     writeWaitingTables();
     // The report shows problems.txt, which gains the tournament's last lines at its end.
     if (!m_reportGames.isEmpty())
-        writeTable("report.html", reportHtml(reportContents(m_statistics.table(kRecordedScoring))));
+        writeReportFile(m_statistics.table(kRecordedScoring));
     m_progress.stop();
     Q_EMIT progressChanged(m_progress);
 }
@@ -180,6 +180,14 @@ void Scoreboard::writeTable(const char *name, const QByteArray &text) const
         qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
 }
 
+void Scoreboard::writeReportFile(const StatisticsTable &table) const
+{
+    QString error;
+    if (!writeReport(m_folder, reportContents(table), &error))
+        qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(QDir(m_folder).filePath(QStringLiteral("report.html")))),
+                 qPrintable(error));
+}
+
 void Scoreboard::writeTablesSoon()
 {
     if (m_tablesDue.isActive())
@@ -197,7 +205,7 @@ void Scoreboard::writeTables()
     m_tablesWritten.start();
     const StatisticsTable table = m_statistics.table(kRecordedScoring);
     writeStandings(table);
-    writeTable("report.html", reportHtml(reportContents(table)));
+    writeReportFile(table);
 }
 
 void Scoreboard::writeStandings(const StatisticsTable &table) const

@@ -84,6 +84,7 @@ private:
     void writeTables();
     void writeStandings(const StatisticsTable &table) const;
     void writeTable(const char *name, const QByteArray &text) const;
+    void writeReportFile(const StatisticsTable &table) const;
     ReportContents reportContents(const StatisticsTable &table) const;
     void addGame(const GameSummary &summary);
     void onSeats(const QList<SeatRecord> &seats);
