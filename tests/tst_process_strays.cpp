@@ -2,6 +2,7 @@
 // Rokal started from outliving it.
 #include "runner/process/process.h"
 #include "runner/process/processguard.h"
+#include "runner/process/processtable.h"
 #include "runner/process/strays.h"
 
 #include "support/practicetools.h"
@@ -125,6 +126,36 @@ private Q_SLOTS:
         // Before the first started process makes this program the reaper of orphans and starts
         // the guard, so that the stranger is neither's.
         m_stranger = std::make_unique<Stranger>();
+    }
+
+    void a_long_children_list_is_read_whole()
+    {
+        // Hundreds of children: their list takes several reads.
+        QList<pid_t> forked;
+        for (int i = 0; i < 900; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::pause();
+                ::_exit(0);
+            }
+            QVERIFY(child > 0);
+            forked.append(child);
+        }
+        std::vector<pid_t> listed(2048);
+        const int count = processtable::children(::getpid(), listed.data(), static_cast<int>(listed.size()));
+        for (const pid_t child : std::as_const(forked)) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        QVERIFY(count >= forked.size());
+        const QSet<pid_t> named(listed.begin(), listed.begin() + count);
+        for (const pid_t child : std::as_const(forked))
+            QVERIFY2(named.contains(child), qPrintable(QStringLiteral("child %1 is missing").arg(child)));
+        // Nothing is named twice, and nothing that is no child.
+        QCOMPARE(named.size(), count);
+        for (const pid_t pid : named)
+            QVERIFY2(forked.contains(pid) || returnedHelpers(ProcessHandle()).contains(pid),
+                     qPrintable(QStringLiteral("%1 is no child").arg(pid)));
     }
 
     void the_guard_sleeps_while_strangers_fork()

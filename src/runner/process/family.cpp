@@ -28,6 +28,8 @@ constexpr int MaxProcesses = 16384;
 constexpr int ProbeMs = 500;
 // Killing a family takes moments; a helper that forks without end is given no more than this.
 constexpr long StopAllMs = 3000;
+// Rounds of looks at what was taken in lately, per batch of events.
+constexpr int MaxSettlePasses = 4;
 
 constexpr size_t aligned(size_t size)
 {
@@ -43,7 +45,9 @@ struct Family
     pid_t rokalSession = 0;
     bool rokalGone = false;
     int events = -1;
-    // Whether the events are filtered down to the family's own (see settle()).
+    // Whether the kernel lists each thread's children, which reach every live member while
+    // Rokal lives; and whether the events are filtered down to the family's own (see settle()).
+    bool childLists = false;
     bool filtered = false;
     std::array<processtable::Entry, MaxFamily> members{};
     int count = 0;
@@ -111,13 +115,31 @@ bool onList(pid_t group, const pid_t *groups, int groupCount)
     return false;
 }
 
+void remove(int index);
+
+// Whether the process is Rokal or a member. On a machine that forks a lot a pid is soon taken
+// again: a member whose end went unheard is no parent of what its pid's new owner starts, so
+// a member that is now another process leaves instead (one of unknown start, or gone by now,
+// still counts).
 bool isParent(pid_t pid)
 {
-    return (pid == f.rokal && !f.rokalGone) || find(pid) >= 0;
+    if (pid == f.rokal && !f.rokalGone)
+        return true;
+    const int index = find(pid);
+    if (index < 0)
+        return false;
+    processtable::Entry now;
+    const processtable::Entry &member = f.members[static_cast<size_t>(index)];
+    if (member.start == 0 || !processtable::read(pid, &now) || now.start == member.start)
+        return true;
+    remove(index);
+    return false;
 }
 
 void noteFresh(pid_t pid)
 {
+    if (!f.filtered)
+        return;
     if (f.freshCount < MaxFamily)
         f.fresh[static_cast<size_t>(f.freshCount++)] = pid;
     else
@@ -244,11 +266,16 @@ void refilter()
     eventfilter::passOnly(f.events, f.filterPids.data(), count);
 }
 
-// Whether a member is still the process it was taken in as.
-bool stillThere(const processtable::Entry &member)
+// Whether a member is still the process it was taken in as; if so, it is taken as it is now
+// (it may have made a session since).
+bool stillThere(processtable::Entry &member)
 {
     processtable::Entry now;
-    return processtable::read(member.pid, &now) && now.start == member.start && !now.zombie;
+    if (!processtable::read(member.pid, &now) || now.start != member.start || now.zombie)
+        return false;
+    member = now;
+    noteLed(now);
+    return true;
 }
 
 // Takes in the live children of a process that are not members yet.
@@ -258,7 +285,9 @@ void takeChildren(pid_t parent)
     for (int i = 0; i < count; ++i) {
         processtable::Entry child;
         const pid_t pid = f.children[static_cast<size_t>(i)];
-        if (pid != f.self && find(pid) < 0 && processtable::read(pid, &child))
+        // A process is taken in only as the parent's own child, as its stat file says: a list
+        // read while a child ended and its pid went to another process names that one.
+        if (pid != f.self && find(pid) < 0 && processtable::read(pid, &child) && child.parent == parent)
             add(child);
     }
 }
@@ -269,7 +298,9 @@ void takeChildren(pid_t parent)
 // looks find is taken in the same way, until they find nothing new.
 void settle(const pid_t *groups, int groupCount)
 {
-    while (f.filtered && (f.freshCount > 0 || f.freshLost)) {
+    // A helper that forks for ever would keep the looks going: what is left waits for the next
+    // events, which the filter now lets through.
+    for (int pass = 0; pass < MaxSettlePasses && f.filtered && (f.freshCount > 0 || f.freshLost); ++pass) {
         if (f.freshLost) {
             f.freshLost = false;
             family::scan(groups, groupCount);
@@ -289,6 +320,9 @@ void settle(const pid_t *groups, int groupCount)
             if (find(f.settling[static_cast<size_t>(i)]) >= 0)
                 takeChildren(f.settling[static_cast<size_t>(i)]);
     }
+    // Named at least, so that their own forks and ends are heard from now on.
+    if (f.filtered && f.freshCount > 0)
+        refilter();
 }
 
 void killProcess(pid_t pid)
@@ -320,7 +354,8 @@ int begin(pid_t rokal, bool useEvents)
     // What was started before the events were heard.
     scan(nullptr, 0);
     // Without the children lists nothing would make up for what the filter held back.
-    f.filtered = f.events >= 0 && processtable::children(rokal, f.children.data(), MaxFamily) >= 0;
+    f.childLists = processtable::children(rokal, f.children.data(), MaxFamily) >= 0;
+    f.filtered = f.events >= 0 && f.childLists;
     if (f.filtered) {
         // The events so far came unfiltered: the scan's members are known for sure.
         f.freshCount = 0;
@@ -404,6 +439,25 @@ bool scan(const pid_t *groups, int groupCount)
         }
     }
     return changed;
+}
+
+bool look(const pid_t *groups, int groupCount)
+{
+    if (!f.childLists || f.rokalGone)
+        return scan(groups, groupCount);
+    bool changed = false;
+    for (int i = f.count - 1; i >= 0; --i) {
+        if (!stillThere(f.members[static_cast<size_t>(i)])) {
+            remove(i);
+            changed = true;
+        }
+    }
+    const int kept = f.count;
+    takeChildren(f.rokal);
+    // The members taken in on the way are walked too, each generation after the one before.
+    for (int i = 0; i < f.count; ++i)
+        takeChildren(f.members[static_cast<size_t>(i)].pid);
+    return changed || f.count != kept;
 }
 
 int size()

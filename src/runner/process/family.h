@@ -34,6 +34,12 @@ bool takeEvents(const pid_t *groups, int groupCount);
 // groups, becomes a member; a member that is gone is dropped. True when the family changed.
 bool scan(const pid_t *groups, int groupCount);
 
+// What scan() finds, for as long as Rokal lives, at a fraction of its cost: Rokal is the child
+// subreaper, so every live member is reached through the children lists of Rokal and the
+// members, and only those are read, not the whole of /proc. Scans where the kernel keeps no
+// such lists. True when the family changed.
+bool look(const pid_t *groups, int groupCount);
+
 // How many members the family has now.
 int size();
 

@@ -114,7 +114,7 @@ void napFor(int milliseconds)
         if (polled < 0 && errno == EINTR)
             continue;
         if (polled == 0) {
-            scanMs = family::scan(watch.groups.data(), watch.groupCount)
+            scanMs = family::look(watch.groups.data(), watch.groupCount)
                          ? FirstScanMs
                          : std::min(2 * scanMs, LongestScanMs);
             continue;

@@ -1,6 +1,8 @@
 #include "runner/process/processtable.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
@@ -14,6 +16,9 @@ constexpr int ParentField = 1;
 constexpr int GroupField = 2;
 constexpr int SessionField = 3;
 constexpr int StartField = 19;
+
+// Past any process id the kernel gives out.
+constexpr long long MaxPid = (1LL << 31) - 1;
 
 // The most processes one family (roots and descendants) is followed through.
 constexpr int MaxFamily = 4096;
@@ -177,19 +182,29 @@ int children(pid_t pid, pid_t *into, int capacity)
         if (list < 0)
             return;
         listed = true;
+        // A long list takes several reads; a list cut at the first would leave children out.
+        long long number = -1;
         std::array<char, 4096> text{};
-        const ssize_t size = ::read(list, text.data(), text.size());
-        ::close(list);
-        for (ssize_t at = 0; at < size;) {
-            ssize_t end = at;
-            while (end < size && text[static_cast<size_t>(end)] >= '0' &&
-                   text[static_cast<size_t>(end)] <= '9')
-                ++end;
-            const long long child = digitsValue(text.data() + at, static_cast<size_t>(end - at));
-            if (child > 0 && count < capacity)
-                into[count++] = static_cast<pid_t>(child);
-            at = end + 1;
+        for (;;) {
+            const ssize_t size = ::read(list, text.data(), text.size());
+            if (size < 0 && errno == EINTR)
+                continue;
+            if (size <= 0)
+                break;
+            for (ssize_t at = 0; at < size; ++at) {
+                const char c = text[static_cast<size_t>(at)];
+                if (c >= '0' && c <= '9') {
+                    number = std::min<long long>((number < 0 ? 0 : number) * 10 + (c - '0'), MaxPid);
+                    continue;
+                }
+                if (number > 0 && count < capacity)
+                    into[count++] = static_cast<pid_t>(number);
+                number = -1;
+            }
         }
+        if (number > 0 && count < capacity)
+            into[count++] = static_cast<pid_t>(number);
+        ::close(list);
     });
     return read && listed ? count : -1;
 }
