@@ -1,7 +1,8 @@
-// The files that are replaced whole (tournament.ini, standings.txt, plans): a save that the
+// The files that are replaced whole (tournament.ini, standings.txt, report.html, plans): a save that the
 // disk does not take keeps the file as it was, and says so.
 #include "model/plan.h"
 #include "model/wholefile.h"
+#include "runner/records/reporthtml.h"
 #include "runner/records/standingsfile.h"
 #include "runner/records/tournamentini.h"
 #include "support/filesizelimit.h"
@@ -38,6 +39,15 @@ Plan planOfSize(int size)
     return plan;
 }
 
+// A report with one problem line of the given length.
+bool writeReportOfSize(const QString &folder, int size, QString *error)
+{
+    ReportContents report;
+    report.tournament = QStringLiteral("Cup");
+    report.problems = {QString(size, QLatin1Char('r'))};
+    return writeReport(folder, report, error);
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -65,6 +75,16 @@ private Q_SLOTS:
             << QStringLiteral("standings.txt") << Save([](const QString &folder, int size, QString *error) {
                    return writeStandingsFile(folder + QStringLiteral("/standings.txt"),
                                              QByteArray(size, 'x') + "\r\n", error);
+               });
+        // The report is written piece by piece: the disk may refuse its last piece at the commit
+        // or an earlier one once the buffer fills.
+        QTest::newRow("report.html") << QStringLiteral("report.html")
+                                     << Save([](const QString &folder, int size, QString *error) {
+                                            return writeReportOfSize(folder, size, error);
+                                        });
+        QTest::newRow("report.html past its buffer")
+            << QStringLiteral("report.html") << Save([](const QString &folder, int size, QString *error) {
+                   return writeReportOfSize(folder, size * 100, error);
                });
         QTest::newRow("a plan") << QStringLiteral("plan.ini")
                                 << Save([](const QString &folder, int size, QString *error) {

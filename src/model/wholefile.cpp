@@ -8,19 +8,13 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
-
-// The data reaches the disk before the rename: some file systems report a lost write only
-// here. A file system that cannot sync says so with EINVAL, which is no loss.
-bool syncedToDisk(const QSaveFile &file, QString *reason)
+bool syncedToDisk(const QFileDevice &file, QString *reason)
 {
     if (::fsync(file.handle()) == 0 || errno == EINVAL)
         return true;
     *reason = QString::fromLocal8Bit(std::strerror(errno));
     return false;
 }
-
-} // namespace
 
 bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason)
 {

@@ -11,6 +11,10 @@ class QFileDevice;
 // takes less (a full disk, a file past its size limit, a device error).
 bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason);
 
+// Hands what was written to the disk, as a save must before its rename: some file systems report
+// a lost write only here. A file system that cannot sync says so with EINVAL, which is no loss.
+bool syncedToDisk(const QFileDevice &file, QString *reason);
+
 // Replaces the file at path with bytes in one step, through a temporary file renamed over it: a
 // reader sees the old file or the new one, never part of either. Every write is checked,
 // including the last buffered one and the hand-over to the disk, before the new file takes the

@@ -1,5 +1,6 @@
 #include "runner/records/reporthtml.h"
 
+#include "model/streamedfile.h"
 #include "runner/records/reportcharts.h"
 #include "runner/records/reportstyle.h"
 #include "runner/records/standingsfile.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -184,16 +186,19 @@ QString gameFigure(const ReportGame &game)
     return html + QStringLiteral("</ul></figure>");
 }
 
-QString games(const ReportContents &contents)
+// The report goes out in pieces, each section's or, where a section grows with the tournament,
+// each game's and each problem's, so that no text of the whole report is ever held.
+using ReportOut = std::function<void(const QString &)>;
+
+void games(const ReportContents &contents, const ReportOut &out)
 {
-    QString html =
-        QStringLiteral("<section id=\"games\"><h2>Centres by year</h2><p class=\"note\">From the ownership "
+    out(QStringLiteral("<section id=\"games\"><h2>Centres by year</h2><p class=\"note\">From the ownership "
                        "reports the tournament saw; a game played before a resume, or a report rebuilt "
                        "from the folder, has them only where Log Center Ownership kept centers.txt.</p>"
-                       "<div class=\"games\">");
+                       "<div class=\"games\">"));
     for (const ReportGame &game : contents.games)
-        html += gameFigure(game);
-    return html + QStringLiteral("</div></section>");
+        out(gameFigure(game));
+    out(QStringLiteral("</div></section>"));
 }
 
 // Each configured bot's failed tries: those it ended by exiting, and those the watchdog ended
@@ -219,39 +224,53 @@ QString botFailures(const BotsTable &bots)
     return html + QStringLiteral("</table></div></section>");
 }
 
-QString problems(const QStringList &lines)
+void problems(const QStringList &lines, const ReportOut &out)
 {
-    QString html = QStringLiteral("<section id=\"problems\"><h2>Problems</h2>");
-    if (lines.isEmpty())
-        return html + QStringLiteral("<p class=\"note\">None.</p></section>");
-    html += QStringLiteral("<ol class=\"problems\">");
+    const QString start = QStringLiteral("<section id=\"problems\"><h2>Problems</h2>");
+    if (lines.isEmpty()) {
+        out(start + QStringLiteral("<p class=\"note\">None.</p></section>"));
+        return;
+    }
+    out(start + QStringLiteral("<ol class=\"problems\">"));
     for (const QString &line : lines)
-        html += QStringLiteral("<li>") + htmlText(line) + QStringLiteral("</li>");
-    return html + QStringLiteral("</ol></section>");
+        out(QStringLiteral("<li>") + htmlText(line) + QStringLiteral("</li>"));
+    out(QStringLiteral("</ol></section>"));
+}
+
+void writeReportHtml(const ReportContents &contents, const ReportOut &out)
+{
+    out(QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                       "<meta http-equiv=\"Content-Security-Policy\" content=\"%1\">"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                       "<title>%2 - Rokal report</title><style>%3</style></head>\n<body>")
+            .arg(QString::fromLatin1(kPolicy), htmlText(contents.tournament),
+                 QString::fromLatin1(kReportStyle)));
+    out(heading(contents) + QLatin1Char('\n') + standings(contents.table) + QLatin1Char('\n') +
+        superiority(contents.table) + QLatin1Char('\n') + powers(contents.table) + QLatin1Char('\n'));
+    games(contents, out);
+    out(QLatin1Char('\n') + botFailures(contents.bots) + QLatin1Char('\n'));
+    problems(contents.problems, out);
+    out(QStringLiteral("\n<footer>Written by Rokal after every game; <code>rokal-cli --report FOLDER</code> "
+                       "writes it again from the folder.</footer></body></html>\n"));
 }
 
 } // namespace
 
 QByteArray reportHtml(const ReportContents &contents)
 {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                                  "<meta http-equiv=\"Content-Security-Policy\" content=\"%1\">"
-                                  "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                                  "<title>%2 - Rokal report</title><style>%3</style></head>\n<body>")
-                       .arg(QString::fromLatin1(kPolicy), htmlText(contents.tournament),
-                            QString::fromLatin1(kReportStyle));
-    html += heading(contents) + QLatin1Char('\n') + standings(contents.table) + QLatin1Char('\n') +
-            superiority(contents.table) + QLatin1Char('\n') + powers(contents.table) + QLatin1Char('\n') +
-            games(contents) + QLatin1Char('\n') + botFailures(contents.bots) + QLatin1Char('\n') +
-            problems(contents.problems);
-    html +=
-        QStringLiteral("\n<footer>Written by Rokal after every game; <code>rokal-cli --report FOLDER</code> "
-                       "writes it again from the folder.</footer></body></html>\n");
-    return html.toUtf8();
+    QByteArray html;
+    writeReportHtml(contents, [&html](const QString &piece) { html += piece.toUtf8(); });
+    return html;
 }
 
 bool writeReport(const QString &folder, const ReportContents &contents, QString *error)
 {
-    return writeStandingsFile(QDir(folder).filePath(QStringLiteral("report.html")), reportHtml(contents),
-                              error);
+    StreamedFile file(QDir(folder).filePath(QStringLiteral("report.html")));
+    writeReportHtml(contents, [&file](const QString &piece) { file.append(piece); });
+    QString why;
+    if (file.commit(&why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
 }

@@ -14,5 +14,7 @@
 // prints on paper.
 QByteArray reportHtml(const ReportContents &contents);
 
-// Replaces report.html in the folder in one step; on failure the old one stays and *error says why.
+// Replaces report.html in the folder in one step, written to the disk piece by piece (a game's
+// figure at a time) so that the report, which grows with every game, is never held whole in
+// memory; on failure the old one stays and *error says why.
 bool writeReport(const QString &folder, const ReportContents &contents, QString *error);

@@ -26,6 +26,7 @@ void Scoreboard::start(const QString &folder, int totalGames)
     m_statistics.clear();
     m_bots.clear();
     m_reportGames.clear();
+    m_texts.clear();
     m_tablesDue.stop();
     m_tablesWritten.invalidate();
     setPlaces(1);
@@ -40,9 +41,11 @@ void Scoreboard::continueFrom(const QList<GameSummary> &summaries)
 {
     for (const GameSummary &summary : summaries)
         if (!summary.powers.isEmpty())
-            addGame(summary);
+            addGame(m_texts.shared(summary));
     // The report's games before the resume have their centres by year only where centers.txt kept them.
     m_reportGames = gamesFromFolder(m_folder);
+    for (ReportGame &game : m_reportGames)
+        game.summary = m_texts.shared(game.summary);
     for (const SeatRecord &seat : seatRecordsOfFolder(m_folder))
         m_bots.add(seat);
     showBots();
@@ -115,7 +118,7 @@ void Scoreboard::stop()
     writeWaitingTables();
     // The report shows problems.txt, which gains the tournament's last lines at its end.
     if (!m_reportGames.isEmpty())
-        writeTable("report.html", reportHtml(reportContents(m_statistics.table(kRecordedScoring))));
+        writeReportFile(m_statistics.table(kRecordedScoring));
     m_progress.stop();
     Q_EMIT progressChanged(m_progress);
 }
@@ -133,8 +136,9 @@ void Scoreboard::onCentres(size_t place, int year, const QList<CentreOwnership> 
     showLive();
 }
 
-void Scoreboard::onSummary(size_t place, const GameNumber &number, const GameSummary &summary)
+void Scoreboard::onSummary(size_t place, const GameNumber &number, const GameSummary &read)
 {
+    const GameSummary summary = m_texts.shared(read);
     LiveGame &live = m_lives[static_cast<qsizetype>(place)];
     live.addSummary(summary);
     addGame(summary);
@@ -171,13 +175,29 @@ ReportContents Scoreboard::reportContents(const StatisticsTable &table) const
                           m_bots.table()};
 }
 
+namespace {
+
+// The tables can be made again from results.txt, so a failure costs no record.
+void warnUnwritten(const QString &path, const QString &error)
+{
+    qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
+}
+
+} // namespace
+
 void Scoreboard::writeTable(const char *name, const QByteArray &text) const
 {
-    // The tables can be made again from results.txt, so a failure costs no record.
     QString error;
     const QString path = QDir(m_folder).filePath(QString::fromLatin1(name));
     if (!writeStandingsFile(path, text, &error))
-        qWarning("Rokal: %s: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(error));
+        warnUnwritten(path, error);
+}
+
+void Scoreboard::writeReportFile(const StatisticsTable &table) const
+{
+    QString error;
+    if (!writeReport(m_folder, reportContents(table), &error))
+        warnUnwritten(QDir(m_folder).filePath(QStringLiteral("report.html")), error);
 }
 
 void Scoreboard::writeTablesSoon()
@@ -197,7 +217,7 @@ void Scoreboard::writeTables()
     m_tablesWritten.start();
     const StatisticsTable table = m_statistics.table(kRecordedScoring);
     writeStandings(table);
-    writeTable("report.html", reportHtml(reportContents(table)));
+    writeReportFile(table);
 }
 
 void Scoreboard::writeStandings(const StatisticsTable &table) const

@@ -5,6 +5,7 @@
 #include "runner/records/reportcontents.h"
 #include "runner/tournament/botstally.h"
 #include "runner/tournament/progress.h"
+#include "runner/tournament/sharedtexts.h"
 #include "runner/tournament/standings.h"
 #include "runner/tournament/statistics.h"
 
@@ -84,6 +85,7 @@ private:
     void writeTables();
     void writeStandings(const StatisticsTable &table) const;
     void writeTable(const char *name, const QByteArray &text) const;
+    void writeReportFile(const StatisticsTable &table) const;
     ReportContents reportContents(const StatisticsTable &table) const;
     void addGame(const GameSummary &summary);
     void onSeats(const QList<SeatRecord> &seats);
@@ -95,6 +97,8 @@ private:
     BotsTally m_bots;
     // Every game with a summary, with its centres by year as this run saw them.
     QList<ReportGame> m_reportGames;
+    // The texts of the summaries kept above and in the statistics, one copy each.
+    SharedTexts m_texts;
     QList<LiveGame> m_lives{LiveGame()};
     QStringList m_titles{QString()};
     TournamentProgress m_progress;
