@@ -39,7 +39,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("line");
 
         QTest::newRow("a relayed seat with every figure")
-            << relayedSeat() << QByteArray("2,3,1,1,Alpha,Yes,AUS,DumbBot,8~3,Summary,No,No,120 4500,1.250,20480\r\n");
+            << relayedSeat()
+            << QByteArray("2,3,1,1,Alpha,Yes,AUS,DumbBot,8~3,Summary,No,No,120 4500,1.250,20480\r\n");
 
         SeatRecord last = relayedSeat();
         last.seat = 7;
@@ -62,7 +63,8 @@ private Q_SLOTS:
         unrelayed.exited = true;
         QTest::newRow("an unrelayed seat whose power nobody saw")
             << unrelayed
-            << QByteArray("2,3,1,1,\"Bot, \"\"quoted\"\"\",No,,,,Launch Failed,Yes,No,120 4500,1.250,20480\r\n");
+            << QByteArray(
+                   "2,3,1,1,\"Bot, \"\"quoted\"\"\",No,,,,Launch Failed,Yes,No,120 4500,1.250,20480\r\n");
     }
     void a_seat_line_reads_back_as_written()
     {

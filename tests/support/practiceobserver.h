@@ -32,8 +32,9 @@ inline bool isCommand(const QByteArray &message, quint16 command)
 }
 
 inline constexpr quint16 kOpen = 0x4000, kClose = 0x4001;
-inline constexpr quint16 kHLO = 0x4804, kMAP = 0x4809, kNOW = 0x480E, kOBS = 0x480F, kORD = 0x4811, kSCO = 0x4815,
-                  kTME = 0x481B, kYES = 0x481C, kSMR = 0x481E, kUNO = 0x490B, kWIN = 0x4704;
+inline constexpr quint16 kHLO = 0x4804, kMAP = 0x4809, kNOW = 0x480E, kOBS = 0x480F, kORD = 0x4811,
+                         kSCO = 0x4815, kTME = 0x481B, kYES = 0x481C, kSMR = 0x481E, kUNO = 0x490B,
+                         kWIN = 0x4704;
 
 struct Entry
 {
