@@ -2,6 +2,7 @@
 // scheduler runs them, against the practice server and bots over TCP, and the merged folder
 // held against the one rokal-cli writes playing the whole plan on one machine.
 #include "cli/options.h"
+#include "runner/records/seatsfile.h"
 #include "support/clifixture.h"
 #include "support/recordfiles.h"
 
@@ -215,6 +216,10 @@ private Q_SLOTS:
                      logTexts(one + QStringLiteral("/games"), file));
         QCOMPARE(recordLines(merged + QStringLiteral("/tournament.ini")),
                  recordLines(one + QStringLiteral("/tournament.ini")));
+        // A line for every seat of every try, under one header.
+        const QStringList seats = recordLines(merged + QStringLiteral("/seats.txt"));
+        QCOMPARE(seats.size(), recordLines(one + QStringLiteral("/seats.txt")).size());
+        QCOMPARE(seats.count(QString::fromLatin1(seatsHeader().trimmed())), 1);
     }
 
     // The server gives each seated bot its power in the order the bots connect, which no two runs

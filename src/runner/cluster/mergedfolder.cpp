@@ -4,6 +4,7 @@
 #include "runner/records/foldertables.h"
 #include "runner/records/logclock.h"
 #include "runner/records/loglines.h"
+#include "runner/records/seatsfile.h"
 #include "runner/tournament/outcome.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,11 @@ bool joinRecords(const FragmentSet &set, const QString &folder, QString *error)
             const std::optional<QByteArray> lines = readAll(path, error);
             if (!lines)
                 return false;
-            joined += *lines;
+            QByteArrayView part(*lines);
+            // Every fragment's seats.txt begins with the header; the tournament's has it once.
+            if (!joined.isEmpty() && part.startsWith(seatsHeader()))
+                part = part.sliced(seatsHeader().size());
+            joined += part;
         }
         if (name == QLatin1String("problems.txt"))
             joined += summaryLine(set);
