@@ -3,6 +3,7 @@
 #include "cli/clirun.h"
 #include "runner/records/standingsfile.h"
 #include "support/clifixture.h"
+#include "support/practicebots.h"
 #include "support/recordfiles.h"
 
 #include <QSettings>
@@ -11,15 +12,6 @@
 #include <csignal>
 
 namespace {
-
-// A configured bot: its name, the practice bot's options beyond the connection and name, and
-// how many seats of each game the plan gives it.
-struct BotLine
-{
-    QString name;
-    QString options;
-    int seats = 1;
-};
 
 QByteArray contents(const QString &path)
 {
@@ -59,28 +51,9 @@ class TestCliBots : public QObject
 
     std::unique_ptr<CliFixture> m_fixture;
 
-    QString botCommand(const BotLine &bot, bool relayed) const
-    {
-        const QString where = relayed ? QStringLiteral("--host {host} --port {port}")
-                                      : QStringLiteral("--port %1").arg(m_fixture->port());
-        return quotedPath(practiceBotPath()) +
-               QStringLiteral(" %1 --name %2 --version 1 %3").arg(where, bot.name, bot.options);
-    }
-
     void writeSettings(const QString &serverOptions, const QList<BotLine> &bots, bool relayed) const
     {
-        m_fixture->writeSettings(
-            m_fixture->serverCommand(QStringLiteral("--years 2 --pace 0 --listen-delay 0 ") + serverOptions),
-            {});
-        QSettings ini(m_fixture->settingsPath(), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("timeouts/lTurnTO"), QStringLiteral("2"));
-        ini.setValue(QStringLiteral("games/iMaxTries"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("config/iNumBots"), QString::number(bots.size()));
-        for (qsizetype i = 0; i < bots.size(); ++i) {
-            const QString section = QStringLiteral("bot%1/").arg(i + 1);
-            ini.setValue(section + QStringLiteral("sBotName"), bots.at(i).name);
-            ini.setValue(section + QStringLiteral("sBotComm"), botCommand(bots.at(i), relayed));
-        }
+        writePracticeBotSettings(*m_fixture, serverOptions, bots, relayed);
     }
 
     QString plan(const QString &name, const QList<BotLine> &bots, int games = 1,

@@ -9,12 +9,8 @@ class TestCliGamesAtOnce : public CliTournamentSuite
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_fixture = std::make_unique<CliFixture>(); }
-    void cleanup()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!anyProcessOnPort(m_fixture->port()), 10000);
-        m_fixture.reset();
-    }
+    void init() { openFixture(); }
+    void cleanup() { closeFixture(); }
 
     void a_plan_plays_several_games_at_once_each_line_tagged_with_its_game_data()
     {

@@ -10,12 +10,8 @@ class TestCliInterrupted : public CliTournamentSuite
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_fixture = std::make_unique<CliFixture>(); }
-    void cleanup()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!anyProcessOnPort(m_fixture->port()), 10000);
-        m_fixture.reset();
-    }
+    void init() { openFixture(); }
+    void cleanup() { closeFixture(); }
 
     void ctrl_c_ends_the_tournament_after_the_running_game()
     {

@@ -3,23 +3,13 @@
 // problems, and the records stay what the server said.
 #include "cli/clirun.h"
 #include "support/clifixture.h"
+#include "support/practicebots.h"
 #include "support/recordfiles.h"
 
 #include <QSettings>
 #include <QtTest>
 
 #include <csignal>
-
-namespace {
-
-// A configured bot: its name and the practice bot's options beyond the connection and name.
-struct BotLine
-{
-    QString name;
-    QString options;
-};
-
-} // namespace
 
 Q_DECLARE_METATYPE(QList<BotLine>)
 
@@ -29,29 +19,9 @@ class TestCliRelay : public QObject
 
     std::unique_ptr<CliFixture> m_fixture;
 
-    // The practice bot on the relay's port when relayed, on the server's own port otherwise.
-    QString botCommand(const BotLine &bot, bool relayed) const
-    {
-        const QString where = relayed ? QStringLiteral("--host {host} --port {port}")
-                                      : QStringLiteral("--port %1").arg(m_fixture->port());
-        return quotedPath(practiceBotPath()) +
-               QStringLiteral(" %1 --name %2 --version 1 %3").arg(where, bot.name, bot.options);
-    }
-
     void writeSettings(const QString &serverOptions, const QList<BotLine> &bots, bool relayed) const
     {
-        m_fixture->writeSettings(
-            m_fixture->serverCommand(QStringLiteral("--years 2 --pace 0 --listen-delay 0 ") + serverOptions),
-            {});
-        QSettings ini(m_fixture->settingsPath(), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("timeouts/lTurnTO"), QStringLiteral("2"));
-        ini.setValue(QStringLiteral("games/iMaxTries"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("config/iNumBots"), QString::number(bots.size()));
-        for (qsizetype i = 0; i < bots.size(); ++i) {
-            const QString section = QStringLiteral("bot%1/").arg(i + 1);
-            ini.setValue(section + QStringLiteral("sBotName"), bots.at(i).name);
-            ini.setValue(section + QStringLiteral("sBotComm"), botCommand(bots.at(i), relayed));
-        }
+        writePracticeBotSettings(*m_fixture, serverOptions, bots, relayed);
     }
 
     // A plan of one game seating the bots: the first once, the second (if any) in every other seat.
@@ -288,7 +258,8 @@ void TestCliRelay::a_resume_takes_a_mended_command_line()
              qPrintable(results.at(7)));
     const QString change =
         QStringLiteral(" - Resumed with a mended bot: bot \"Alpha\": command line \"%1\" is now \"%2\"")
-            .arg(botCommand(before.at(0), true), botCommand(after.at(0), true));
+            .arg(practiceBotCommand(*m_fixture, before.at(0), true),
+                 practiceBotCommand(*m_fixture, after.at(0), true));
     QVERIFY2(logTexts(folder, QStringLiteral("problems.txt")).contains(change),
              qPrintable(logTexts(folder, QStringLiteral("problems.txt")).join(QLatin1Char('\n'))));
 }

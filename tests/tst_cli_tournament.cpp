@@ -9,12 +9,8 @@ class TestCliTournament : public CliTournamentSuite
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_fixture = std::make_unique<CliFixture>(); }
-    void cleanup()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!anyProcessOnPort(m_fixture->port()), 10000);
-        m_fixture.reset();
-    }
+    void init() { openFixture(); }
+    void cleanup() { closeFixture(); }
 
     void a_whole_tournament_is_played_and_recorded()
     {

@@ -54,6 +54,15 @@ protected:
     std::unique_ptr<CliFixture> m_fixture;
     QByteArray m_output;
 
+    // For each suite's init() and cleanup(): a fixture of its own for every test, and none of
+    // its processes left when the test is over.
+    void openFixture() { m_fixture = std::make_unique<CliFixture>(); }
+    void closeFixture()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!anyProcessOnPort(m_fixture->port()), 10000);
+        m_fixture.reset();
+    }
+
     // Everything the program has printed on stdout so far.
     QByteArray output(ChildProcess &cli)
     {
