@@ -27,8 +27,8 @@ inline QString practiceBotCommand(const CliFixture &fixture, const BotLine &bot,
 }
 
 // Quick two-year games, one try each, with a 2 s Turn Time Out.
-inline void writePracticeBotSettings(CliFixture &fixture, const QString &serverOptions, const QList<BotLine> &bots,
-                                     bool relayed)
+inline void writePracticeBotSettings(CliFixture &fixture, const QString &serverOptions,
+                                     const QList<BotLine> &bots, bool relayed)
 {
     fixture.writeSettings(
         fixture.serverCommand(QStringLiteral("--years 2 --pace 0 --listen-delay 0 ") + serverOptions), {});

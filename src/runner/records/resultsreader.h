@@ -1,18 +1,10 @@
 #pragma once
 
 #include "daide/reports.h"
+#include "runner/records/recordedgames.h"
 
 #include <QByteArray>
 #include <QList>
-
-// One game try's summary as results.txt records it, with the try it belongs to.
-struct RecordedGame
-{
-    int round = 0;
-    int game = 0;
-    int attempt = 0;
-    GameSummary summary;
-};
 
 // The summaries of results.txt with their tries, in the order of the file.
 QList<RecordedGame> recordedGames(const QByteArray &text);
